@@ -1,0 +1,257 @@
+#include "core/mv_importer.h"
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+
+#include "engine/core/log.h"
+
+namespace kiln {
+namespace {
+
+// Little-endian reads over a byte span; the caller checks the room first.
+int32_t ReadInt(const uint8_t* p) {
+    uint32_t v = uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
+    return int32_t(v);
+}
+
+std::string ChunkIdText(const uint8_t* p) {
+    static const char* hex = "0123456789ABCDEF";
+    std::string s;
+    for (int i = 0; i < 4; ++i) {
+        uint8_t c = p[i];
+        if (c >= 0x20 && c < 0x7F) {
+            s += char(c);
+        } else {
+            s += "\\x";
+            s += hex[c >> 4];
+            s += hex[c & 15];
+        }
+    }
+    return s;
+}
+
+bool IdIs(const uint8_t* p, const char* id) { return std::memcmp(p, id, 4) == 0; }
+
+std::shared_ptr<MVMainChunk> Fail(const std::string& message) {
+    engine::Log::Error(message);
+    return nullptr;
+}
+
+}  // namespace
+
+std::shared_ptr<MVMainChunk> MVImporter::LoadVOX(const std::string& path, const std::string& alphaMask,
+                                                 bool generateFaces) {
+    if (!alphaMask.empty()) engine::Log::Warning("[MVImport] Alpha masks are not supported; ignored " + alphaMask);
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return Fail("[MVImport] Cannot read file " + path + ": no such file");
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return Fail("[MVImport] Cannot read file " + path);
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) return Fail("[MVImport] Cannot read file " + path);
+    return LoadVOXFromData(bytes, generateFaces);
+}
+
+std::shared_ptr<MVMainChunk> MVImporter::LoadVOXFromData(std::span<const uint8_t> data, bool generateFaces) {
+    const uint8_t* d = data.data();
+    const int64_t size = int64_t(data.size());
+
+    if (size < 4 || !IdIs(d, "VOX ")) return Fail("Invalid VOX file, magic number mismatch");
+    if (size < 8) return Fail("[MVImport] Truncated file: the version bytes are missing");
+    auto main = std::make_shared<MVMainChunk>();
+    std::memcpy(main->version.data(), d + 4, 4);
+
+    if (size < 12 || !IdIs(d + 8, "MAIN")) return Fail("[MVImport] Invalid MainChunk ID, main chunk expected");
+    if (size < 20) return Fail("[MVImport] Truncated file: the MAIN chunk header is cut short");
+    // d + 12: the main chunk's content size, which is ignored; its children follow the header.
+    const int64_t childrenSize = ReadInt(d + 16);
+    const int64_t childrenStart = 20;
+    if (childrenSize < 0) return Fail("[MVImport] Damaged file: the MAIN chunk has a negative children size");
+    if (childrenStart + childrenSize > size)
+        return Fail("[MVImport] Truncated file: the MAIN chunk declares " + std::to_string(childrenSize) +
+                    " bytes of children, " + std::to_string(size - childrenStart) + " follow");
+    const int64_t childrenEnd = childrenStart + childrenSize;
+
+    std::optional<MVVoxelChunk> voxelChunk;
+    bool havePalette = false;
+    int64_t pos = childrenStart;
+    while (pos < childrenEnd) {
+        if (childrenEnd - pos < 12)
+            return Fail("[MVImport] Truncated file: a chunk header is cut short at byte " + std::to_string(pos));
+        const uint8_t* h = d + pos;
+        const std::string id = ChunkIdText(h);
+        const int64_t contentSize = ReadInt(h + 4);
+        const int64_t childSize = ReadInt(h + 8);
+        if (contentSize < 0 || childSize < 0)
+            return Fail("[MVImport] Damaged file: chunk " + id + " has a negative size");
+        const int64_t contentStart = pos + 12;
+        const int64_t chunkEnd = contentStart + contentSize + childSize;
+        if (chunkEnd > childrenEnd)
+            return Fail("[MVImport] Truncated file: chunk " + id + " runs past the end of its parent");
+        const uint8_t* c = d + contentStart;
+        auto needs = [&](int64_t bytes) { return contentSize >= bytes; };
+
+        if (IdIs(h, "PACK")) {
+            if (!needs(4)) return Fail("[MVImport] Damaged file: chunk PACK is too short");
+            (void)ReadInt(c);  // model count, unused
+        } else if (IdIs(h, "SIZE")) {
+            if (!needs(12)) return Fail("[MVImport] Damaged file: chunk SIZE is too short");
+            const int32_t a = ReadInt(c), b = ReadInt(c + 4), e = ReadInt(c + 8);
+            if (a < 1 || b < 1 || e < 1 || a > kMaxModelSize || b > kMaxModelSize || e > kMaxModelSize)
+                return Fail("[MVImport] Unsupported model size " + std::to_string(a) + " x " + std::to_string(b) +
+                            " x " + std::to_string(e) + ": each axis must be 1 to " + std::to_string(kMaxModelSize));
+            // The file's third axis is the game's vertical one.
+            main->sizeX = a;
+            main->sizeZ = b;
+            main->sizeY = e;
+            voxelChunk.emplace(a, e, b);
+        } else if (IdIs(h, "XYZI")) {
+            if (!voxelChunk) return Fail("[MVImport] Damaged file: chunk XYZI comes before any SIZE chunk");
+            if (!needs(4)) return Fail("[MVImport] Damaged file: chunk XYZI is too short");
+            const int64_t n = ReadInt(c);
+            if (n < 0 || 4 + 4 * n > contentSize)
+                return Fail("[MVImport] Damaged file: chunk XYZI declares " + std::to_string(n) +
+                            " voxels but holds room for " + std::to_string((contentSize - 4) / 4));
+            VoxelGrid& g = *voxelChunk->voxels;
+            const int sx = g.sizeX(), sy = g.sizeY(), sz = g.sizeZ();
+            uint8_t* cells = g.data();
+            const uint8_t* r = c + 4;
+            for (int64_t i = 0; i < n; ++i, r += 4) {
+                const int x = r[0], fy = r[1], fz = r[2];
+                // File y is the game's z, file z the game's y.
+                if (x >= sx || fz >= sy || fy >= sz)
+                    return Fail("[MVImport] Damaged file: voxel (" + std::to_string(x) + ", " + std::to_string(fy) +
+                                ", " + std::to_string(fz) + ") lies outside the model size " + std::to_string(sx) +
+                                " x " + std::to_string(sz) + " x " + std::to_string(sy));
+                cells[g.Index(x, fz, fy)] = r[3];
+            }
+        } else if (IdIs(h, "RGBA")) {
+            if (!needs(256 * 4)) return Fail("[MVImport] Damaged file: chunk RGBA is too short");
+            Palette& p = *main->palatte;
+            for (size_t i = 0; i < 256; ++i)
+                p[i] = engine::Color32(c[4 * i], c[4 * i + 1], c[4 * i + 2], c[4 * i + 3]).ToColor();
+            havePalette = true;
+        } else {
+            return Fail("[MVImport] Chunk ID not recognized, got " + id);
+        }
+        pos = chunkEnd;
+    }
+
+    if (!voxelChunk) return Fail("[MVImport] Damaged file: no SIZE chunk, the file holds no model");
+    main->voxelChunk = std::move(*voxelChunk);
+    if (!havePalette) *main->palatte = MVMainChunk::DefaultPalatte();
+    if (generateFaces) main->voxelChunk.GenerateFaces();
+    return main;
+}
+
+void MVImporter::ResetCounts() {
+    usedPallate->clear();
+    colorCountArray->fill(0);
+}
+
+bool MVImporter::RemoveHiddenVoxels(VoxelGrid& grid) {
+    bool valid = true;
+    const int sx = grid.sizeX(), sy = grid.sizeY(), sz = grid.sizeZ();
+    if (sx >= 3 && sy >= 3 && sz >= 3) {
+        uint8_t* g = grid.data();
+        const size_t strideX = grid.strideX(), strideY = grid.strideY();
+        std::vector<uint32_t> hidden;
+        for (int x = 1; x < sx - 1; ++x) {
+            for (int y = 1; y < sy - 1; ++y) {
+                const size_t row = grid.Index(x, y, 0);
+                for (int z = 1; z < sz - 1; ++z) {
+                    const size_t i = row + size_t(z);
+                    if (g[i + 1] && g[i - 1] && g[i + strideY] && g[i - strideY] && g[i + strideX] && g[i - strideX]) {
+                        if (g[i])
+                            hidden.push_back(uint32_t(i));
+                        else
+                            valid = false;
+                    }
+                }
+            }
+        }
+        for (uint32_t i : hidden) g[i] = 0;
+    }
+    isValid = valid;
+    return valid;
+}
+
+void MVImporter::CountColors(const VoxelGrid& grid) {
+    ColorCounts& counts = *colorCountArray;
+    ColorCounts added{};
+    for (uint8_t cell : grid.cells())
+        if (cell) ++added[size_t(cell - 1)];
+    bool present[256] = {};
+    for (int32_t c : *usedPallate)
+        if (c >= 0 && c < 256) present[c] = true;
+    for (size_t c = 0; c < 256; ++c) {
+        counts[c] += added[c];
+        if (added[c] > 0 && !present[c]) usedPallate->push_back(int32_t(c));
+    }
+    std::sort(usedPallate->begin(), usedPallate->end());
+}
+
+std::vector<MVVisibleVoxel> MVImporter::ShadeVoxels(const VoxelGrid& grid, const Palette& palette) {
+    const int sx = grid.sizeX(), sy = grid.sizeY(), sz = grid.sizeZ();
+    std::vector<MVVisibleVoxel> out;
+    if (grid.empty()) return out;
+
+    // Occupancy with one empty cell of padding on every side, so the 26 neighbours of any cell
+    // are plain offsets.
+    const int px = sx + 2, py = sy + 2, pz = sz + 2;
+    const size_t pStrideY = size_t(pz), pStrideX = size_t(py) * size_t(pz);
+    std::vector<uint8_t> occ(size_t(px) * pStrideX, 0);
+    size_t count = 0;
+    const uint8_t* g = grid.data();
+    for (int x = 0; x < sx; ++x)
+        for (int y = 0; y < sy; ++y) {
+            const uint8_t* src = g + grid.Index(x, y, 0);
+            uint8_t* dst = occ.data() + size_t(x + 1) * pStrideX + size_t(y + 1) * pStrideY + 1;
+            for (int z = 0; z < sz; ++z) {
+                dst[z] = src[z] != 0;
+                count += src[z] != 0;
+            }
+        }
+    ptrdiff_t offsets[27];
+    for (int dx = -1; dx <= 1; ++dx)
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dz = -1; dz <= 1; ++dz)
+                offsets[NeighbourBit(dx, dy, dz)] =
+                    ptrdiff_t(dx) * ptrdiff_t(pStrideX) + ptrdiff_t(dy) * ptrdiff_t(pStrideY) + dz;
+
+    out.reserve(count);
+    for (int x = 0; x < sx; ++x)
+        for (int y = 0; y < sy; ++y) {
+            const uint8_t* src = g + grid.Index(x, y, 0);
+            const uint8_t* row = occ.data() + size_t(x + 1) * pStrideX + size_t(y + 1) * pStrideY + 1;
+            for (int z = 0; z < sz; ++z) {
+                if (!src[z]) continue;
+                const uint8_t* p = row + z;
+                uint32_t mask = 0;
+                for (int k = 0; k < 27; ++k) mask |= uint32_t(p[offsets[k]]) << k;
+                const int c = src[z] - 1;
+                out.push_back({MVVoxel(uint8_t(x), uint8_t(y), uint8_t(z), uint8_t(c)),
+                               VoxelShade::Compute(mask, palette[size_t(c)], AOcurve, AOcurve1)});
+            }
+        }
+    return out;
+}
+
+std::vector<MVVisibleVoxel> MVImporter::PrepareVoxels(MVMainChunk& chunk) {
+    VoxelGrid& grid = *chunk.voxelChunk.voxels;
+    RemoveHiddenVoxels(grid);
+    CountColors(grid);
+    return ShadeVoxels(grid, *chunk.palatte);
+}
+
+int MVImporter::ColorNumber(int colorIndex) { return ColorNumber(*usedPallate, colorIndex); }
+
+int MVImporter::ColorNumber(const UsedPalette& used, int colorIndex) {
+    auto it = std::lower_bound(used.begin(), used.end(), colorIndex);
+    if (it == used.end() || *it != colorIndex) return 0;
+    return int(it - used.begin()) + 1;
+}
+
+}  // namespace kiln
