@@ -1,0 +1,102 @@
+#include "engine/core/component.h"
+
+#include <algorithm>
+
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/runtime_state.h"
+
+namespace engine {
+
+Component::~Component() = default;
+
+Transform& Component::transform() const { return gameObject_->transform(); }
+const std::string& Component::name() const { return gameObject_->name(); }
+
+bool Component::isActiveAndEnabled() const { return enabled_ && gameObject_ && gameObject_->activeInHierarchy(); }
+
+void Component::SetEnabled(bool value) {
+    if (enabled_ == value) return;
+    enabled_ = value;
+    if (!gameObject_ || !gameObject_->activeInHierarchy() || !awoken_) return;
+    if (State().batchDepth > 0) return;  // the batch end settles it
+    // Disabling a component calls OnDisable but keeps its routines running.
+    if (value) lifecycle::ComponentBecameActive(*this);
+    else lifecycle::ComponentBecameInactive(*this);
+}
+
+namespace lifecycle {
+
+void RegisterHooks(Component& c) {
+    RuntimeState& st = State();
+    for (int i = 0; i < 4; ++i) {
+        if (!(c.hooks_ & (1 << i)) || c.listIndex_[i] >= 0) continue;
+        c.listIndex_[i] = int32_t(st.lists[i].size());
+        st.lists[i].push_back(&c);
+    }
+}
+
+void UnregisterHooks(Component& c) {
+    RuntimeState& st = State();
+    for (int i = 0; i < 4; ++i) {
+        int32_t at = c.listIndex_[i];
+        if (at < 0) continue;
+        st.lists[i][size_t(at)] = nullptr;
+        st.listHoles[i] = true;
+        c.listIndex_[i] = -1;
+    }
+}
+
+void ComponentBecameActive(Component& c) {
+    RuntimeState& st = State();
+    if (!c.awoken_) {
+        c.awoken_ = true;
+        c.Awake();
+        if (c.destroyRequested() || !c.gameObject_->activeInHierarchy()) return;
+    }
+    if (c.enabled_ && !c.enableCalled_) {
+        c.enableCalled_ = true;
+        RegisterHooks(c);
+        c.OnEnable();
+        if (!c.started_ && !c.startQueued_ && c.enableCalled_) {
+            c.startQueued_ = true;
+            st.pendingStart.push_back(&c);
+        }
+    }
+}
+
+void ComponentBecameInactive(Component& c) {
+    if (!c.enableCalled_) return;
+    c.enableCalled_ = false;
+    UnregisterHooks(c);
+    c.OnDisable();
+}
+
+void DestroyComponentNow(Component& c) {
+    RuntimeState& st = State();
+    MarkDestroyRequested(c);
+    ComponentBecameInactive(c);
+    StopRoutinesOf(c);
+    if (c.startQueued_) {
+        std::replace(st.pendingStart.begin(), st.pendingStart.end(), &c, static_cast<Component*>(nullptr));
+        c.startQueued_ = false;
+    }
+    if (c.awoken_) c.OnDestroy();
+    StopRoutinesOf(c);  // OnDestroy may have started one
+    auto it = st.singletonSlots.find(&c);
+    if (it != st.singletonSlots.end()) {
+        for (auto& s : it->second)
+            if (*s.slot == s.value) *s.slot = nullptr;
+        st.singletonSlots.erase(it);
+    }
+}
+
+}  // namespace lifecycle
+
+namespace detail {
+
+void WatchSingleton(Component* owner, void** slot, void* value) { State().singletonSlots[owner].push_back({slot, value}); }
+
+}  // namespace detail
+
+}  // namespace engine

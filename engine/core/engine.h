@@ -1,0 +1,15 @@
+#pragma once
+// The core vocabulary in one include.
+#include "engine/core/application.h"
+#include "engine/core/awaitables.h"
+#include "engine/core/component.h"
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/resources.h"
+#include "engine/core/routine.h"
+#include "engine/core/runtime.h"
+#include "engine/core/scene_manager.h"
+#include "engine/core/singleton.h"
+#include "engine/core/time.h"
+#include "engine/core/transform.h"
+#include "engine/math/math.h"

@@ -1,0 +1,300 @@
+#include "engine/core/runtime.h"
+
+#include <algorithm>
+
+#include "engine/core/application.h"
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/runtime_state.h"
+#include "engine/core/time.h"
+
+namespace engine {
+
+namespace detail {
+void ResumeRoutines(std::initializer_list<WaitKind> kinds);
+void SweepRoutines();
+void DestroyAllRoutines();
+}  // namespace detail
+
+namespace scenes {
+void ProcessLoads(RuntimeState& st);
+void CreateDefaultScene(RuntimeState& st);
+}  // namespace scenes
+
+// The loop's access to private parts of components and objects.
+struct RuntimeAccess {
+    static void Start(Component& c) {
+        c.startQueued_ = false;
+        if (c.started_ || !c.isActiveAndEnabled() || c.destroyRequested()) return;
+        c.started_ = true;
+        c.Start();
+    }
+    static void RemoveComponent(GameObject& g, Component* c) {
+        auto& v = g.components_;
+        v.erase(std::remove_if(v.begin(), v.end(), [c](const std::unique_ptr<Component>& p) { return p.get() == c; }), v.end());
+    }
+    static void SetListIndex(Component& c, int list, int32_t index) { c.listIndex_[list] = index; }
+};
+
+namespace {
+
+Runtime* g_current = nullptr;
+
+void RunPendingStarts(RuntimeState& st) {
+    for (size_t i = 0; i < st.pendingStart.size(); ++i) {
+        Component* c = st.pendingStart[i];
+        if (!c) continue;
+        st.pendingStart[i] = nullptr;
+        RuntimeAccess::Start(*c);
+    }
+    st.pendingStart.clear();
+}
+
+void CompactList(RuntimeState& st, int i) {
+    if (!st.listHoles[i]) return;
+    auto& v = st.lists[i];
+    size_t w = 0;
+    for (size_t r = 0; r < v.size(); ++r) {
+        if (!v[r]) continue;
+        RuntimeAccess::SetListIndex(*v[r], i, int32_t(w));
+        v[w++] = v[r];
+    }
+    v.resize(w);
+    st.listHoles[i] = false;
+}
+
+template <typename F>
+void RunHook(RuntimeState& st, int list, F&& call) {
+    auto& v = st.lists[list];
+    size_t n = v.size();  // components that join during the pass wait for the next frame
+    for (size_t k = 0; k < n; ++k) {
+        Component* c = v[k];
+        if (c && !c->destroyRequested()) call(*c);
+    }
+}
+
+void ForEachSystem(RuntimeState& st, void (System::*fn)()) {
+    for (size_t i = 0; i < st.systems.size(); ++i) (st.systems[i].get()->*fn)();
+}
+
+void ProcessDestroys(RuntimeState& st) {
+    for (size_t i = 0; i < st.timedDestroys.size();) {
+        GameObject* g = st.timedDestroys[i].obj.get();
+        if (!g) {
+            st.timedDestroys.erase(st.timedDestroys.begin() + std::ptrdiff_t(i));
+        } else if (st.time.time >= st.timedDestroys[i].at - 1e-7) {
+            st.timedDestroys.erase(st.timedDestroys.begin() + std::ptrdiff_t(i));
+            Destroy(g);
+        } else {
+            ++i;
+        }
+    }
+    // OnDestroy may destroy more: loop until settled.
+    while (!st.componentDestroyQueue.empty() || !st.destroyQueue.empty()) {
+        auto comps = std::move(st.componentDestroyQueue);
+        st.componentDestroyQueue.clear();
+        for (auto& r : comps) {
+            Component* c = r.get();
+            if (!c) continue;
+            GameObject& g = c->gameObject();
+            lifecycle::DestroyComponentNow(*c);
+            RuntimeAccess::RemoveComponent(g, c);
+        }
+        auto objs = std::move(st.destroyQueue);
+        st.destroyQueue.clear();
+        for (auto& r : objs)
+            if (GameObject* g = r.get()) lifecycle::DeleteObjectTree(g);
+    }
+}
+
+}  // namespace
+
+RuntimeState& State() { return Runtime::Current().state(); }
+
+Runtime::Runtime(Clock* clock) : state_(std::make_unique<RuntimeState>()) {
+    if (!clock) {
+        state_->ownedClock = std::make_unique<SteadyClock>();
+        clock = state_->ownedClock.get();
+    }
+    state_->clock = clock;
+    state_->time.realStart = clock->Now();
+    previous_ = g_current;
+    g_current = this;
+    scenes::CreateDefaultScene(*state_);
+}
+
+Runtime::~Runtime() {
+    RuntimeState& st = *state_;
+    Runtime* outer = g_current;
+    g_current = this;
+    st.tearingDown = true;
+    for (Scene* s : {st.activeScene.get(), st.keptScene.get()}) {
+        if (!s) continue;
+        while (!s->roots_.empty()) lifecycle::DeleteObjectTree(s->roots_.back());
+    }
+    detail::DestroyAllRoutines();
+    st.systems.clear();
+    st.systemsByType.clear();
+    g_current = (outer == this) ? previous_ : outer;
+}
+
+Runtime& Runtime::Current() {
+    if (!g_current) {
+        // Code run outside any loop (tools, plain unit tests) gets a lasting default world.
+        static Runtime* fallback = new Runtime();
+        g_current = fallback;
+    }
+    return *g_current;
+}
+
+bool Runtime::HasCurrent() { return g_current != nullptr; }
+bool Runtime::inFrame() const { return state_->inFrame; }
+Clock& Runtime::clock() { return *state_->clock; }
+
+System* Runtime::FindSystem(std::type_index type) {
+    auto it = state_->systemsByType.find(type);
+    return it == state_->systemsByType.end() ? nullptr : it->second;
+}
+
+System& Runtime::AddSystem(std::type_index type, std::unique_ptr<System> system) {
+    System& s = *system;
+    state_->systemsByType[type] = &s;
+    auto& v = state_->systems;
+    v.push_back(std::move(system));
+    std::stable_sort(v.begin(), v.end(), [](const auto& a, const auto& b) { return a->order() < b->order(); });
+    return s;
+}
+
+void Runtime::Frame() {
+    RuntimeState& st = *state_;
+    double now = st.clock->Now();
+    double dt = st.time.lastFrameClock < 0 ? 0.0 : now - st.time.lastFrameClock;
+    st.time.lastFrameClock = now;
+    Tick(dt);
+}
+
+void Runtime::Tick(double deltaSeconds) {
+    Runtime* outer = g_current;
+    g_current = this;
+    RuntimeState& st = *state_;
+    TimeState& t = st.time;
+    st.inFrame = true;
+
+    double unscaled = std::clamp(deltaSeconds, 0.0, t.maximumDeltaTime);
+    t.frameCount += 1;
+    t.unscaledDeltaTime = unscaled;
+    t.unscaledTime += unscaled;
+    t.deltaTime = unscaled * t.timeScale;
+    t.time += t.deltaTime;
+
+    ForEachSystem(st, &System::OnFrameBegin);
+    RunPendingStarts(st);
+
+    // Fixed steps: as many as fit into the accumulated game time.
+    t.accumulator += t.deltaTime;
+    int steps = 0;
+    while (t.accumulator + 1e-9 >= t.fixedDeltaTime && t.fixedDeltaTime > 0 && steps < 50) {
+        t.accumulator -= t.fixedDeltaTime;
+        t.fixedTime += t.fixedDeltaTime;
+        t.inFixed = true;
+        RunHook(st, 1, [](Component& c) { c.FixedUpdate(); });
+        ForEachSystem(st, &System::OnFixedStep);
+        detail::ResumeRoutines({WaitKind::FixedUpdate});
+        t.inFixed = false;
+        RunPendingStarts(st);
+        ++steps;
+    }
+
+    RunHook(st, 0, [](Component& c) { c.Update(); });
+    detail::ResumeRoutines({WaitKind::NextFrame, WaitKind::Seconds, WaitKind::RealSeconds, WaitKind::Until, WaitKind::Operation});
+    ForEachSystem(st, &System::OnAfterUpdate);
+    RunHook(st, 2, [](Component& c) { c.LateUpdate(); });
+    ForEachSystem(st, &System::OnAfterLateUpdate);
+    ForEachSystem(st, &System::OnRender);
+    detail::ResumeRoutines({WaitKind::EndOfFrame});
+
+    ProcessDestroys(st);
+    scenes::ProcessLoads(st);
+    ProcessDestroys(st);
+    detail::SweepRoutines();
+    for (int i = 0; i < 4; ++i) CompactList(st, i);
+    ForEachSystem(st, &System::OnFrameEnd);
+
+    st.inFrame = false;
+    g_current = outer ? outer : this;
+}
+
+// ---- construction batches ----
+
+ConstructionBatch::ConstructionBatch() { ++State().batchDepth; }
+
+ConstructionBatch::~ConstructionBatch() {
+    RuntimeState& st = State();
+    if (--st.batchDepth > 0) return;
+    // New objects wake in creation order, once their builders have set them up.
+    for (size_t i = 0; i < st.batchObjects.size(); ++i) {
+        GameObject* g = st.batchObjects[i].get();
+        if (!g || !g->activeInHierarchy() || g->destroyRequested()) continue;
+        std::vector<Ref<Component>> comps;
+        for (auto& c : g->components()) comps.emplace_back(c.get());
+        for (auto& r : comps)
+            if (Component* c = r.get(); c && !c->destroyRequested() && g->activeInHierarchy()) lifecycle::ComponentBecameActive(*c);
+    }
+    st.batchObjects.clear();
+}
+
+// ---- deletion ----
+
+namespace lifecycle {
+
+void DeleteObjectTree(GameObject* root) {
+    if (!Object::IsAlive(root)) return;
+    RuntimeState& st = State();
+    std::vector<GameObject*> order;  // pre-order
+    std::vector<GameObject*> stack{root};
+    while (!stack.empty()) {
+        GameObject* g = stack.back();
+        stack.pop_back();
+        order.push_back(g);
+        const auto& ch = g->transform().children();
+        for (auto it = ch.rbegin(); it != ch.rend(); ++it) stack.push_back(&(*it)->gameObject());
+    }
+    std::vector<Ref<GameObject>> refs(order.begin(), order.end());
+    for (auto& r : refs) {
+        GameObject* g = r.get();
+        if (!g) continue;
+        MarkDestroyRequested(*g);
+        std::vector<Ref<Component>> comps;
+        for (auto& c : g->components()) comps.emplace_back(c.get());
+        for (auto& cr : comps)
+            if (Component* c = cr.get()) DestroyComponentNow(*c);
+    }
+    // Callbacks may have deleted parts of the tree already.
+    GameObject* top = root;
+    if (!Object::IsAlive(top)) return;
+    if (Transform* p = top->transform().parent()) {
+        top->transform().parent_ = nullptr;
+        p->RemoveChild(&top->transform());
+    } else if (Scene* s = st.SceneByHandle(top->sceneHandle_)) {
+        auto& roots = s->roots_;
+        roots.erase(std::remove(roots.begin(), roots.end(), top), roots.end());
+    }
+    // Children before parents.
+    order.clear();
+    stack.assign({top});
+    while (!stack.empty()) {
+        GameObject* g = stack.back();
+        stack.pop_back();
+        order.push_back(g);
+        for (Transform* c : g->transform().children()) stack.push_back(&c->gameObject());
+    }
+    for (auto it = order.rbegin(); it != order.rend(); ++it) {
+        GameObject* g = *it;
+        g->transform().children_.clear();
+        delete g;
+    }
+}
+
+}  // namespace lifecycle
+
+}  // namespace engine

@@ -1,0 +1,55 @@
+#pragma once
+// The world the game runs in: every object, the frame loop, the clocks, the scenes and the
+// engine systems. One runtime is current at a time; the program makes one at start, each test
+// makes its own.
+//
+// One frame, in order: systems' frame begin (input) → pending Start calls → fixed steps
+// (FixedUpdate, systems' fixed step, WaitForFixedUpdate routines; 0.02 s accumulated over
+// frames) → Update → routines → systems after update (tweens) → LateUpdate → systems after late
+// update → render → end-of-frame routines → deferred destroys → scene loads → systems' frame end.
+#include <memory>
+#include <typeindex>
+
+#include "engine/core/clock.h"
+#include "engine/core/system.h"
+
+namespace engine {
+
+struct RuntimeState;
+
+class Runtime {
+public:
+    explicit Runtime(Clock* clock = nullptr);  // null: a steady clock of its own
+    ~Runtime();
+    Runtime(const Runtime&) = delete;
+    Runtime& operator=(const Runtime&) = delete;
+
+    static Runtime& Current();
+    static bool HasCurrent();
+
+    // One frame of `deltaSeconds` of real time; the clock is not read.
+    void Tick(double deltaSeconds);
+    // One frame timed by the clock (the time since the previous Frame call).
+    void Frame();
+    bool inFrame() const;
+
+    Clock& clock();
+
+    template <typename T>
+    T& GetSystem() {
+        if (System* s = FindSystem(typeid(T))) return static_cast<T&>(*s);
+        return static_cast<T&>(AddSystem(typeid(T), std::make_unique<T>()));
+    }
+    template <typename T>
+    T* FindSystem() { return static_cast<T*>(FindSystem(typeid(T))); }
+
+    RuntimeState& state() { return *state_; }
+
+private:
+    System* FindSystem(std::type_index type);
+    System& AddSystem(std::type_index type, std::unique_ptr<System> system);
+    std::unique_ptr<RuntimeState> state_;
+    Runtime* previous_ = nullptr;
+};
+
+}  // namespace engine

@@ -1,0 +1,110 @@
+#pragma once
+// Inside the runtime: shared by the engine/core sources only.
+#include <coroutine>
+#include <functional>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/clock.h"
+#include "engine/core/component.h"
+#include "engine/core/game_object.h"
+#include "engine/core/resources.h"
+#include "engine/core/routine.h"
+#include "engine/core/scene_manager.h"
+#include "engine/core/system.h"
+
+namespace engine {
+
+struct RoutineEntry {
+    uint64_t id = 0;
+    Component* owner = nullptr;
+    std::coroutine_handle<> top;   // the started routine (owns the frames of awaited ones)
+    std::coroutine_handle<> leaf;  // the innermost routine, the one to resume
+    WaitKind wait = WaitKind::None;
+    double wakeAt = 0;             // game or real time, by wait kind
+    int frameStarted = 0;          // a next-frame wait never resumes in the frame it began
+    std::function<bool()> predicate;
+    std::shared_ptr<AsyncOperation> operation;
+    bool running = false;
+    bool finished = false;
+    bool stopped = false;
+};
+
+struct TimeState {
+    double time = 0, deltaTime = 0, unscaledTime = 0, unscaledDeltaTime = 0;
+    double fixedTime = 0, fixedDeltaTime = 0.02, accumulator = 0;
+    double timeScale = 1, maximumDeltaTime = 1.0 / 3.0;
+    double realStart = 0, lastFrameClock = -1;
+    int frameCount = 0;
+    bool inFixed = false;
+};
+
+struct AppState {
+    int targetFrameRate = 30;
+    bool paused = false, quit = false, headless = true, focused = true;
+    std::string language = "English";
+    int screenWidth = 1080, screenHeight = 1920;
+    float dpi = 160;
+};
+
+struct RuntimeState {
+    Clock* clock = nullptr;
+    std::unique_ptr<Clock> ownedClock;
+    TimeState time;
+    AppState app;
+    bool inFrame = false;
+    bool tearingDown = false;
+
+    // Components by the per-frame hooks they override: Update, FixedUpdate, LateUpdate, pause.
+    std::vector<Component*> lists[4];
+    bool listHoles[4] = {false, false, false, false};
+    std::vector<Component*> pendingStart;
+
+    int batchDepth = 0;
+    std::vector<Ref<GameObject>> batchObjects;  // objects created in the batch, in order
+
+    std::vector<std::unique_ptr<RoutineEntry>> routines;
+    uint64_t nextRoutineId = 1;
+    RoutineEntry* runningRoutine = nullptr;
+
+    std::vector<Ref<GameObject>> destroyQueue;
+    std::vector<Ref<Component>> componentDestroyQueue;
+    struct TimedDestroy { Ref<GameObject> obj; double at; };
+    std::vector<TimedDestroy> timedDestroys;
+
+    std::unordered_map<std::string, SceneBuilder> sceneBuilders;
+    std::unordered_map<std::string, TemplateBuilder> templates;
+    std::unique_ptr<Scene> activeScene;
+    std::unique_ptr<Scene> keptScene;  // objects that survive loads
+    int nextSceneHandle = 1;
+    std::string pendingLoad;
+    std::vector<std::shared_ptr<AsyncOperation>> asyncLoads;
+    std::vector<std::function<void(Scene&)>> sceneLoadedListeners;
+    int framesPerAsyncLoad = 3;
+
+    std::vector<std::unique_ptr<System>> systems;
+    std::unordered_map<std::type_index, System*> systemsByType;
+
+    struct SingletonSlot { void** slot; void* value; };
+    std::unordered_map<const Component*, std::vector<SingletonSlot>> singletonSlots;
+
+    Scene* SceneByHandle(int handle) {
+        if (activeScene && activeScene->handle_ == handle) return activeScene.get();
+        if (keptScene && keptScene->handle_ == handle) return keptScene.get();
+        return nullptr;
+    }
+};
+
+// Lifecycle plumbing used across the core sources (declared in component.h):
+//   ComponentBecameActive   Awake if needed, OnEnable, queue Start, join the hook lists
+//   ComponentBecameInactive OnDisable, leave the hook lists (routines keep running)
+//   StopRoutinesOf          stop every routine the component owns
+//   DestroyComponentNow     OnDisable, OnDestroy, leave everything (does not delete)
+//   DeleteObjectTree        OnDisable/OnDestroy for a subtree, then delete it
+
+RuntimeState& State();
+
+}  // namespace engine

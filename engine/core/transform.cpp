@@ -1,0 +1,291 @@
+#include "engine/core/transform.h"
+
+#include <algorithm>
+#include <string>
+#include <unordered_map>
+
+#include "engine/core/game_object.h"
+#include "engine/core/runtime_state.h"
+
+namespace engine {
+
+// Name → children with that name, for parents with many children. Kept up to date as children
+// come, go and are renamed; the first in sibling order wins.
+struct Transform::ChildIndex {
+    struct Hash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    std::unordered_map<std::string, std::vector<Transform*>, Hash, std::equal_to<>> byName;
+};
+
+namespace {
+constexpr size_t kIndexThreshold = 16;
+}
+
+Transform::Transform(GameObject& owner) : gameObject_(&owner) {}
+Transform::~Transform() = default;
+
+void Transform::NotifyChanged() {
+    hasChanged = true;
+    for (TransformListener* l = firstListener_; l; l = l->nextListener_) l->OnTransformChanged(*this);
+}
+
+void Transform::AddListener(TransformListener* l) {
+    l->nextListener_ = firstListener_;
+    firstListener_ = l;
+}
+
+void Transform::RemoveListener(TransformListener* l) {
+    for (TransformListener** p = &firstListener_; *p; p = &(*p)->nextListener_) {
+        if (*p == l) {
+            *p = l->nextListener_;
+            l->nextListener_ = nullptr;
+            return;
+        }
+    }
+}
+
+void Transform::SetLocalPosition(const Vector3& p) { localPosition_ = p; NotifyChanged(); }
+void Transform::SetLocalRotation(const Quaternion& q) { localRotation_ = q.normalized(); NotifyChanged(); }
+void Transform::SetLocalScale(const Vector3& s) { localScale_ = s; NotifyChanged(); }
+void Transform::SetLocalPositionAndRotation(const Vector3& p, const Quaternion& q) {
+    localPosition_ = p;
+    localRotation_ = q.normalized();
+    NotifyChanged();
+}
+
+Matrix4x4 Transform::localToWorldMatrix() const {
+    Matrix4x4 m = localMatrix();
+    for (const Transform* p = parent_; p; p = p->parent_) m = p->localMatrix() * m;
+    return m;
+}
+
+Vector3 Transform::position() const {
+    Vector3 p = localPosition_;
+    for (const Transform* t = parent_; t; t = t->parent_)
+        p = t->localPosition_ + t->localRotation_ * Vector3::Scale(t->localScale_, p);
+    return p;
+}
+
+Quaternion Transform::rotation() const {
+    Quaternion q = localRotation_;
+    for (const Transform* t = parent_; t; t = t->parent_) q = t->localRotation_ * q;
+    return q;
+}
+
+Vector3 Transform::lossyScale() const {
+    Vector3 s = localScale_;
+    for (const Transform* t = parent_; t; t = t->parent_) s = Vector3::Scale(t->localScale_, s);
+    return s;
+}
+
+void Transform::SetPosition(const Vector3& p) {
+    SetLocalPosition(parent_ ? parent_->InverseTransformPoint(p) : p);
+}
+
+void Transform::SetRotation(const Quaternion& q) {
+    SetLocalRotation(parent_ ? Quaternion::Inverse(parent_->rotation()) * q : q);
+}
+
+void Transform::SetPositionAndRotation(const Vector3& p, const Quaternion& q) {
+    SetLocalPositionAndRotation(parent_ ? parent_->InverseTransformPoint(p) : p,
+                                parent_ ? Quaternion::Inverse(parent_->rotation()) * q : q);
+}
+
+void Transform::Translate(const Vector3& d, Space space) {
+    SetPosition(position() + (space == Space::Self ? TransformDirection(d) : d));
+}
+
+void Transform::Rotate(const Vector3& eulers, Space space) {
+    Quaternion r = Quaternion::Euler(eulers);
+    if (space == Space::Self) SetLocalRotation(localRotation_ * r);
+    else SetRotation(r * rotation());
+}
+
+void Transform::Rotate(const Vector3& axis, float degrees, Space space) {
+    Quaternion r = Quaternion::AngleAxis(degrees, axis);
+    if (space == Space::Self) SetLocalRotation(localRotation_ * r);
+    else SetRotation(r * rotation());
+}
+
+void Transform::RotateAround(const Vector3& point, const Vector3& axis, float degrees) {
+    Quaternion r = Quaternion::AngleAxis(degrees, axis);
+    Vector3 p = point + r * (position() - point);
+    SetPositionAndRotation(p, r * rotation());
+}
+
+void Transform::LookAt(const Vector3& worldPoint, const Vector3& worldUp) {
+    Vector3 d = worldPoint - position();
+    if (d.sqrMagnitude() < 1e-12f) return;
+    SetRotation(Quaternion::LookRotation(d, worldUp));
+}
+
+Transform* Transform::root() {
+    Transform* t = this;
+    while (t->parent_) t = t->parent_;
+    return t;
+}
+
+bool Transform::IsChildOf(const Transform& other) const {
+    for (const Transform* t = this; t; t = t->parent_)
+        if (t == &other) return true;
+    return false;
+}
+
+void Transform::Renumber(size_t from) {
+    for (size_t i = from; i < children_.size(); ++i) children_[i]->siblingIndex_ = int(i);
+}
+
+void Transform::IndexAdd(Transform* child) {
+    if (childIndex_) childIndex_->byName[child->gameObject_->name()].push_back(child);
+}
+
+void Transform::IndexRemove(Transform* child, std::string_view name) {
+    if (!childIndex_) return;
+    auto it = childIndex_->byName.find(name);
+    if (it == childIndex_->byName.end()) return;
+    auto& v = it->second;
+    v.erase(std::remove(v.begin(), v.end(), child), v.end());
+    if (v.empty()) childIndex_->byName.erase(it);
+}
+
+void Transform::InsertChild(Transform* child, size_t at) {
+    at = std::min(at, children_.size());
+    children_.insert(children_.begin() + std::ptrdiff_t(at), child);
+    Renumber(at);
+    child->parent_ = this;
+    if (childIndex_) {
+        IndexAdd(child);
+    } else if (children_.size() > kIndexThreshold) {
+        childIndex_ = std::make_unique<ChildIndex>();
+        childIndex_->byName.reserve(children_.size() * 2);
+        for (Transform* c : children_) IndexAdd(c);
+    }
+}
+
+void Transform::RemoveChild(Transform* child) {
+    size_t at = size_t(child->siblingIndex_);
+    if (at >= children_.size() || children_[at] != child) {
+        auto it = std::find(children_.begin(), children_.end(), child);
+        if (it == children_.end()) return;
+        at = size_t(it - children_.begin());
+    }
+    children_.erase(children_.begin() + std::ptrdiff_t(at));
+    Renumber(at);
+    IndexRemove(child, child->gameObject_->name());
+    child->parent_ = nullptr;
+}
+
+void Transform::NotifyChildNameChanged(Transform& child, std::string_view oldName) {
+    if (!childIndex_) return;
+    IndexRemove(&child, oldName);
+    IndexAdd(&child);
+}
+
+void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
+    if (newParent == parent_) return;
+    if (newParent && newParent->IsChildOf(*this)) return;  // would make a cycle
+    Vector3 wp;
+    Quaternion wr;
+    Vector3 ws;
+    if (worldPositionStays) {
+        wp = position();
+        wr = rotation();
+        ws = lossyScale();
+    }
+    GameObject& go = *gameObject_;
+    RuntimeState& st = State();
+    if (parent_) {
+        parent_->RemoveChild(this);
+    } else if (Scene* s = st.SceneByHandle(go.sceneHandle_)) {
+        auto& roots = s->roots_;
+        roots.erase(std::remove(roots.begin(), roots.end(), &go), roots.end());
+    }
+    if (newParent) {
+        newParent->InsertChild(this, newParent->children_.size());
+        go.sceneHandle_ = newParent->gameObject_->sceneHandle_;
+    } else {
+        Scene* s = st.SceneByHandle(go.sceneHandle_);
+        if (!s) s = st.activeScene.get();
+        if (s) {
+            s->roots_.push_back(&go);
+            go.sceneHandle_ = s->handle_;
+        }
+    }
+    // descendants follow the scene of their root
+    std::vector<Transform*> stack(children_.begin(), children_.end());
+    while (!stack.empty()) {
+        Transform* t = stack.back();
+        stack.pop_back();
+        t->gameObject_->sceneHandle_ = go.sceneHandle_;
+        stack.insert(stack.end(), t->children_.begin(), t->children_.end());
+    }
+    if (worldPositionStays) {
+        Quaternion pr = parent_ ? parent_->rotation() : Quaternion::identity();
+        localRotation_ = (Quaternion::Inverse(pr) * wr).normalized();
+        localPosition_ = parent_ ? parent_->InverseTransformPoint(wp) : wp;
+        Vector3 ps = parent_ ? parent_->lossyScale() : Vector3::one();
+        auto div = [](float a, float b) { return b == 0.0f ? a : a / b; };
+        localScale_ = {div(ws.x, ps.x), div(ws.y, ps.y), div(ws.z, ps.z)};
+    }
+    go.UpdateActiveInHierarchy(parent_ ? parent_->gameObject_->activeInHierarchy() : true);
+    NotifyChanged();
+}
+
+void Transform::SetSiblingIndex(int index) {
+    if (!parent_) {
+        Scene* s = State().SceneByHandle(gameObject_->sceneHandle_);
+        if (!s) return;
+        auto& roots = s->roots_;
+        auto it = std::find(roots.begin(), roots.end(), gameObject_);
+        if (it == roots.end()) return;
+        roots.erase(it);
+        size_t at = std::min(size_t(std::max(index, 0)), roots.size());
+        roots.insert(roots.begin() + std::ptrdiff_t(at), gameObject_);
+        return;
+    }
+    auto& sib = parent_->children_;
+    size_t from = size_t(siblingIndex_);
+    size_t to = std::min(size_t(std::max(index, 0)), sib.size() - 1);
+    if (from == to) return;
+    sib.erase(sib.begin() + std::ptrdiff_t(from));
+    sib.insert(sib.begin() + std::ptrdiff_t(to), this);
+    parent_->Renumber(std::min(from, to));
+    NotifyChanged();
+}
+
+Transform* Transform::FindChild(std::string_view name) const {
+    if (childIndex_) {
+        auto it = childIndex_->byName.find(name);
+        if (it == childIndex_->byName.end()) return nullptr;
+        Transform* best = nullptr;
+        for (Transform* t : it->second)
+            if (!best || t->siblingIndex_ < best->siblingIndex_) best = t;
+        return best;
+    }
+    for (Transform* c : children_)
+        if (c->gameObject_->name() == name) return c;
+    return nullptr;
+}
+
+Transform* Transform::Find(std::string_view path) const {
+    const Transform* t = this;
+    while (!path.empty()) {
+        size_t slash = path.find('/');
+        std::string_view part = path.substr(0, slash);
+        if (!part.empty()) {
+            t = t->FindChild(part);
+            if (!t) return nullptr;
+        }
+        if (slash == std::string_view::npos) break;
+        path.remove_prefix(slash + 1);
+    }
+    return t == this ? nullptr : const_cast<Transform*>(t);
+}
+
+void Transform::DetachChildren() {
+    while (!children_.empty()) children_.back()->SetParent(nullptr, true);
+}
+
+}  // namespace engine

@@ -1,0 +1,128 @@
+#pragma once
+// Position, rotation and scale of a scene object relative to its parent, and the ordered list of
+// its children. Every GameObject owns exactly one Transform.
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "engine/math/math.h"
+
+namespace engine {
+
+class GameObject;
+class Transform;
+namespace lifecycle {
+void DeleteObjectTree(GameObject* obj);
+}
+
+// Told when a transform's local values, parent or sibling order change. Engine systems that keep
+// derived data (colliders, instanced renderers) chain themselves onto the transforms they follow.
+class TransformListener {
+public:
+    virtual ~TransformListener() = default;
+    virtual void OnTransformChanged(Transform& t) = 0;
+
+private:
+    friend class Transform;
+    TransformListener* nextListener_ = nullptr;
+};
+
+class Transform {
+public:
+    explicit Transform(GameObject& owner);
+    ~Transform();
+    Transform(const Transform&) = delete;
+    Transform& operator=(const Transform&) = delete;
+
+    GameObject& gameObject() const { return *gameObject_; }
+
+    // Local values.
+    const Vector3& localPosition() const { return localPosition_; }
+    const Quaternion& localRotation() const { return localRotation_; }
+    const Vector3& localScale() const { return localScale_; }
+    Vector3 localEulerAngles() const { return localRotation_.eulerAngles(); }
+    void SetLocalPosition(const Vector3& p);
+    void SetLocalRotation(const Quaternion& q);
+    void SetLocalScale(const Vector3& s);
+    void SetLocalEulerAngles(const Vector3& e) { SetLocalRotation(Quaternion::Euler(e)); }
+    void SetLocalPositionAndRotation(const Vector3& p, const Quaternion& q);
+
+    // World values (computed through the parents on each call).
+    Vector3 position() const;
+    Quaternion rotation() const;
+    Vector3 lossyScale() const;
+    Vector3 eulerAngles() const { return rotation().eulerAngles(); }
+    void SetPosition(const Vector3& p);
+    void SetRotation(const Quaternion& q);
+    void SetEulerAngles(const Vector3& e) { SetRotation(Quaternion::Euler(e)); }
+    void SetPositionAndRotation(const Vector3& p, const Quaternion& q);
+
+    Matrix4x4 localMatrix() const { return Matrix4x4::TRS(localPosition_, localRotation_, localScale_); }
+    Matrix4x4 localToWorldMatrix() const;
+    Matrix4x4 worldToLocalMatrix() const { return localToWorldMatrix().inverse(); }
+    Vector3 forward() const { return rotation() * Vector3::forward(); }
+    Vector3 right() const { return rotation() * Vector3::right(); }
+    Vector3 up() const { return rotation() * Vector3::up(); }
+    Vector3 TransformPoint(const Vector3& p) const { return localToWorldMatrix().MultiplyPoint3x4(p); }
+    Vector3 InverseTransformPoint(const Vector3& p) const { return worldToLocalMatrix().MultiplyPoint3x4(p); }
+    Vector3 TransformDirection(const Vector3& d) const { return rotation() * d; }
+    Vector3 InverseTransformDirection(const Vector3& d) const { return Quaternion::Inverse(rotation()) * d; }
+    Vector3 TransformVector(const Vector3& v) const { return localToWorldMatrix().MultiplyVector(v); }
+    Vector3 InverseTransformVector(const Vector3& v) const { return worldToLocalMatrix().MultiplyVector(v); }
+
+    enum class Space { Self, World };
+    void Translate(const Vector3& d, Space space = Space::Self);
+    void Rotate(const Vector3& eulers, Space space = Space::Self);
+    void Rotate(const Vector3& axis, float degrees, Space space = Space::Self);
+    void RotateAround(const Vector3& point, const Vector3& axis, float degrees);
+    void LookAt(const Vector3& worldPoint, const Vector3& worldUp = Vector3::up());
+
+    // Hierarchy.
+    Transform* parent() const { return parent_; }
+    Transform* root();
+    // worldPositionStays keeps the world position, rotation and scale (as far as possible).
+    void SetParent(Transform* newParent, bool worldPositionStays = true);
+    int childCount() const { return int(children_.size()); }
+    Transform* GetChild(int index) const { return children_.at(size_t(index)); }
+    const std::vector<Transform*>& children() const { return children_; }
+    int GetSiblingIndex() const { return siblingIndex_; }
+    void SetSiblingIndex(int index);
+    void SetAsFirstSibling() { SetSiblingIndex(0); }
+    void SetAsLastSibling() { SetSiblingIndex(1 << 30); }
+    bool IsChildOf(const Transform& other) const;
+    // A direct child by name, or a path of names separated by '/' ("Background/Checkmark").
+    // The first match in sibling order; null when nothing matches.
+    Transform* Find(std::string_view nameOrPath) const;
+    // The first direct child with this exact name.
+    Transform* FindChild(std::string_view name) const;
+    void DetachChildren();
+
+    bool hasChanged = false;
+
+    void AddListener(TransformListener* l);
+    void RemoveListener(TransformListener* l);
+
+private:
+    friend class GameObject;
+    friend void lifecycle::DeleteObjectTree(GameObject*);
+    struct ChildIndex;
+    void NotifyChanged();
+    void NotifyChildNameChanged(Transform& child, std::string_view oldName);
+    void InsertChild(Transform* child, size_t at);
+    void RemoveChild(Transform* child);
+    void Renumber(size_t from);
+    void IndexAdd(Transform* child);
+    void IndexRemove(Transform* child, std::string_view name);
+
+    GameObject* gameObject_;
+    Transform* parent_ = nullptr;
+    Vector3 localPosition_{};
+    Quaternion localRotation_{};
+    Vector3 localScale_{1, 1, 1};
+    int siblingIndex_ = 0;
+    std::vector<Transform*> children_;
+    std::unique_ptr<ChildIndex> childIndex_;  // built for parents with many children
+    TransformListener* firstListener_ = nullptr;
+};
+
+}  // namespace engine
