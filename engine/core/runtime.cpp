@@ -69,7 +69,8 @@ void RunHook(RuntimeState& st, int list, F&& call) {
     size_t n = v.size();  // components that join during the pass wait for the next frame
     for (size_t k = 0; k < n; ++k) {
         Component* c = v[k];
-        if (c && !c->destroyRequested()) call(*c);
+        // a component enabled mid-frame waits for its Start before any per-frame hook
+        if (c && c->started() && !c->destroyRequested()) call(*c);
     }
 }
 

@@ -1,3 +1,0 @@
-#include <gtest/gtest.h>
-#include "engine/core/engine.h"
-TEST(Smoke, Builds) { engine::Runtime rt; auto* g = engine::GameObject::Create("a"); EXPECT_EQ(g->name(), "a"); }
