@@ -1,0 +1,332 @@
+#include "engine/io/file_util.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cctype>
+#include <cstring>
+#include <filesystem>
+#include <mutex>
+
+#include "engine/core/log.h"
+
+namespace engine {
+namespace fs = std::filesystem;
+namespace {
+
+constexpr std::string_view kTempMarker = ".kilntmp.";
+
+std::mutex& HookMutex() {
+    static std::mutex m;
+    return m;
+}
+std::function<bool(AtomicWriteStage, const std::string&)>& Hook() {
+    static std::function<bool(AtomicWriteStage, const std::string&)> hook;
+    return hook;
+}
+
+bool RunHook(AtomicWriteStage stage, const std::string& temp) {
+    std::function<bool(AtomicWriteStage, const std::string&)> hook;
+    {
+        std::lock_guard lock(HookMutex());
+        hook = Hook();
+    }
+    return !hook || hook(stage, temp);
+}
+
+std::string ErrnoText(int err) { return std::strerror(err); }
+
+bool WriteFully(int fd, const uint8_t* data, size_t size) {
+    while (size > 0) {
+        ssize_t n = ::write(fd, data, size);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        data += n;
+        size -= size_t(n);
+    }
+    return true;
+}
+
+// Makes the rename itself durable; failures here do not undo a finished replace.
+void SyncDirectory(const std::string& dir) {
+    int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+// Creates a fresh temporary file next to `path`. Returns the descriptor or -1 (errno set).
+int CreateTempBeside(const std::string& path, std::string& tempPath) {
+    static std::atomic<uint64_t> counter{0};
+    std::string dir = DirectoryName(path);
+    std::string name = FileName(path);
+    if (name.size() > 180) name.resize(180);  // stay well inside the file name length limit
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string tempName = "." + name + std::string(kTempMarker) + std::to_string(::getpid()) + "." +
+                               std::to_string(counter.fetch_add(1));
+        tempPath = dir.empty() ? tempName : (dir == "/" ? "/" + tempName : dir + "/" + tempName);
+        int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+// The atomic replace shared by every write: `produce` fills the descriptor of the temporary
+// file and returns an empty string on success or the reason it failed.
+bool AtomicReplace(const std::string& path, const std::function<std::string(int fd)>& produce) {
+    if (path.empty()) {
+        Log::Warning("file: cannot write a file with an empty path");
+        return false;
+    }
+    std::string temp;
+    int fd = CreateTempBeside(path, temp);
+    if (fd < 0) {
+        Log::Warning(Format("file: cannot write '{0}': cannot create a temporary file: {1}", path, ErrnoText(errno)));
+        return false;
+    }
+    auto fail = [&](const std::string& reason) {
+        if (fd >= 0) ::close(fd);
+        ::unlink(temp.c_str());
+        Log::Warning(Format("file: cannot write '{0}': {1}", path, reason));
+        return false;
+    };
+
+    struct stat existing {};
+    if (::stat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)) ::fchmod(fd, existing.st_mode & 07777);
+
+    std::string reason = produce(fd);
+    if (!reason.empty()) return fail(reason);
+
+    if (!RunHook(AtomicWriteStage::DataWritten, temp)) {
+        ::close(fd);
+        Log::Warning(Format("file: write of '{0}' interrupted before flushing", path));
+        return false;
+    }
+    if (::fsync(fd) != 0) return fail("flush failed: " + ErrnoText(errno));
+    int closed = ::close(fd);
+    fd = -1;
+    if (closed != 0) return fail("close failed: " + ErrnoText(errno));
+
+    if (!RunHook(AtomicWriteStage::BeforeRename, temp)) {
+        Log::Warning(Format("file: write of '{0}' interrupted before the rename", path));
+        return false;
+    }
+    if (::rename(temp.c_str(), path.c_str()) != 0) return fail("rename failed: " + ErrnoText(errno));
+    std::string dir = DirectoryName(path);
+    SyncDirectory(dir.empty() ? "." : dir);
+    return true;
+}
+
+size_t LastSlash(std::string_view path) { return path.rfind('/'); }
+
+}  // namespace
+
+void SetAtomicWriteHookForTests(std::function<bool(AtomicWriteStage, const std::string&)> hook) {
+    std::lock_guard lock(HookMutex());
+    Hook() = std::move(hook);
+}
+
+std::optional<std::vector<uint8_t>> ReadAllBytes(const std::string& path) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        int err = errno;
+        std::string line = Format("file: cannot read '{0}': {1}", path, ErrnoText(err));
+        if (err == ENOENT) Log::Info(line);
+        else Log::Warning(line);
+        return std::nullopt;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        Log::Warning(Format("file: cannot read '{0}': it is a folder", path));
+        return std::nullopt;
+    }
+    std::vector<uint8_t> bytes;
+    if (st.st_size > 0) bytes.reserve(size_t(st.st_size));
+    uint8_t buffer[1 << 16];
+    for (;;) {
+        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            int err = errno;
+            ::close(fd);
+            Log::Warning(Format("file: cannot read '{0}': {1}", path, ErrnoText(err)));
+            return std::nullopt;
+        }
+        if (n == 0) break;
+        bytes.insert(bytes.end(), buffer, buffer + n);
+    }
+    ::close(fd);
+    return bytes;
+}
+
+std::optional<std::string> ReadAllText(const std::string& path) {
+    auto bytes = ReadAllBytes(path);
+    if (!bytes) return std::nullopt;
+    return std::string(bytes->begin(), bytes->end());
+}
+
+bool WriteAllBytes(const std::string& path, std::span<const uint8_t> bytes) {
+    return AtomicReplace(path, [&](int fd) -> std::string {
+        if (!WriteFully(fd, bytes.data(), bytes.size())) return ErrnoText(errno);
+        return {};
+    });
+}
+
+bool WriteAllText(const std::string& path, std::string_view text) {
+    return WriteAllBytes(path, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+}
+
+bool CopyFile(const std::string& from, const std::string& to) {
+    int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) {
+        Log::Warning(Format("file: cannot copy '{0}' to '{1}': {2}", from, to, ErrnoText(errno)));
+        return false;
+    }
+    struct stat st {};
+    if (::fstat(in, &st) == 0 && S_ISDIR(st.st_mode)) {
+        ::close(in);
+        Log::Warning(Format("file: cannot copy '{0}': it is a folder", from));
+        return false;
+    }
+    bool ok = AtomicReplace(to, [&](int out) -> std::string {
+        uint8_t buffer[1 << 16];
+        for (;;) {
+            ssize_t n = ::read(in, buffer, sizeof buffer);
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                return "cannot read '" + from + "': " + ErrnoText(errno);
+            }
+            if (n == 0) return {};
+            if (!WriteFully(out, buffer, size_t(n))) return ErrnoText(errno);
+        }
+    });
+    ::close(in);
+    return ok;
+}
+
+bool Exists(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool DirectoryExists(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::optional<uint64_t> FileSize(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    return uint64_t(st.st_size);
+}
+
+bool CreateDirectory(const std::string& path) {
+    if (path.empty()) {
+        Log::Warning("file: cannot create a folder with an empty path");
+        return false;
+    }
+    if (DirectoryExists(path)) return true;
+    std::error_code ec;
+    fs::create_directories(path, ec);
+    if (DirectoryExists(path)) return true;
+    Log::Warning(Format("file: cannot create folder '{0}': {1}", path, ec ? ec.message() : "a file is in the way"));
+    return false;
+}
+
+bool DeleteFile(const std::string& path) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) return true;
+    if (S_ISDIR(st.st_mode)) {
+        Log::Warning(Format("file: cannot delete '{0}': it is a folder", path));
+        return false;
+    }
+    if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
+        Log::Warning(Format("file: cannot delete '{0}': {1}", path, ErrnoText(errno)));
+        return false;
+    }
+    return true;
+}
+
+bool DeleteDirectory(const std::string& path) {
+    std::error_code ec;
+    fs::remove_all(path, ec);
+    if (ec || DirectoryExists(path)) {
+        Log::Warning(Format("file: cannot delete folder '{0}': {1}", path, ec ? ec.message() : "still present"));
+        return false;
+    }
+    return true;
+}
+
+std::vector<std::string> ListFiles(const std::string& dir, std::string_view extension) {
+    std::vector<std::string> files;
+    std::string wanted(extension);
+    if (!wanted.empty() && wanted.front() != '.') wanted.insert(wanted.begin(), '.');
+    auto lower = [](std::string s) {
+        for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
+        return s;
+    };
+    wanted = lower(wanted);
+
+    std::error_code ec;
+    fs::directory_iterator it(dir, ec);
+    if (ec) {
+        Log::Warning(Format("file: cannot list folder '{0}': {1}", dir, ec.message()));
+        return files;
+    }
+    for (; it != fs::directory_iterator(); it.increment(ec)) {
+        if (ec) {
+            Log::Warning(Format("file: listing folder '{0}' stopped: {1}", dir, ec.message()));
+            break;
+        }
+        std::error_code typeError;
+        if (!it->is_regular_file(typeError)) continue;
+        std::string name = it->path().filename().string();
+        if (IsAtomicWriteTempName(name)) continue;
+        if (!wanted.empty() && lower(Extension(name)) != wanted) continue;
+        files.push_back((dir.empty() || dir.back() == '/') ? dir + name : dir + "/" + name);
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+std::string FileName(std::string_view path) {
+    size_t slash = LastSlash(path);
+    return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
+}
+
+std::string Extension(std::string_view path) {
+    std::string name = FileName(path);
+    size_t dot = name.rfind('.');
+    if (dot == std::string::npos || dot == 0) return "";
+    return name.substr(dot);
+}
+
+std::string FileNameWithoutExtension(std::string_view path) {
+    std::string name = FileName(path);
+    size_t dot = name.rfind('.');
+    if (dot == std::string::npos || dot == 0) return name;
+    return name.substr(0, dot);
+}
+
+std::string DirectoryName(std::string_view path) {
+    size_t slash = LastSlash(path);
+    if (slash == std::string_view::npos) return "";
+    if (slash == 0) return "/";
+    std::string_view dir = path.substr(0, slash);
+    while (dir.size() > 1 && dir.back() == '/') dir.remove_suffix(1);
+    return std::string(dir);
+}
+
+bool IsAtomicWriteTempName(std::string_view fileName) {
+    return !fileName.empty() && fileName.front() == '.' && fileName.find(kTempMarker) != std::string_view::npos;
+}
+
+}  // namespace engine

@@ -1,0 +1,66 @@
+#pragma once
+// Whole-file reads and writes, folders and path names.
+//
+// Nothing here throws: a failure returns false / std::nullopt / an empty list and writes one
+// log line naming the file and the reason. Writes replace the file atomically: the bytes go
+// to a temporary file in the same folder, are flushed to the disk, and the temporary file is
+// then renamed over the target, so a reader (or the next start after a crash) sees either the
+// old file or the new one, never a part of either.
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+std::optional<std::vector<uint8_t>> ReadAllBytes(const std::string& path);
+std::optional<std::string> ReadAllText(const std::string& path);
+
+// Replace `path` atomically. The folder must exist. An existing file keeps its permissions;
+// a new one gets 0666 less the umask.
+bool WriteAllBytes(const std::string& path, std::span<const uint8_t> bytes);
+bool WriteAllText(const std::string& path, std::string_view text);
+// Copies a file by atomic replace of `to` (streamed, so large videos are fine).
+bool CopyFile(const std::string& from, const std::string& to);
+
+bool Exists(const std::string& path);           // a regular file (or a link to one)
+bool DirectoryExists(const std::string& path);  // a folder (or a link to one)
+std::optional<uint64_t> FileSize(const std::string& path);
+
+// Creates the folder and any missing parents; true when the folder exists afterwards.
+bool CreateDirectory(const std::string& path);
+// Removes a file; true when no file is there afterwards (a missing file is not an error).
+bool DeleteFile(const std::string& path);
+// Removes a folder with everything in it; true when it is gone afterwards.
+bool DeleteDirectory(const std::string& path);
+
+// Regular files directly in `dir` whose extension matches (".vox" or "vox", compared without
+// regard to case; "" lists every file), as full paths sorted by name. Temporary files left by
+// an interrupted write are never listed.
+std::vector<std::string> ListFiles(const std::string& dir, std::string_view extension = "");
+
+// Path names, by the last '/' and the last '.' of the file name:
+// "a/b/cat.vox" -> FileName "cat.vox", FileNameWithoutExtension "cat", Extension ".vox",
+// DirectoryName "a/b". A leading dot is part of the name: ".pad" has no extension.
+std::string FileName(std::string_view path);
+std::string FileNameWithoutExtension(std::string_view path);
+std::string Extension(std::string_view path);
+std::string DirectoryName(std::string_view path);
+
+// True for the names of the temporary files an atomic write uses.
+bool IsAtomicWriteTempName(std::string_view fileName);
+
+// Test hook: called at the two moments an atomic write can be cut short by a crash.
+// Returning false stops the write right there, as if the process had died: the temporary file
+// stays, the target is not touched, and the write reports failure. The hook may also end the
+// process itself (death tests). Pass an empty function to remove it.
+enum class AtomicWriteStage {
+    DataWritten,   // every byte written to the temporary file, nothing flushed yet
+    BeforeRename,  // flushed and closed, the rename is next
+};
+void SetAtomicWriteHookForTests(std::function<bool(AtomicWriteStage, const std::string& tempPath)> hook);
+
+}  // namespace engine

@@ -1,0 +1,161 @@
+#include "engine/io/file_util.h"
+
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "io_test_support.h"
+
+namespace engine {
+namespace {
+
+using FileUtil = testing_io::TempFolderTest;
+
+std::vector<std::string> NamesIn(const std::string& dir) {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST_F(FileUtil, WriteThenReadRoundTripsEveryByteAndReplacesTheOldFile) {
+    std::string path = Path("data.bin");
+    std::vector<uint8_t> bytes(70000);
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = uint8_t(i * 131 + 7);
+    bytes[10] = 0;  // embedded NUL
+    ASSERT_TRUE(WriteAllBytes(path, bytes));
+    EXPECT_EQ(ReadAllBytes(path), bytes);
+
+    ASSERT_TRUE(WriteAllText(path, "short\nline=2\n"));
+    EXPECT_EQ(ReadAllText(path), "short\nline=2\n");
+    EXPECT_EQ(FileSize(path), 13u);
+    // Only the target is left in the folder: no temporary files.
+    EXPECT_EQ(NamesIn(root), (std::vector<std::string>{"data.bin", "media", "persistent", "temporary"}));
+}
+
+TEST_F(FileUtil, ReplaceKeepsTheExistingFilesPermissions) {
+    std::string path = Path("mode.txt");
+    ASSERT_TRUE(WriteAllText(path, "a"));
+    ASSERT_EQ(chmod(path.c_str(), 0640), 0);
+    ASSERT_TRUE(WriteAllText(path, "b"));
+    struct stat st {};
+    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+}
+
+TEST_F(FileUtil, AWriteCutShortAtEitherStageLeavesThePreviousContent) {
+    std::string path = Path("keep.txt");
+    ASSERT_TRUE(WriteAllText(path, "previous"));
+    for (AtomicWriteStage stage : {AtomicWriteStage::DataWritten, AtomicWriteStage::BeforeRename}) {
+        std::string tempSeen;
+        SetAtomicWriteHookForTests([&](AtomicWriteStage s, const std::string& temp) {
+            tempSeen = temp;
+            return s != stage;
+        });
+        Log::Clear();
+        EXPECT_FALSE(WriteAllText(path, "new content that never lands"));
+        EXPECT_TRUE(Log::Contains(path));
+        EXPECT_EQ(ReadAllText(path), "previous");
+        // The half-done temporary file stays (as after a crash) but is never listed.
+        EXPECT_TRUE(Exists(tempSeen));
+        EXPECT_TRUE(IsAtomicWriteTempName(FileName(tempSeen)));
+        EXPECT_EQ(DirectoryName(tempSeen), root);
+        EXPECT_EQ(ListFiles(root), (std::vector<std::string>{path}));
+    }
+    SetAtomicWriteHookForTests({});
+    EXPECT_TRUE(WriteAllText(path, "later"));
+    EXPECT_EQ(ReadAllText(path), "later");
+}
+
+TEST_F(FileUtil, FailuresReturnEmptyAndNameTheFile) {
+    std::string missing = Path("nope/file.txt");
+    EXPECT_EQ(ReadAllBytes(missing), std::nullopt);
+    EXPECT_TRUE(Log::Contains(missing));
+
+    Log::Clear();
+    EXPECT_FALSE(WriteAllText(missing, "x"));  // folder does not exist
+    EXPECT_TRUE(Log::Contains(missing));
+
+    Log::Clear();
+    EXPECT_EQ(ReadAllText(root), std::nullopt);  // a folder is not a file
+    EXPECT_TRUE(Log::Contains(root));
+
+    Log::Clear();
+    EXPECT_FALSE(WriteAllText(Paths::Combine(root, "persistent"), "x"));  // a folder is in the way
+    EXPECT_TRUE(Log::Contains("persistent"));
+    EXPECT_TRUE(DirectoryExists(Paths::Combine(root, "persistent")));
+}
+
+TEST_F(FileUtil, FoldersAreCreatedRecursivelyAndDeletedWithTheirContent) {
+    std::string deep = Path("a/b/c");
+    EXPECT_FALSE(DirectoryExists(deep));
+    ASSERT_TRUE(CreateDirectory(deep));
+    EXPECT_TRUE(CreateDirectory(deep));  // already there
+    ASSERT_TRUE(WriteAllText(Paths::Combine(deep, "f.txt"), "x"));
+    EXPECT_FALSE(CreateDirectory(Paths::Combine(deep, "f.txt")));  // a file is in the way
+    EXPECT_FALSE(DeleteFile(deep));                                  // not a file
+    EXPECT_TRUE(DeleteDirectory(Path("a")));
+    EXPECT_FALSE(DirectoryExists(Path("a")));
+
+    std::string f = Path("gone.txt");
+    ASSERT_TRUE(WriteAllText(f, "x"));
+    EXPECT_TRUE(DeleteFile(f));
+    EXPECT_FALSE(Exists(f));
+    EXPECT_TRUE(DeleteFile(f));  // deleting a missing file is not an error
+}
+
+TEST_F(FileUtil, CopyReplacesTheTarget) {
+    std::string from = Path("video.mp4"), to = Path("media/video.mp4");
+    std::vector<uint8_t> bytes(200000, 0xAB);
+    ASSERT_TRUE(WriteAllBytes(from, bytes));
+    ASSERT_TRUE(WriteAllText(to, "old"));
+    ASSERT_TRUE(CopyFile(from, to));
+    EXPECT_EQ(ReadAllBytes(to), bytes);
+    EXPECT_FALSE(CopyFile(Path("missing.mp4"), to));
+    EXPECT_EQ(ReadAllBytes(to), bytes);
+}
+
+TEST_F(FileUtil, ListFilesFiltersByExtensionWithoutCaseAndSortsByName) {
+    std::string dir = Path("Model");
+    ASSERT_TRUE(CreateDirectory(dir));
+    for (const char* name : {"b.vox", "a.VOX", "c.png", "novox", ".hidden.vox"}) ASSERT_TRUE(WriteAllText(Paths::Combine(dir, name), "x"));
+    ASSERT_TRUE(CreateDirectory(Paths::Combine(dir, "sub.vox")));  // folders are not files
+
+    auto full = [&](std::vector<std::string> names) {
+        for (auto& n : names) n = Paths::Combine(dir, n);
+        return names;
+    };
+    EXPECT_EQ(ListFiles(dir, ".vox"), full({".hidden.vox", "a.VOX", "b.vox"}));
+    EXPECT_EQ(ListFiles(dir, "vox"), full({".hidden.vox", "a.VOX", "b.vox"}));
+    EXPECT_EQ(ListFiles(dir), full({".hidden.vox", "a.VOX", "b.vox", "c.png", "novox"}));
+    EXPECT_TRUE(ListFiles(Path("absent")).empty());
+}
+
+TEST(FileNames, SplitByTheLastSlashAndDot) {
+    struct Case {
+        const char* path;
+        const char* name;
+        const char* stem;
+        const char* ext;
+        const char* dir;
+    };
+    const Case cases[] = {
+        {"a/b/cat.vox", "cat.vox", "cat", ".vox", "a/b"},
+        {"cat.vox", "cat.vox", "cat", ".vox", ""},
+        {"/p/flower.tar.png", "flower.tar.png", "flower.tar", ".png", "/p"},
+        {"/p/.pad", ".pad", ".pad", "", "/p"},
+        {"/p.d/noext", "noext", "noext", "", "/p.d"},
+        {"/top", "top", "top", "", "/"},
+        {"dir/", "", "", "", "dir"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(FileName(c.path), c.name);
+        EXPECT_EQ(FileNameWithoutExtension(c.path), c.stem);
+        EXPECT_EQ(Extension(c.path), c.ext);
+        EXPECT_EQ(DirectoryName(c.path), c.dir);
+    }
+}
+
+}  // namespace
+}  // namespace engine
