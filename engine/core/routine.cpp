@@ -150,6 +150,17 @@ void SetWaitOperation(std::shared_ptr<AsyncOperation> op) {
     if (RoutineEntry* e = State().runningRoutine) e->operation = std::move(op);
 }
 
+namespace {
+// A routine whose owner, or an ancestor of its owner's object, is waiting for destruction never
+// resumes again.
+bool OwnerDestroyPending(const Component* c) {
+    if (!c || c->destroyRequested()) return true;
+    for (const Transform* t = &c->gameObject().transform(); t; t = t->parent())
+        if (t->gameObject().destroyRequested()) return true;
+    return false;
+}
+}  // namespace
+
 // Resumes the routines whose wait of one of the given kinds is over.
 void ResumeRoutines(std::initializer_list<WaitKind> kinds) {
     RuntimeState& st = State();
@@ -160,6 +171,11 @@ void ResumeRoutines(std::initializer_list<WaitKind> kinds) {
         bool match = false;
         for (WaitKind k : kinds) match |= (e.wait == k);
         if (!match) continue;
+        if (OwnerDestroyPending(e.owner)) {
+            e.stopped = true;
+            DestroyEntryFrames(e);
+            continue;
+        }
         bool laterFrame = st.time.frameCount > e.frameStarted;
         bool ready = false;
         switch (e.wait) {

@@ -100,7 +100,7 @@ TEST_F(RoutineTest, StoppedByDeactivationDestroyAndExplicitStop) {
     host->StartCoroutine(loop());
     Destroy(&host->gameObject());
     Frames(3, 0.02);
-    EXPECT_EQ(ticks, 6) << "ran in the frame of the destroy request, then never again";
+    EXPECT_EQ(ticks, 5) << "no step after the destroy request";
 }
 
 TEST_F(RoutineTest, DisablingTheComponentKeepsItsRoutines) {
