@@ -1,0 +1,94 @@
+#include "engine/testing/harness.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+
+#include "engine/core/application.h"
+#include "engine/core/scene_manager.h"
+#include "engine/io/paths.h"
+#include "engine/io/player_prefs.h"
+
+namespace engine {
+
+namespace fs = std::filesystem;
+
+Harness::Harness(HarnessOptions options) : options_(std::move(options)) {
+    std::string pattern = (fs::temp_directory_path() / "kiln-harness-XXXXXX").string();
+    std::vector<char> buf(pattern.begin(), pattern.end());
+    buf.push_back('\0');
+    if (char* made = mkdtemp(buf.data())) root_ = made;
+    else root_ = pattern.substr(0, pattern.size() - 6) + std::to_string(std::rand());
+    Log::Clear();
+    Paths::ResetForTests(root_);
+    runtime_ = std::make_unique<Runtime>(&clock_);
+    Screen::SetSize(options_.screenWidth, options_.screenHeight);
+    Screen::SetDpi(options_.dpi);
+    Application::SetHeadless(true);
+    Application::SetSystemLanguage(options_.language);
+}
+
+Harness::~Harness() {
+    runtime_.reset();
+    PlayerPrefs::ReloadForTests();
+    if (!std::getenv("KILN_KEEP_TEST_FILES")) {
+        std::error_code ec;
+        fs::remove_all(root_, ec);
+    }
+}
+
+void Harness::LoadScene(const std::string& name) {
+    SceneManager::LoadScene(name);
+    Step();
+}
+
+void Harness::StepSeconds(double seconds) {
+    for (auto& hook : frameHooks_) hook();
+    clock_.Advance(seconds);
+    runtime_->Tick(seconds);
+}
+
+void Harness::Step() { StepSeconds(1.0 / std::max(1, options_.framesPerSecond)); }
+
+void Harness::RunFrames(int frames) {
+    for (int i = 0; i < frames; ++i) Step();
+}
+
+void Harness::RunFor(double seconds) { RunFor(seconds, options_.framesPerSecond); }
+
+void Harness::RunFor(double seconds, int fps) {
+    fps = std::max(1, fps);
+    int frames = int(std::ceil(seconds * fps - 1e-6));
+    for (int i = 0; i < frames; ++i) StepSeconds(1.0 / fps);
+}
+
+bool Harness::RunUntil(const std::function<bool()>& condition, double timeoutSeconds) {
+    double dt = 1.0 / std::max(1, options_.framesPerSecond);
+    for (double t = 0; t <= timeoutSeconds + 1e-9; t += dt) {
+        if (condition()) return true;
+        StepSeconds(dt);
+    }
+    return condition();
+}
+
+std::string Harness::PersistentPath(const std::string& relative) const {
+    return Paths::Combine(Paths::PersistentDataPath(), relative);
+}
+
+std::string Harness::TemporaryPath(const std::string& relative) const {
+    return Paths::Combine(Paths::TemporaryCachePath(), relative);
+}
+
+std::vector<std::string> Harness::FilesWritten() const {
+    std::vector<std::string> out;
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(root_, ec); it != fs::recursive_directory_iterator(); it.increment(ec)) {
+        if (ec) break;
+        if (it->is_regular_file(ec)) out.push_back(fs::relative(it->path(), root_, ec).string());
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+}  // namespace engine
