@@ -202,6 +202,15 @@ TEST(ImageCodec, DamagedTruncatedOrForeignInputIsRefusedWithALogLine) {
     std::vector<uint8_t> noIend = MakePng({2, 1, 8, 0, 0, {0, 1, 2}});
     noIend.resize(noIend.size() - 12);
 
+    // A JPEG whose frame header declares 20000 pixels across.
+    std::vector<uint8_t> wideJpeg = jpeg;
+    for (size_t i = 0; i + 9 < wideJpeg.size(); ++i)
+        if (wideJpeg[i] == 0xFF && wideJpeg[i + 1] == 0xC0) {
+            wideJpeg[i + 7] = uint8_t(20000 >> 8);
+            wideJpeg[i + 8] = uint8_t(20000 & 0xFF);
+            break;
+        }
+
     struct Case {
         const char* what;
         std::vector<uint8_t> bytes;
@@ -218,6 +227,7 @@ TEST(ImageCodec, DamagedTruncatedOrForeignInputIsRefusedWithALogLine) {
         {"png declaring more than it holds", MakePng(bomb), "cannot hold"},
         {"png with an invalid colour type", MakePng(badType), "IHDR"},
         {"jpeg cut in half", std::vector<uint8_t>(jpeg.begin(), jpeg.begin() + long(jpeg.size() / 2)), "truncated"},
+        {"jpeg wider than the limit", wideJpeg, "20000x64 is larger than 16384"},
         {"jpeg header only", std::vector<uint8_t>(jpeg.begin(), jpeg.begin() + 20), "damaged JPEG header"},
         {"jpeg marker then garbage", Bytes("\xFF\xD8\xFF\xE0garbage garbage garbage"), "damaged JPEG header"},
     };
