@@ -14,8 +14,16 @@
 #include "core/mv_main_chunk.h"
 #include "core/mv_voxel.h"
 #include "core/voxel_shade.h"
+#include "engine/core/resources.h"
+
+namespace engine {
+class GameObject;
+class Material;
+}  // namespace engine
 
 namespace kiln {
+
+class VoxelObjectRenderer;
 
 // A voxel that is shown: its packed record (colour index = cell - 1) and its corner shading.
 struct MVVisibleVoxel {
@@ -27,6 +35,15 @@ class MVImporter {
 public:
     // Largest grid length on any axis: voxel coordinates are single bytes.
     static constexpr int kMaxModelSize = 256;
+    // Layer of voxel objects and the ray-cast mask that selects it.
+    static constexpr int kModelLayer = 9;
+    static constexpr int kModelLayerMask = 1 << kModelLayer;
+
+    // Instantiated once per voxel (a mesh holder, a renderer, a collider, layer 9); set by the
+    // painting controller before each load. When unset, plain objects are created.
+    static inline engine::Template voxelTemplate;
+    // Gives voxel objects their meshes and materials; installed by the drawing side.
+    static inline VoxelObjectRenderer* voxelRenderer = nullptr;
 
     static inline std::shared_ptr<UsedPalette> usedPallate = NewUsedPalette();
     static inline std::shared_ptr<ColorCounts> colorCountArray = NewColorCounts();
@@ -56,6 +73,16 @@ public:
     // Hidden-voxel removal, counting and shading of a parsed model: everything the painting
     // scene needs before it creates one object per returned voxel.
     static std::vector<MVVisibleVoxel> PrepareVoxels(MVMainChunk& chunk);
+
+    // Builds one object per visible voxel under `parent` after hidden-voxel removal and
+    // counting: named VoxelName(x, y, z), on the model layer, centred on the parent with edge
+    // `size`, carrying MVVoxModelVoxel with its record and shading, and given its cube and the
+    // material by voxelRenderer. Returns the objects in build order (x, then y, then z).
+    static std::vector<engine::GameObject*> BuildVoxelObjects(MVMainChunk& chunk, engine::GameObject& parent,
+                                                              const std::shared_ptr<engine::Material>& material,
+                                                              float size);
+    // "Voxel (x, y, z)": the name every lookup of a voxel's object goes by.
+    static std::string VoxelName(int x, int y, int z);
 
     // The number the player sees for a colour: its position in usedPallate plus 1; 0 for a
     // colour the model does not use.

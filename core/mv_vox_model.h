@@ -1,0 +1,50 @@
+#pragma once
+// The components of a loaded 3D model: MVVoxModel on the model's root, MVVoxModelVoxel on
+// every voxel object, and the MVVoxModelMesh marker.
+#include <memory>
+#include <string>
+
+#include "core/mv_main_chunk.h"
+#include "core/mv_voxel.h"
+#include "core/voxel_shade.h"
+#include "engine/core/component.h"
+#include "engine/math/vector.h"
+
+namespace engine {
+class Material;
+}
+
+namespace kiln {
+
+class MVVoxModel : public engine::Component {
+public:
+    std::shared_ptr<MVMainChunk> vox;  // the parsed file after loading
+    float sizePerVox = 1.0f;
+    std::shared_ptr<engine::Material> voxMaterial;  // given to every voxel; set before loading
+    engine::Vector3 meshOrigin{};  // not used by this game
+    bool reimportOnStart = false;
+    std::string ed_filePath;
+    std::string ed_alphaMaskFilePath;
+    bool ed_importAsIndividualVoxels = true;
+
+    // Replaces the voxel objects under this root with those of the file. On a bad path or a
+    // file that does not parse nothing is created and `vox` is kept; returns false then.
+    // Every voxel becomes an object of its own whatever importAsIndividualVoxels says: the
+    // merged-mesh build belongs to the island.
+    bool LoadVOXFile(const std::string& path, const std::string& alphaMaskPath, bool importAsIndividualVoxels);
+
+    void Start() override;
+};
+
+class MVVoxModelVoxel : public engine::Component {
+public:
+    MVVoxel voxel;      // the packed record, colour index included
+    VoxelShade shade;   // corner shading worked out when the model was built
+
+    // The MVVoxModel of the nearest ancestor, or null.
+    MVVoxModel* parentVoxModel() const;
+};
+
+class MVVoxModelMesh : public engine::Component {};
+
+}  // namespace kiln
