@@ -73,6 +73,7 @@ void GameObject::Attach(std::unique_ptr<Component> c, uint8_t hooks) {
     Component& comp = *c;
     comp.gameObject_ = this;
     comp.hooks_ = hooks;
+    if (components_.empty()) components_.reserve(3);
     components_.push_back(std::move(c));
     if (st.batchDepth > 0) {
         st.batchObjects.emplace_back(this);

@@ -2,21 +2,70 @@
 
 #include <algorithm>
 #include <string>
-#include <unordered_map>
 
 #include "engine/core/game_object.h"
 #include "engine/core/runtime_state.h"
 
 namespace engine {
 
-// Name → children with that name, for parents with many children. Kept up to date as children
-// come, go and are renamed; the first in sibling order wins.
+// Name → children, for parents with many children: an open-addressing table of (name hash,
+// child) pairs with linear probing, one slot per child. Kept up to date as children come, go and
+// are renamed; among children of the same name the first in sibling order wins.
 struct Transform::ChildIndex {
-    struct Hash {
-        using is_transparent = void;
-        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    struct Slot {
+        uint64_t hash;     // 0 empty, 1 removed
+        Transform* child;
     };
-    std::unordered_map<std::string, std::vector<Transform*>, Hash, std::equal_to<>> byName;
+    std::vector<Slot> slots;
+    size_t used = 0;       // live entries
+    size_t removed = 0;
+
+    static uint64_t Hash(std::string_view s) {
+        uint64_t h = 1469598103934665603ull;  // FNV-1a, then mixed
+        for (unsigned char c : s) h = (h ^ c) * 1099511628211ull;
+        h ^= h >> 29;
+        h *= 0xbf58476d1ce4e5b9ull;
+        h ^= h >> 32;
+        return h < 2 ? h + 2 : h;
+    }
+    void Grow(size_t want) {
+        size_t cap = 64;
+        while (cap < want * 2) cap <<= 1;
+        std::vector<Slot> old = std::move(slots);
+        slots.assign(cap, Slot{0, nullptr});
+        used = removed = 0;
+        for (const Slot& s : old)
+            if (s.hash >= 2) Put(s.hash, s.child);
+    }
+    void Put(uint64_t h, Transform* child) {
+        size_t mask = slots.size() - 1;
+        for (size_t i = h & mask;; i = (i + 1) & mask) {
+            if (slots[i].hash < 2) {
+                if (slots[i].hash == 1) --removed;
+                slots[i] = {h, child};
+                ++used;
+                return;
+            }
+        }
+    }
+    void Add(std::string_view name, Transform* child) {
+        if ((used + removed + 1) * 4 > slots.size() * 3) Grow(used + 1);
+        Put(Hash(name), child);
+    }
+    void Remove(std::string_view name, Transform* child) {
+        if (slots.empty()) return;
+        size_t mask = slots.size() - 1;
+        uint64_t h = Hash(name);
+        for (size_t i = h & mask; slots[i].hash != 0; i = (i + 1) & mask) {
+            if (slots[i].hash == h && slots[i].child == child) {
+                slots[i] = {1, nullptr};
+                --used;
+                ++removed;
+                return;
+            }
+        }
+    }
+    Transform* Find(std::string_view name) const;
 };
 
 namespace {
@@ -137,17 +186,26 @@ void Transform::Renumber(size_t from) {
     for (size_t i = from; i < children_.size(); ++i) children_[i]->siblingIndex_ = int(i);
 }
 
+Transform* Transform::ChildIndex::Find(std::string_view name) const {
+    if (slots.empty()) return nullptr;
+    size_t mask = slots.size() - 1;
+    uint64_t h = Hash(name);
+    Transform* best = nullptr;
+    for (size_t i = h & mask; slots[i].hash != 0; i = (i + 1) & mask) {
+        if (slots[i].hash != h) continue;
+        Transform* t = slots[i].child;
+        if (t->gameObject_->name() != name) continue;
+        if (!best || t->siblingIndex_ < best->siblingIndex_) best = t;
+    }
+    return best;
+}
+
 void Transform::IndexAdd(Transform* child) {
-    if (childIndex_) childIndex_->byName[child->gameObject_->name()].push_back(child);
+    if (childIndex_) childIndex_->Add(child->gameObject_->name(), child);
 }
 
 void Transform::IndexRemove(Transform* child, std::string_view name) {
-    if (!childIndex_) return;
-    auto it = childIndex_->byName.find(name);
-    if (it == childIndex_->byName.end()) return;
-    auto& v = it->second;
-    v.erase(std::remove(v.begin(), v.end(), child), v.end());
-    if (v.empty()) childIndex_->byName.erase(it);
+    if (childIndex_) childIndex_->Remove(name, child);
 }
 
 void Transform::InsertChild(Transform* child, size_t at) {
@@ -159,7 +217,7 @@ void Transform::InsertChild(Transform* child, size_t at) {
         IndexAdd(child);
     } else if (children_.size() > kIndexThreshold) {
         childIndex_ = std::make_unique<ChildIndex>();
-        childIndex_->byName.reserve(children_.size() * 2);
+        childIndex_->Grow(children_.size() * 4);
         for (Transform* c : children_) IndexAdd(c);
     }
 }
@@ -256,14 +314,7 @@ void Transform::SetSiblingIndex(int index) {
 }
 
 Transform* Transform::FindChild(std::string_view name) const {
-    if (childIndex_) {
-        auto it = childIndex_->byName.find(name);
-        if (it == childIndex_->byName.end()) return nullptr;
-        Transform* best = nullptr;
-        for (Transform* t : it->second)
-            if (!best || t->siblingIndex_ < best->siblingIndex_) best = t;
-        return best;
-    }
+    if (childIndex_) return childIndex_->Find(name);
     for (Transform* c : children_)
         if (c->gameObject_->name() == name) return c;
     return nullptr;
