@@ -1,0 +1,39 @@
+// The kiln executable: the desktop host and game (play) and the command-line verbs.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/cli.h"
+
+namespace kiln::app {
+
+const std::vector<Verb>& Verbs() {
+    static const std::vector<Verb> verbs = {
+        {"info", "what a model file holds and whether the game accepts it", "kiln info FILE [--timing] [--voxels]", RunInfo},
+    };
+    return verbs;
+}
+
+}  // namespace kiln::app
+
+namespace {
+
+void Usage() {
+    std::puts("usage: kiln <verb> [args]   (kiln <verb> --help for each)");
+    for (const auto& v : kiln::app::Verbs()) std::printf("  %-11s %s\n", v.name.c_str(), v.summary.c_str());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.empty() || args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
+        Usage();
+        return args.empty() ? 1 : 0;
+    }
+    std::string verb = args[0];
+    args.erase(args.begin());
+    for (const auto& v : kiln::app::Verbs())
+        if (v.name == verb) return v.run(args);
+    return kiln::app::Fail("unknown verb '" + verb + "' (kiln --help lists them)");
+}
