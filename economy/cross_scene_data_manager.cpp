@@ -1,0 +1,1 @@
+#include "economy/cross_scene_data_manager.h"
