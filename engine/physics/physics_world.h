@@ -1,0 +1,58 @@
+#pragma once
+// The runtime's 3D physics state: every enabled collider, grouped by parent transform, and the
+// ray queries over them. Reached through Runtime::GetSystem<PhysicsWorld>(); game code uses the
+// Physics facade.
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/system.h"
+#include "engine/physics/raycast_hit.h"
+
+namespace engine {
+
+class Collider;
+class ColliderGroup;
+class Transform;
+
+enum class QueryTriggerInteraction { UseGlobal, Ignore, Collide };
+
+class PhysicsWorld : public System {
+public:
+    PhysicsWorld();
+    ~PhysicsWorld() override;
+
+    bool queriesHitTriggers = true;
+
+    bool Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, int layerMask, QueryTriggerInteraction q);
+    void RaycastAll(const Ray& ray, float maxDistance, int layerMask, QueryTriggerInteraction q,
+                    std::vector<RaycastHit>& out);
+
+    struct Stats {
+        size_t colliders = 0;    // members of all groups
+        size_t groups = 0;
+        size_t memoryBytes = 0;  // the query structures (not the collider components)
+        int builds = 0;          // hierarchy builds so far, all groups
+    };
+    Stats stats() const;
+
+    // Called by colliders.
+    void OnColliderEnabled(Collider& c);
+    void OnColliderDisabled(Collider& c);
+    void OnColliderDestroyed(Collider& c);
+    void OnColliderMoved(Collider& c);
+    void OnColliderShapeChanged(Collider& c);
+
+private:
+    ColliderGroup& GroupFor(Transform* parent);
+    void Leave(Collider& c);
+    bool HitTriggers(QueryTriggerInteraction q) const;
+    struct Candidate;
+    void Candidates(const Ray& ray, float maxDistance, std::vector<Candidate>& out);
+
+    std::unordered_map<const Transform*, std::unique_ptr<ColliderGroup>> groups_;
+    std::vector<ColliderGroup*> order_;  // groups in creation order, for deterministic queries
+    int retiredBuilds_ = 0;
+};
+
+}  // namespace engine
