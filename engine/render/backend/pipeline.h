@@ -1,0 +1,41 @@
+#pragma once
+// Inside engine/render only: linked programs with their uniforms, material binding and render
+// states.
+#include <string>
+#include <vector>
+
+#include "engine/math/math.h"
+#include "engine/render/backend/gl.h"
+#include "engine/render/shader.h"
+
+namespace engine {
+
+class Material;
+
+struct ShaderUniform {
+    std::string name;
+    GLint location = -1;
+    GLenum type = 0;
+    int unit = -1;  // samplers: the texture unit
+};
+
+struct ShaderProgram {
+    GLuint program = 0;
+    uint64_t generation = 0;
+    bool failed = false;
+    std::vector<ShaderUniform> uniforms;  // the material-fed ones
+    GLint objectToWorld = -1, matrixVP = -1, cubeA = -1, cubeB = -1, cellSize = -1;
+};
+
+namespace pipeline {
+
+// The program of `variant`, built on first use on the current device; null when it fails.
+const ShaderProgram* Use(const Shader& shader, ShaderVariant variant);
+// Fills the program's uniforms from the material (may be null), the globals and the defaults.
+void BindValues(const ShaderProgram& p, const Shader& shader, const Material* material);
+// Blend, cull and depth states of the shader.
+void ApplyStates(const ShaderDesc& d);
+void SetMatrix(GLint location, const Matrix4x4& m);
+
+}  // namespace pipeline
+}  // namespace engine

@@ -1,0 +1,85 @@
+#pragma once
+// The renderer: an engine System that draws every enabled camera at the render point of each
+// frame (cameras with a target texture first, each group in ascending depth), then the screen
+// overlay (DrawList2D) over everything. It also renders single cameras on demand (thumbnails,
+// video frames) and reads frames back into images.
+//
+// Headless, the screen is an off-screen framebuffer of Screen::width() x Screen::height();
+// windowed, it is the window's back buffer (shown by GraphicsDevice::Present, which the
+// program's loop calls after each frame).
+#include <memory>
+#include <vector>
+
+#include "engine/core/system.h"
+#include "engine/io/image.h"
+#include "engine/render/draw_list_2d.h"
+#include "engine/render/draw_list_3d.h"
+#include "engine/render/render_queue.h"
+
+namespace engine {
+
+class Camera;
+class Renderer;
+class RenderTexture;
+
+class Graphics : public System {
+public:
+    static constexpr int kOrder = 1000;
+    int order() const override { return kOrder; }
+
+    // The renderer of the current runtime (created on first use).
+    static Graphics& Get();
+
+    Graphics();
+    ~Graphics() override;
+
+    // Draw the frame in OnRender (on by default). With it off, frames are drawn only when
+    // asked for (CaptureFrame, Camera::Render, RenderCamera): scene tests that never look at
+    // pixels save the drawing time.
+    bool renderEveryFrame = true;
+
+    void OnFrameBegin() override;
+    void OnRender() override;
+
+    // Draws the frame now: every enabled camera into its target, then the overlay onto the screen.
+    void RenderFrame();
+    // Draws the frame now and reads the screen back, top row first. Empty without a device.
+    Image CaptureFrame();
+    // Draws one camera into `target` (null: the camera's targetTexture, else the screen).
+    bool RenderCamera(Camera& camera, RenderTexture* target = nullptr);
+    // Draws one camera into a new off-screen target of this size and reads it back.
+    Image RenderCameraToImage(Camera& camera, int width, int height);
+
+    DrawList2D& overlay() { return overlay_; }
+    DrawList3D& billboards() { return billboards_; }
+    RenderStats& stats() { return stats_; }
+
+    // Registration, by the components themselves.
+    void AddCamera(Camera* c);
+    void RemoveCamera(Camera* c);
+    void AddRenderer(Renderer* r);
+    void RemoveRenderer(Renderer* r);
+    const std::vector<Camera*>& cameras() const { return cameras_; }
+    const std::vector<Renderer*>& renderers() const { return renderers_; }
+
+    // The screen's size in pixels as drawn now (windowed: the drawable, else Screen's size).
+    static void ScreenSize(int& width, int& height);
+
+private:
+    bool BindScreen(int& width, int& height);
+    void DrawCamera(Camera& camera, int targetWidth, int targetHeight);
+    void DrawBillboards(const Camera& camera, const struct DrawContext& ctx);
+    void DrawOverlay(int width, int height);
+
+    std::vector<Camera*> cameras_;
+    std::vector<Renderer*> renderers_;
+    DrawList2D overlay_;
+    DrawList3D billboards_;
+    RenderStats stats_;
+    std::unique_ptr<RenderTexture> screen_;
+    RenderQueueBuilder queue_;
+    struct Overlay;
+    std::unique_ptr<Overlay> gpu_;
+};
+
+}  // namespace engine

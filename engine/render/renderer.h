@@ -1,0 +1,53 @@
+#pragma once
+// What draws into cameras: the Renderer base (registered with the Graphics system while
+// enabled and active), MeshFilter + MeshRenderer for ordinary meshes.
+#include <memory>
+
+#include "engine/core/component.h"
+#include "engine/math/math.h"
+#include "engine/render/render_queue.h"
+
+namespace engine {
+
+class Camera;
+class Material;
+class Mesh;
+
+class Renderer : public Component {
+public:
+    // Draw order among items of the same queue (lower first).
+    int sortingOrder = 0;
+
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+
+    // For the Graphics system: adds this renderer's draws for `camera`.
+    virtual void Collect(const Camera& camera, RenderQueueBuilder& out) = 0;
+    // Draws one of the items it collected.
+    virtual void Draw(const DrawContext& ctx, const DrawItem& item) = 0;
+
+protected:
+    bool registered_ = false;
+};
+
+class MeshFilter : public Component {
+public:
+    std::shared_ptr<Mesh> mesh;
+};
+
+class MeshRenderer : public Renderer {
+public:
+    const std::shared_ptr<Material>& material() const { return material_; }
+    void SetMaterial(std::shared_ptr<Material> m) { material_ = std::move(m); }
+    // World-space bounds of the mesh (a point at the object when it has no mesh).
+    Bounds bounds() const;
+
+    void Collect(const Camera& camera, RenderQueueBuilder& out) override;
+    void Draw(const DrawContext& ctx, const DrawItem& item) override;
+
+private:
+    std::shared_ptr<Material> material_;
+};
+
+}  // namespace engine

@@ -1,0 +1,391 @@
+#include "engine/render/shader.h"
+
+#include <map>
+#include <mutex>
+
+#include "engine/core/log.h"
+#include "engine/render/backend/pipeline.h"
+#include "engine/render/graphics_device.h"
+#include "engine/render/material.h"
+#include "engine/render/texture.h"
+
+namespace engine {
+namespace {
+
+const char* kFragmentHeader = R"(#version 300 es
+precision highp float;
+precision highp int;
+in vec2 v_uv;
+in vec2 v_uv2;
+in vec4 v_color;
+in vec3 v_normal;
+in vec3 v_worldPos;
+out vec4 fragColor;
+)";
+
+const char* kMeshVertex = R"(#version 300 es
+precision highp float;
+layout(location = 0) in vec3 a_position;
+layout(location = 1) in vec3 a_normal;
+layout(location = 2) in vec2 a_uv;
+layout(location = 3) in vec2 a_uv2;
+layout(location = 4) in vec4 a_color;
+uniform mat4 u_ObjectToWorld;
+uniform mat4 u_MatrixVP;
+out vec2 v_uv;
+out vec2 v_uv2;
+out vec4 v_color;
+out vec3 v_normal;
+out vec3 v_worldPos;
+void main() {
+    vec4 w = u_ObjectToWorld * vec4(a_position, 1.0);
+    v_worldPos = w.xyz;
+    v_normal = mat3(u_ObjectToWorld) * a_normal;
+    v_uv = a_uv;
+    v_uv2 = a_uv2;
+    v_color = a_color;
+    gl_Position = u_MatrixVP * w;
+}
+)";
+
+// Cubes drawn as 36 vertices per instance (no vertex buffer): the vertex number picks face and
+// corner; the shared cube's 24 corners come from uniforms, the rest from the instance.
+const char* kInstancedCubeVertex = R"(#version 300 es
+precision highp float;
+precision highp int;
+layout(location = 5) in vec4 i_row0;
+layout(location = 6) in vec4 i_row1;
+layout(location = 7) in vec4 i_row2;
+layout(location = 8) in vec4 i_color;
+layout(location = 9) in uvec4 i_shadeA;
+layout(location = 10) in uvec2 i_shadeB;
+layout(location = 11) in uvec4 i_misc;
+uniform mat4 u_ObjectToWorld;
+uniform mat4 u_MatrixVP;
+uniform vec4 u_CubeA[24];
+uniform vec4 u_CubeB[24];
+uniform float u_CellSize;
+out vec2 v_uv;
+out vec2 v_uv2;
+out vec4 v_color;
+out vec3 v_normal;
+out vec3 v_worldPos;
+const int kSplit[6] = int[6](3, 1, 0, 3, 2, 1);
+const int kResplit[6] = int[6](3, 2, 0, 2, 1, 0);
+void main() {
+    int face = gl_VertexID / 6;
+    int j = gl_VertexID - face * 6;
+    bool resplit = ((i_misc.w >> uint(face)) & 1u) != 0u;
+    int v = face * 4 + (resplit ? kResplit[j] : kSplit[j]);
+    vec4 a = u_CubeA[v];
+    vec4 b = u_CubeB[v];
+    vec4 p = vec4(a.xyz, 1.0);
+    vec3 local = vec3(dot(i_row0, p), dot(i_row1, p), dot(i_row2, p));
+    vec3 n = vec3(dot(i_row0.xyz, b.xyz), dot(i_row1.xyz, b.xyz), dot(i_row2.xyz, b.xyz));
+    vec4 w = u_ObjectToWorld * vec4(local, 1.0);
+    v_worldPos = w.xyz;
+    v_normal = mat3(u_ObjectToWorld) * n;
+    uint word = v < 16 ? i_shadeA[v / 4] : i_shadeB[(v - 16) / 4];
+    uint shade = (word >> uint((v % 4) * 8)) & 255u;
+    v_color = vec4(i_color.rgb, float(shade) / 255.0);
+    v_uv = vec2(a.w, b.w) + vec2(i_misc.xy) * u_CellSize;
+    v_uv2 = vec2((i_misc.z & 1u) != 0u ? 1.0 : 0.0, 0.0);
+    gl_Position = u_MatrixVP * w;
+}
+)";
+
+// Screen-space triangles of the overlay and world-space billboards: position, uv, colour.
+const char* kVertex2D = R"(#version 300 es
+precision highp float;
+layout(location = 0) in vec3 a_position;
+layout(location = 2) in vec2 a_uv;
+layout(location = 4) in vec4 a_color;
+uniform mat4 u_MatrixVP;
+out vec2 v_uv;
+out vec2 v_uv2;
+out vec4 v_color;
+out vec3 v_normal;
+out vec3 v_worldPos;
+void main() {
+    v_worldPos = a_position;
+    v_normal = vec3(0.0, 0.0, -1.0);
+    v_uv = a_uv;
+    v_uv2 = vec2(0.0);
+    v_color = a_color;
+    gl_Position = u_MatrixVP * vec4(a_position, 1.0);
+}
+)";
+
+const char* kTextured = R"(
+uniform sampler2D _MainTex;
+uniform vec4 _MainTex_ST;
+uniform vec4 _Color;
+void main() { fragColor = texture(_MainTex, v_uv * _MainTex_ST.xy + _MainTex_ST.zw) * _Color; }
+)";
+
+const char* kTexturedVertexColor = R"(
+uniform sampler2D _MainTex;
+uniform vec4 _MainTex_ST;
+uniform vec4 _Color;
+void main() { fragColor = texture(_MainTex, v_uv * _MainTex_ST.xy + _MainTex_ST.zw) * v_color * _Color; }
+)";
+
+ShaderDesc Desc(std::string name, std::string frag, BlendMode blend = BlendMode::Opaque, CullMode cull = CullMode::Back) {
+    ShaderDesc d;
+    d.name = std::move(name);
+    d.fragmentSource = std::move(frag);
+    d.blend = blend;
+    d.cull = cull;
+    if (blend != BlendMode::Opaque) {
+        d.zWrite = false;
+        d.renderQueue = kTransparentQueue;
+    }
+    d.vectorDefaults["_Color"] = {1, 1, 1, 1};
+    d.vectorDefaults["_MainTex_ST"] = {1, 1, 0, 0};
+    return d;
+}
+
+std::vector<ShaderDesc> BuiltIns() {
+    std::vector<ShaderDesc> out;
+    out.push_back(Desc("Unlit/Color", "uniform vec4 _Color;\nvoid main() { fragColor = _Color; }\n"));
+    out.push_back(Desc("Unlit/Texture", kTextured));
+    out.push_back(Desc("Unlit/Transparent", kTextured, BlendMode::Alpha));
+    out.push_back(Desc("Unlit/VertexColor",
+                       "uniform vec4 _Color;\nvoid main() { fragColor = vec4(v_color.rgb, 1.0) * _Color; }\n"));
+    out.push_back(Desc("Sprites/Default", kTexturedVertexColor, BlendMode::Alpha, CullMode::Off));
+    out.push_back(Desc("UI/Default", kTexturedVertexColor, BlendMode::Alpha, CullMode::Off));
+    out.push_back(Desc("Particles/Alpha", kTexturedVertexColor, BlendMode::Alpha, CullMode::Off));
+    out.push_back(Desc("Particles/Additive", kTexturedVertexColor, BlendMode::Additive, CullMode::Off));
+    out.push_back(Desc("MagicaVoxel/Painted", R"(
+uniform vec4 _Color;
+void main() { fragColor = vec4(v_color.rgb * v_color.a, 1.0) * _Color; }
+)"));
+    ShaderDesc unpainted = Desc("MagicaVoxel/MyVoxel", R"(
+uniform sampler2D _MainTex;
+uniform vec4 _Color;
+uniform vec4 _BaseColor;
+uniform vec4 _HighlightColor;
+uniform float _ColorHint;
+uniform float _TexValue;
+void main() {
+    float brightness = dot(v_color.rgb, vec3(0.299, 0.587, 0.114));
+    vec3 base = mix(_BaseColor.rgb, vec3(brightness), _ColorHint);
+    base = mix(base, _HighlightColor.rgb, step(0.5, v_uv2.x));
+    base *= v_color.a;
+    vec4 number = texture(_MainTex, v_uv);
+    float ink = number.a * clamp(_TexValue, 0.0, 1.0);
+    fragColor = vec4(mix(base, number.rgb, ink), 1.0) * _Color;
+}
+)");
+    unpainted.vectorDefaults["_BaseColor"] = {0.93f, 0.93f, 0.93f, 1};
+    unpainted.vectorDefaults["_HighlightColor"] = {0.62f, 0.64f, 0.70f, 1};
+    unpainted.floatDefaults["_ColorHint"] = 0.15f;
+    out.push_back(std::move(unpainted));
+    return out;
+}
+
+struct Registry {
+    std::map<std::string, std::unique_ptr<Shader>, std::less<>> shaders;
+    std::map<std::string, Vector4, std::less<>> globalVectors;
+    std::map<std::string, float, std::less<>> globalFloats;
+    std::map<std::string, std::shared_ptr<Texture>, std::less<>> globalTextures;
+    Registry() {
+        for (auto& d : BuiltIns()) {
+            std::string n = d.name;
+            shaders[n] = std::make_unique<Shader>(std::move(d));
+        }
+        globalFloats["_TexValue"] = 1.0f;
+    }
+};
+
+Registry& R() {
+    static Registry r;
+    return r;
+}
+
+}  // namespace
+
+Shader::Shader(ShaderDesc desc) : desc_(std::move(desc)) {}
+
+Shader::~Shader() {
+    for (auto& v : variants_)
+        if (v) gl::DeleteProgram(v->program, v->generation);
+}
+
+Shader* Shader::Find(std::string_view name) {
+    auto& s = R().shaders;
+    auto it = s.find(name);
+    if (it == s.end()) {
+        Log::Errorf("Shader.Find: no shader named \"{0}\"", name);
+        return nullptr;
+    }
+    return it->second.get();
+}
+
+Shader* Shader::Register(ShaderDesc desc) {
+    auto& s = R().shaders;
+    auto it = s.find(desc.name);
+    if (it != s.end()) {
+        Shader& sh = *it->second;
+        for (auto& v : sh.variants_)
+            if (v) { gl::DeleteProgram(v->program, v->generation); v.reset(); }
+        sh.desc_ = std::move(desc);
+        return &sh;
+    }
+    std::string n = desc.name;
+    auto& slot = s[n];
+    slot = std::make_unique<Shader>(std::move(desc));
+    return slot.get();
+}
+
+void Shader::SetGlobalFloat(const std::string& name, float value) { R().globalFloats[name] = value; }
+void Shader::SetGlobalVector(const std::string& name, const Vector4& value) { R().globalVectors[name] = value; }
+void Shader::SetGlobalColor(const std::string& name, const Color& c) { R().globalVectors[name] = {c.r, c.g, c.b, c.a}; }
+void Shader::SetGlobalTexture(const std::string& name, std::shared_ptr<Texture> t) { R().globalTextures[name] = std::move(t); }
+float Shader::GetGlobalFloat(const std::string& name) {
+    auto it = R().globalFloats.find(name);
+    return it == R().globalFloats.end() ? 0.0f : it->second;
+}
+Vector4 Shader::GetGlobalVector(const std::string& name) {
+    auto it = R().globalVectors.find(name);
+    return it == R().globalVectors.end() ? Vector4{} : it->second;
+}
+Color Shader::GetGlobalColor(const std::string& name) {
+    Vector4 v = GetGlobalVector(name);
+    return {v.x, v.y, v.z, v.w};
+}
+
+uint32_t Shader::Program(ShaderVariant variant) const {
+    const ShaderProgram* p = pipeline::Use(*this, variant);
+    return p ? p->program : 0;
+}
+
+// ---- backend side ----
+
+struct ShaderAccess {
+    static std::unique_ptr<ShaderProgram>& Slot(const Shader& s, ShaderVariant v) { return s.variants_[int(v)]; }
+};
+
+namespace pipeline {
+
+const ShaderProgram* Use(const Shader& shader, ShaderVariant variant) {
+    if (!GraphicsDevice::Ensure()) return nullptr;
+    auto& slot = ShaderAccess::Slot(shader, variant);
+    const uint64_t gen = GraphicsDevice::generation();
+    if (!slot || slot->generation != gen) {
+        slot = std::make_unique<ShaderProgram>();
+        slot->generation = gen;
+        const char* vs = variant == ShaderVariant::Mesh ? kMeshVertex
+                         : variant == ShaderVariant::InstancedCube ? kInstancedCubeVertex : kVertex2D;
+        slot->program = gl::BuildProgram(shader.name(), vs, std::string(kFragmentHeader) + shader.desc().fragmentSource);
+        if (!slot->program) {
+            slot->failed = true;
+            return nullptr;
+        }
+        GLuint p = slot->program;
+        slot->objectToWorld = glGetUniformLocation(p, "u_ObjectToWorld");
+        slot->matrixVP = glGetUniformLocation(p, "u_MatrixVP");
+        slot->cubeA = glGetUniformLocation(p, "u_CubeA");
+        slot->cubeB = glGetUniformLocation(p, "u_CubeB");
+        slot->cellSize = glGetUniformLocation(p, "u_CellSize");
+        GLint count = 0;
+        glGetProgramiv(p, GL_ACTIVE_UNIFORMS, &count);
+        int unit = 0;
+        glUseProgram(p);
+        for (GLint i = 0; i < count; ++i) {
+            char name[256];
+            GLint size = 0;
+            GLenum type = 0;
+            glGetActiveUniform(p, GLuint(i), sizeof(name), nullptr, &size, &type, name);
+            if (name[0] == 'u' && name[1] == '_') continue;  // the engine's own
+            ShaderUniform u;
+            u.name = name;
+            u.location = glGetUniformLocation(p, name);
+            u.type = type;
+            if (type == GL_SAMPLER_2D) {
+                u.unit = unit++;
+                glUniform1i(u.location, u.unit);
+            }
+            slot->uniforms.push_back(std::move(u));
+        }
+    }
+    if (slot->failed) return nullptr;
+    glUseProgram(slot->program);
+    return slot.get();
+}
+
+void BindValues(const ShaderProgram& p, const Shader& shader, const Material* material) {
+    Registry& r = R();
+    const ShaderDesc& d = shader.desc();
+    for (const ShaderUniform& u : p.uniforms) {
+        const Material::Value* mv = material ? material->Find(u.name) : nullptr;
+        if (u.type == GL_SAMPLER_2D) {
+            const Texture* tex = nullptr;
+            if (mv && mv->kind == Material::Value::Tex) tex = mv->texture.get();
+            if (!tex) {
+                auto it = r.globalTextures.find(u.name);
+                if (it != r.globalTextures.end()) tex = it->second.get();
+            }
+            if (!tex) tex = Texture2D::whiteTexture().get();
+            GLuint name = tex->NativeHandle();
+            glActiveTexture(GLenum(GL_TEXTURE0 + u.unit));
+            glBindTexture(GL_TEXTURE_2D, name);
+            continue;
+        }
+        Vector4 v;
+        if (mv && mv->kind != Material::Value::Tex) {
+            v = mv->v;
+        } else if (u.type == GL_FLOAT) {
+            auto it = r.globalFloats.find(u.name);
+            if (it != r.globalFloats.end()) v.x = it->second;
+            else if (auto dt = d.floatDefaults.find(u.name); dt != d.floatDefaults.end()) v.x = dt->second;
+        } else {
+            auto it = r.globalVectors.find(u.name);
+            if (it != r.globalVectors.end()) v = it->second;
+            else if (auto dt = d.vectorDefaults.find(u.name); dt != d.vectorDefaults.end()) v = dt->second;
+        }
+        switch (u.type) {
+            case GL_FLOAT: glUniform1f(u.location, v.x); break;
+            case GL_FLOAT_VEC2: glUniform2f(u.location, v.x, v.y); break;
+            case GL_FLOAT_VEC3: glUniform3f(u.location, v.x, v.y, v.z); break;
+            case GL_FLOAT_VEC4: glUniform4f(u.location, v.x, v.y, v.z, v.w); break;
+            case GL_INT: glUniform1i(u.location, int(v.x)); break;
+            default: break;
+        }
+    }
+    glActiveTexture(GL_TEXTURE0);
+}
+
+void ApplyStates(const ShaderDesc& d) {
+    switch (d.blend) {
+        case BlendMode::Opaque: glDisable(GL_BLEND); break;
+        case BlendMode::Alpha:
+            glEnable(GL_BLEND);
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+            break;
+        case BlendMode::Additive:
+            glEnable(GL_BLEND);
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+            break;
+        case BlendMode::Premultiplied:
+            glEnable(GL_BLEND);
+            glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+            break;
+    }
+    if (d.cull == CullMode::Off) {
+        glDisable(GL_CULL_FACE);
+    } else {
+        glEnable(GL_CULL_FACE);
+        glCullFace(d.cull == CullMode::Back ? GL_BACK : GL_FRONT);
+    }
+    if (d.zTest) { glEnable(GL_DEPTH_TEST); glDepthFunc(GL_LEQUAL); }
+    else glDisable(GL_DEPTH_TEST);
+    glDepthMask(d.zWrite ? GL_TRUE : GL_FALSE);
+}
+
+void SetMatrix(GLint location, const Matrix4x4& m) {
+    if (location >= 0) glUniformMatrix4fv(location, 1, GL_FALSE, m.m.data());
+}
+
+}  // namespace pipeline
+}  // namespace engine
