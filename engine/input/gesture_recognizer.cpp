@@ -104,13 +104,19 @@ bool GestureRecognizer::Terminal() const {
            (state_ == GestureState::Recognized && !holding_);
 }
 
-void GestureRecognizer::Spend(int fingerId) {
-    if (!Contains(spent_, fingerId)) spent_.push_back(fingerId);
+void GestureRecognizer::Spend(int fingerId, const GestureFrame* f) {
+    const Touch* t = f ? f->Find(fingerId) : (system_ ? system_->FindTouch(fingerId) : nullptr);
+    if (t && std::find(spent_.begin(), spent_.end(), t->serial) == spent_.end()) spent_.push_back(t->serial);
+}
+
+bool GestureRecognizer::Spent(const Touch& t) const {
+    return std::find(spent_.begin(), spent_.end(), t.serial) != spent_.end();
 }
 
 void GestureRecognizer::SpendAllPresent() {
     if (!system_) return;
-    for (const Touch& t : system_->touches()) Spend(t.fingerId);
+    for (const Touch& t : system_->touches())
+        if (!Spent(t)) spent_.push_back(t.serial);
 }
 
 void GestureRecognizer::ResetSilently() {
@@ -130,7 +136,7 @@ bool GestureRecognizer::Current(uint64_t id, int attempt) const {
 std::vector<const Touch*> GestureRecognizer::Candidates(const GestureFrame& f) const {
     std::vector<const Touch*> out;
     for (const Touch& t : *f.touches) {
-        if (t.ownedByUI || t.ended() || Contains(spent_, t.fingerId) || Contains(fingers_, t.fingerId)) continue;
+        if (t.ownedByUI || t.ended() || Spent(t) || Contains(fingers_, t.fingerId)) continue;
         if (f.system && f.system->ClaimedAgainst(*this, t.fingerId)) continue;
         out.push_back(&t);
     }
@@ -138,7 +144,12 @@ std::vector<const Touch*> GestureRecognizer::Candidates(const GestureFrame& f) c
 }
 
 void GestureRecognizer::Step(GestureFrame& f) {
-    spent_.erase(std::remove_if(spent_.begin(), spent_.end(), [&](int id) { return f.Find(id) == nullptr; }), spent_.end());
+    spent_.erase(std::remove_if(spent_.begin(), spent_.end(),
+                                [&](uint64_t serial) {
+                                    return std::none_of(f.touches->begin(), f.touches->end(),
+                                                        [&](const Touch& t) { return t.serial == serial; });
+                                }),
+                 spent_.end());
     if (Terminal()) {
         if (terminalFrame_ == f.frame) return;  // finished this frame (a competitor won)
         fingers_.clear();
@@ -149,7 +160,7 @@ void GestureRecognizer::Step(GestureFrame& f) {
         auto c = Candidates(f);
         if (c.empty()) return;
         if (int(c.size()) > MaxFingers()) {
-            for (const Touch* t : c) Spend(t->fingerId);
+            for (const Touch* t : c) Spend(t->fingerId, &f);
             return;
         }
         if (int(c.size()) < MinFingers()) return;
@@ -173,7 +184,7 @@ void GestureRecognizer::Step(GestureFrame& f) {
     auto extra = Candidates(f);
     if (!extra.empty()) {
         if (holding_) {
-            for (const Touch* t : extra) Spend(t->fingerId);  // a held press ignores other fingers
+            for (const Touch* t : extra) Spend(t->fingerId, &f);  // a held press ignores other fingers
         } else if (AcceptsJoiningFingers() && fingers_.size() + extra.size() <= size_t(MaxFingers())) {
             for (const Touch* t : extra) {
                 fingers_.push_back(t->fingerId);
@@ -182,7 +193,7 @@ void GestureRecognizer::Step(GestureFrame& f) {
             }
             SetFingersInRecord();
         } else {
-            for (const Touch* t : extra) Spend(t->fingerId);
+            for (const Touch* t : extra) Spend(t->fingerId, &f);
             if (active()) End(f);
             else Fail(f);
             return;
@@ -241,7 +252,7 @@ bool GestureRecognizer::Emit(GestureState state, GestureFrame& f) {
 }
 
 void GestureRecognizer::Fail(GestureFrame& f) {
-    for (int id : fingers_) Spend(id);
+    for (int id : fingers_) Spend(id, &f);
     holding_ = false;
     if (ReportsFailure() && state_ != GestureState::Ready) {
         Emit(GestureState::Failed, f);
@@ -254,14 +265,14 @@ void GestureRecognizer::Fail(GestureFrame& f) {
 }
 
 void GestureRecognizer::End(GestureFrame& f) {
-    for (int id : fingers_) Spend(id);
+    for (int id : fingers_) Spend(id, &f);
     holding_ = false;
     Emit(GestureState::Ended, f);
     fingers_.clear();
 }
 
 void GestureRecognizer::Release(GestureFrame& f) {
-    for (int id : fingers_) Spend(id);
+    for (int id : fingers_) Spend(id, &f);
     holding_ = false;
     terminalFrame_ = f.frame;
     fingers_.clear();

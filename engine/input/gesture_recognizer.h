@@ -106,7 +106,8 @@ private:
     void Step(GestureFrame& f);
     void BeginTracking(GestureFrame& f, const std::vector<const Touch*>& touches);
     std::vector<const Touch*> Candidates(const GestureFrame& f) const;
-    void Spend(int fingerId);
+    void Spend(int fingerId, const GestureFrame* f = nullptr);
+    bool Spent(const Touch& t) const;
     void SpendAllPresent();
     void ResetSilently();
     bool Terminal() const;
@@ -116,7 +117,7 @@ private:
     GestureState state_ = GestureState::Ready;
     int terminalFrame_ = -1;
     int attempt_ = 0;
-    std::vector<int> spent_;
+    std::vector<uint64_t> spent_;  // serials of touches this recogniser gave up or must not take
     std::vector<Ref<GestureRecognizer>> simultaneous_;
 };
 

@@ -76,6 +76,7 @@ void InputSystem::UpdateTouches() {
                 }
                 Touch n;
                 n.fingerId = e.fingerId;
+                n.serial = nextSerial_++;
                 n.position = n.startPosition = e.position;
                 n.phase = TouchPhase::Began;
                 n.type = e.type;

@@ -77,6 +77,7 @@ private:
     std::unique_ptr<MouseTouchMapper> mouse_;
     std::vector<Ref<GestureRecognizer>> recognizers_;
     bool gesturesEnabled_ = true;
+    uint64_t nextSerial_ = 1;
 };
 
 }  // namespace engine

@@ -16,6 +16,7 @@ enum class TouchType : uint8_t { Direct, Simulated };
 
 struct Touch {
     int fingerId = 0;
+    uint64_t serial = 0;        // unique per touch: platforms reuse finger ids
     Vector2 position;
     Vector2 deltaPosition;      // movement since the previous frame
     TouchPhase phase = TouchPhase::Began;
