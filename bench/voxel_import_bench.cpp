@@ -1,11 +1,13 @@
 // From .vox file bytes to a paintable model: parse, hidden-voxel removal, colour counts and the
-// corner shading of every visible voxel.
+// corner shading of every visible voxel; and the same with one scene object per voxel.
 #include <benchmark/benchmark.h>
+
+#include <string>
 
 #include "core/mv_importer.h"
 #include "core/vox_shapes.h"
 #include "core/vox_writer.h"
-#include "engine/core/log.h"
+#include "engine/core/engine.h"
 
 namespace {
 
@@ -15,8 +17,8 @@ const std::vector<uint8_t>& MengerFile(int level) {
     return files[level];
 }
 
-void BM_VoxImport_Parse(benchmark::State& state) {
-    const auto& bytes = MengerFile(int(state.range(0)));
+void Parse(benchmark::State& state, int level) {
+    const auto& bytes = MengerFile(level);
     for (auto _ : state) {
         auto chunk = kiln::MVImporter::LoadVOXFromData(bytes);
         benchmark::DoNotOptimize(chunk);
@@ -24,8 +26,8 @@ void BM_VoxImport_Parse(benchmark::State& state) {
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes.size()));
 }
 
-void BM_VoxImport_BytesToPaintableModel(benchmark::State& state) {
-    const auto& bytes = MengerFile(int(state.range(0)));
+void BytesToPaintableModel(benchmark::State& state, int level) {
+    const auto& bytes = MengerFile(level);
     size_t visible = 0;
     for (auto _ : state) {
         auto chunk = kiln::MVImporter::LoadVOXFromData(bytes);
@@ -35,21 +37,50 @@ void BM_VoxImport_BytesToPaintableModel(benchmark::State& state) {
         benchmark::DoNotOptimize(voxels.data());
     }
     state.counters["visible_voxels"] = double(visible);
-    state.counters["per_voxel_ns"] = benchmark::Counter(double(visible) * double(state.iterations()),
-                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["per_voxel"] = benchmark::Counter(double(visible) * double(state.iterations()),
+                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-}  // namespace
+// The same plus one plain scene object per visible voxel (name, layer, place, voxel record),
+// without meshes: the engine's share of a model load.
+void BytesToVoxelObjects(benchmark::State& state, int level) {
+    const auto& bytes = MengerFile(level);
+    engine::ManualClock clock;
+    engine::Runtime rt(&clock);
+    size_t visible = 0;
+    for (auto _ : state) {
+        auto* root = engine::GameObject::Create("menger");
+        auto chunk = kiln::MVImporter::LoadVOXFromData(bytes);
+        kiln::MVImporter::ResetCounts();
+        visible = kiln::MVImporter::BuildVoxelObjects(*chunk, *root, nullptr, 1.0f).size();
+        state.PauseTiming();
+        engine::DestroyImmediate(root);
+        state.ResumeTiming();
+    }
+    state.counters["visible_voxels"] = double(visible);
+    state.counters["per_voxel"] = benchmark::Counter(double(visible) * double(state.iterations()),
+                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
 
-// Level 4: 81^3 cells, 160 000 voxels.
-BENCHMARK(BM_VoxImport_Parse)->Name("VoxImport/Parse/MengerSponge_L4_81cube_160000voxels")->Arg(4)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_VoxImport_BytesToPaintableModel)
-    ->Name("VoxImport/BytesToPaintableModel/MengerSponge_L4_81cube_160000voxels")
-    ->Arg(4)
-    ->Unit(benchmark::kMillisecond)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
-BENCHMARK(BM_VoxImport_BytesToPaintableModel)
-    ->Name("VoxImport/BytesToPaintableModel/MengerSponge_L3_27cube_8000voxels")
-    ->Arg(3)
-    ->Unit(benchmark::kMicrosecond);
+const bool registered = [] {
+    // Level 4: 81^3 cells, 160 000 voxels; level 3: 27^3 cells, 8 000 voxels.
+    benchmark::RegisterBenchmark("VoxImport/Parse/MengerSponge_L4_81cube_160000voxels", Parse, 4)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("VoxImport/BytesToPaintableModel/MengerSponge_L4_81cube_160000voxels",
+                                 BytesToPaintableModel, 4)
+        ->Unit(benchmark::kMillisecond)
+        ->Repetitions(5)
+        ->ReportAggregatesOnly(true);
+    benchmark::RegisterBenchmark("VoxImport/BytesToPaintableModel/MengerSponge_L3_27cube_8000voxels",
+                                 BytesToPaintableModel, 3)
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("VoxImport/BytesToVoxelObjects_NoMeshes/MengerSponge_L4_81cube_160000voxels",
+                                 BytesToVoxelObjects, 4)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(5)
+        ->Repetitions(3)
+        ->ReportAggregatesOnly(true);
+    return true;
+}();
+
+}  // namespace
