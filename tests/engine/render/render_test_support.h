@@ -10,8 +10,10 @@
 
 namespace rendertest {
 
-// Pixel (x, y) with y counted from the bottom row, as screen points are.
+// Pixel (x, y) with y counted from the bottom row, as screen points are; transparent black
+// outside the picture (no drawn pixel is transparent).
 inline engine::Color32 At(const engine::Image& img, int x, int yFromBottom) {
+    if (x < 0 || yFromBottom < 0 || x >= img.width || yFromBottom >= img.height) return {0, 0, 0, 0};
     return img.At(x, img.height - 1 - yFromBottom);
 }
 

@@ -1,0 +1,246 @@
+// The instanced cube path: many voxel children drawn from compact records that follow their
+// objects.
+#include <gtest/gtest.h>
+
+#include "engine/testing/harness.h"
+#include "tests/engine/render/render_test_support.h"
+
+using namespace engine;
+using rendertest::At;
+using rendertest::Find;
+using rendertest::Near;
+
+namespace {
+
+// A 6 x 4 grid of unit voxels 2 units apart under one root, seen by an orthographic camera
+// that shows 20 x 10 units on 200 x 100 pixels (10 pixels per unit, origin at (100, 50)).
+struct VoxelGrid {
+    static constexpr int kW = 6, kH = 4;
+    Harness h{[] { HarnessOptions o; o.screenWidth = 200; o.screenHeight = 100; return o; }()};
+    GameObject* root = nullptr;
+    std::vector<GameObject*> voxels;
+    std::shared_ptr<Material> painted = std::make_shared<Material>("MagicaVoxel/Painted");
+
+    VoxelGrid() {
+        rendertest::MakeCamera({0, 0, -10}, true, Color::black());
+        root = GameObject::Create("Model");
+        root->AddComponent<InstanceBatch>();
+        for (int x = 0; x < kW; ++x)
+            for (int y = 0; y < kH; ++y) {
+                auto* v = GameObject::Create(Format("Voxel ({0}, {1}, 0)", x, y), &root->transform());
+                v->transform().SetLocalPosition(LocalOf(x, y));
+                auto* vi = v->AddComponent<VoxelInstance>();
+                vi->SetColor(ColourOf(x, y));
+                vi->SetMaterial(painted);
+                voxels.push_back(v);
+            }
+    }
+    static Vector3 LocalOf(int x, int y) { return {float(x * 2 - 5), float(y * 2 - 3), 0}; }
+    static Color32 ColourOf(int x, int y) { return {uint8_t(40 + 40 * x), uint8_t(50 + 60 * y), 90, 255}; }
+    GameObject* At(int x, int y) { return voxels[size_t(x * kH + y)]; }
+    // Centre pixel of voxel (x, y) while the root sits at the origin unturned.
+    static std::pair<int, int> PixelOf(int x, int y) {
+        Vector3 p = LocalOf(x, y);
+        return {100 + int(p.x * 10), 50 + int(p.y * 10)};
+    }
+    Color32 Centre(const Image& img, int x, int y) {
+        auto [px, py] = PixelOf(x, y);
+        return rendertest::At(img, px, py);
+    }
+    Image Frame() { return Graphics::Get().CaptureFrame(); }
+};
+
+}  // namespace
+
+TEST(InstanceBatch, DrawsEveryVoxelAtItsPlaceInItsColourInOneCall) {
+    VoxelGrid g;
+    g.h.Step();
+    auto& stats = Graphics::Get().stats();
+    stats.Reset();
+    Image img = g.Frame();
+    EXPECT_EQ(stats.drawCalls, 1);
+    EXPECT_EQ(stats.instancesDrawn, 24);
+    for (int x = 0; x < VoxelGrid::kW; ++x)
+        for (int y = 0; y < VoxelGrid::kH; ++y) {
+            auto box = Find(img, VoxelGrid::ColourOf(x, y), 0);
+            auto [px, py] = VoxelGrid::PixelOf(x, y);
+            EXPECT_EQ(box.x0, px - 5) << x << "," << y;
+            EXPECT_EQ(box.x1, px + 5) << x << "," << y;
+            EXPECT_EQ(box.y0, py - 5) << x << "," << y;
+            EXPECT_EQ(box.y1, py + 5) << x << "," << y;
+            EXPECT_EQ(box.count, 100) << x << "," << y;
+        }
+}
+
+TEST(InstanceBatch, DeactivateRecolourScaleAndMaterialShowInTheNextFrame) {
+    VoxelGrid g;
+    g.h.Step();
+    g.At(1, 1)->SetActive(false);
+    g.At(2, 2)->GetComponent<VoxelInstance>()->SetColor(Color32{250, 10, 10, 255});
+    g.At(3, 1)->transform().SetLocalScale({0.4f, 0.4f, 0.4f});
+    auto unpainted = std::make_shared<Material>("MagicaVoxel/MyVoxel");
+    unpainted->SetFloat("_TexValue", 0);
+    unpainted->SetColor("_BaseColor", Color{1, 1, 1, 1});
+    unpainted->SetFloat("_ColorHint", 0);
+    g.At(4, 0)->GetComponent<VoxelInstance>()->SetMaterial(unpainted);
+    g.h.Step();
+    auto& stats = Graphics::Get().stats();
+    stats.Reset();
+    Image img = g.Frame();
+    EXPECT_EQ(stats.drawCalls, 2);  // one per material
+    EXPECT_EQ(stats.instancesDrawn, 23);
+    EXPECT_EQ(g.Centre(img, 1, 1), (Color32{0, 0, 0, 255}));
+    EXPECT_EQ(g.Centre(img, 2, 2), (Color32{250, 10, 10, 255}));
+    EXPECT_EQ(g.Centre(img, 4, 0), (Color32{255, 255, 255, 255}));
+    auto box = Find(img, VoxelGrid::ColourOf(3, 1), 0);
+    EXPECT_EQ(box.x1 - box.x0, 4);
+    EXPECT_EQ(box.count, 16);
+    // Neighbours are untouched by the moves inside the records.
+    EXPECT_EQ(g.Centre(img, 5, 3), VoxelGrid::ColourOf(5, 3));
+    EXPECT_EQ(g.Centre(img, 0, 0), VoxelGrid::ColourOf(0, 0));
+    // Back again.
+    g.At(1, 1)->SetActive(true);
+    g.At(4, 0)->GetComponent<VoxelInstance>()->SetMaterial(g.painted);
+    g.h.Step();
+    img = g.Frame();
+    EXPECT_EQ(g.Centre(img, 1, 1), VoxelGrid::ColourOf(1, 1));
+    EXPECT_EQ(g.Centre(img, 4, 0), VoxelGrid::ColourOf(4, 0));
+    EXPECT_EQ(g.root->GetComponent<InstanceBatch>()->materialGroupCount(), 1);
+}
+
+TEST(InstanceBatch, RootTransformMovesEveryVoxelWithoutTouchingRecords) {
+    VoxelGrid g;
+    g.h.Step();
+    auto& stats = Graphics::Get().stats();
+    g.root->transform().SetPosition({1, 0, 0});
+    g.root->transform().SetRotation(Quaternion::Euler(0, 0, 90));
+    stats.Reset();
+    g.h.Step();
+    EXPECT_EQ(stats.instancesRefreshed, 0);
+    EXPECT_EQ(stats.bytesUploaded, 0);
+    Image img = g.Frame();
+    // Local (x, y) turns to (-y, x) and moves 1 unit right.
+    Vector3 p = VoxelGrid::LocalOf(4, 1);
+    Vector3 w{-p.y + 1, p.x, 0};
+    EXPECT_EQ(At(img, 100 + int(w.x * 10), 50 + int(w.y * 10)), VoxelGrid::ColourOf(4, 1));
+}
+
+TEST(InstanceBatch, AFrameWithNoChangeTouchesNoRecordAndUploadsNothing) {
+    VoxelGrid g;
+    g.h.Step();
+    auto& stats = Graphics::Get().stats();
+    stats.Reset();
+    g.h.Step();
+    EXPECT_EQ(stats.instancesRefreshed, 0);
+    EXPECT_EQ(stats.bytesUploaded, 0);
+    EXPECT_EQ(stats.instancesDrawn, 24);
+    // One changed voxel rebuilds one record and sends one page.
+    g.At(0, 0)->GetComponent<VoxelInstance>()->SetHighlight(true);
+    stats.Reset();
+    g.h.Step();
+    EXPECT_EQ(stats.instancesRefreshed, 1);
+    EXPECT_EQ(stats.bytesUploaded, int64_t(24 * sizeof(CubeInstanceRecord)));  // the one page holds all 24
+}
+
+TEST(InstanceBatch, ShadingBytesDarkenCornersAndVertexColoursSetBoth) {
+    VoxelGrid g;
+    auto* vi = g.At(2, 1)->GetComponent<VoxelInstance>();
+    std::vector<Color> colors(24, Color{0.8f, 0.4f, 1.0f, 0.5f});
+    vi->SetVertexColors(colors);
+    EXPECT_EQ(vi->color(), (Color32{204, 102, 255, 255}));
+    g.h.Step();
+    Image img = g.Frame();
+    EXPECT_TRUE(Near(g.Centre(img, 2, 1), {102, 51, 128, 255}, 1)) << g.Centre(img, 2, 1);
+    // Shade per vertex: the face towards the camera (-z) interpolates between its corners.
+    std::array<uint8_t, 24> shade;
+    shade.fill(255);
+    for (int k = 20; k < 24; ++k) shade[size_t(k)] = 0;  // quad 5 is the -z face
+    vi->SetShade(shade);
+    vi->SetColor(Color32{255, 255, 255, 255});
+    g.h.Step();
+    img = g.Frame();
+    EXPECT_EQ(g.Centre(img, 2, 1), (Color32{0, 0, 0, 255}));
+}
+
+TEST(InstanceBatch, ResplitMaskFlipsTheDiagonalOfOneFace) {
+    VoxelGrid g;
+    auto* vi = g.At(2, 1)->GetComponent<VoxelInstance>();
+    vi->SetColor(Color32{255, 255, 255, 255});
+    // Corners of the -z face: one bright corner (bottom-left) and three dark ones.
+    std::array<uint8_t, 24> shade;
+    shade.fill(255);
+    shade[20] = 255; shade[21] = 0; shade[22] = 0; shade[23] = 0;
+    vi->SetShade(shade);
+    g.h.Step();
+    auto [px, py] = VoxelGrid::PixelOf(2, 1);
+    // The default split runs from bottom-right to top-left, so the bright corner's triangle
+    // stays bright up to that diagonal; the other split runs through the bright corner and
+    // spreads its light along it into the top-right half.
+    Color32 before = At(g.Frame(), px + 2, py + 2);
+    vi->SetResplitMask(1u << 5);
+    g.h.Step();
+    Color32 after = At(g.Frame(), px + 2, py + 2);
+    EXPECT_LT(before.r, 8);
+    EXPECT_GT(after.r, 40);
+}
+
+TEST(InstanceBatch, DestroyedAndReparentedVoxelsLeaveTheBatch) {
+    VoxelGrid g;
+    g.h.Step();
+    auto* batch = g.root->GetComponent<InstanceBatch>();
+    EXPECT_EQ(batch->memberCount(), 24);
+    Destroy(g.At(0, 0));
+    auto* other = GameObject::Create("Other");
+    other->transform().SetPosition({0, 0, 0});
+    g.At(5, 3)->transform().SetParent(&other->transform());
+    g.h.Step();
+    EXPECT_EQ(batch->memberCount(), 22);
+    // The new parent got a batch of its own and draws the voxel at its world place.
+    auto* otherBatch = other->GetComponent<InstanceBatch>();
+    ASSERT_NE(otherBatch, nullptr);
+    EXPECT_EQ(otherBatch->memberCount(), 1);
+    Image img = g.Frame();
+    EXPECT_EQ(g.Centre(img, 0, 0), (Color32{0, 0, 0, 255}));
+    EXPECT_EQ(g.Centre(img, 5, 3), VoxelGrid::ColourOf(5, 3));
+    // Destroying the root with its voxels leaves nothing behind to draw.
+    Destroy(g.root);
+    g.h.Step();
+    Graphics::Get().stats().Reset();
+    img = g.Frame();
+    EXPECT_EQ(Graphics::Get().stats().instancesDrawn, 1);
+}
+
+TEST(InstanceBatch, ManyVoxelsAcrossPagesKeepTheirRecords) {
+    // 3000 voxels: several upload pages, swaps from removals across page boundaries.
+    HarnessOptions o;
+    o.screenWidth = 300;
+    o.screenHeight = 100;
+    Harness h(o);
+    Camera* cam = rendertest::MakeCamera({0, 0, -10}, true, Color::black());
+    cam->orthographicSize = 50;  // one unit per pixel
+    auto* root = GameObject::Create("Model");
+    auto mat = std::make_shared<Material>("MagicaVoxel/Painted");
+    std::vector<GameObject*> vs;
+    for (int i = 0; i < 3000; ++i) {
+        int x = i % 100, y = i / 100;
+        auto* v = GameObject::Create("V", &root->transform());
+        v->transform().SetLocalPosition({float(x * 3 - 150) + 1.5f, float(y * 3 - 50) + 1.5f, 0});
+        v->transform().SetLocalScale({3, 3, 3});
+        auto* vi = v->AddComponent<VoxelInstance>();
+        vi->SetColor(Color32{uint8_t(x * 2), uint8_t(y * 8), 77, 255});
+        vi->SetMaterial(mat);
+        vs.push_back(v);
+    }
+    h.Step();
+    for (int i = 0; i < 3000; i += 7) vs[size_t(i)]->SetActive(false);
+    h.Step();
+    Image img = Graphics::Get().CaptureFrame();
+    int wrong = 0;
+    for (int i = 0; i < 3000; ++i) {
+        int x = i % 100, y = i / 100;
+        Color32 want = i % 7 == 0 ? Color32{0, 0, 0, 255} : Color32{uint8_t(x * 2), uint8_t(y * 8), 77, 255};
+        if (At(img, x * 3 + 1, y * 3 + 1) != want) ++wrong;
+    }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(root->GetComponent<InstanceBatch>()->instanceCount(), 3000 - 429);
+}
