@@ -349,8 +349,10 @@ void ColliderGroup::Rebuild() {
         }
     }
     for (const Entry& e : pending_) items.push_back(Entry{{0, 0, 0}, {0, 0, 0}, e.collider});
-    pending_.clear();
-    dirty_.clear();
+    // Lists that grew for a burst of changes give their memory back.
+    std::vector<Entry>().swap(pending_);
+    std::vector<uint32_t>().swap(dirty_);
+    parked_.shrink_to_fit();
     for (Entry& e : items) {
         e.collider->queued_ = false;
         ComputeBox(e);
@@ -363,6 +365,7 @@ void ColliderGroup::Rebuild() {
 void ColliderGroup::BuildTree(std::vector<Entry>& items) {
     ++builds_;
     tree_ = std::move(items);
+    tree_.shrink_to_fit();
     const uint32_t n = uint32_t(tree_.size());
     nodes_.clear();
     parentOf_.clear();

@@ -1,0 +1,158 @@
+// Colliders under a shared parent: the parent's changes need no rebuild, the children's are
+// picked up lazily.
+#include <gtest/gtest.h>
+
+#include "engine/core/engine.h"
+#include "engine/physics/physics.h"
+
+using namespace engine;
+
+namespace {
+
+class HierarchyTest : public ::testing::Test {
+protected:
+    ManualClock clock;
+    Runtime rt{&clock};
+    GameObject* root = nullptr;
+    std::vector<BoxCollider*> cells;
+
+    // A 10 × 10 × 10 block of unit cells centred on the root, on layer 9.
+    void SetUp() override {
+        root = GameObject::Create("model");
+        for (int x = 0; x < 10; ++x)
+            for (int y = 0; y < 10; ++y)
+                for (int z = 0; z < 10; ++z) {
+                    auto* go = GameObject::Create(Format("Voxel ({0}, {1}, {2})", x, y, z), &root->transform());
+                    go->SetLayer(9);
+                    go->transform().SetLocalPosition({x - 4.5f, y - 4.5f, z - 4.5f});
+                    cells.push_back(go->AddComponent<BoxCollider>());
+                }
+    }
+    BoxCollider* Cell(int x, int y, int z) { return cells[size_t(x * 100 + y * 10 + z)]; }
+    std::string HitName(const Ray& r) {
+        RaycastHit hit;
+        return Physics::Raycast(r, hit, 1000.0f, 512) ? hit.gameObject()->name() : "none";
+    }
+    PhysicsWorld& world() { return rt.GetSystem<PhysicsWorld>(); }
+};
+
+TEST_F(HierarchyTest, TurningMovingAndScalingTheRootNeedsNoRebuild) {
+    Ray down({0.2f, 20, 0.3f}, {0, -1, 0});
+    EXPECT_EQ(HitName(down), "Voxel (5, 9, 5)");
+    const int builds = world().stats().builds;
+    EXPECT_EQ(builds, 1);
+
+    // A quarter turn about z turns local +x to world +y: the ray now meets the x = 9 face,
+    // at local y = -0.2.
+    root->transform().SetLocalEulerAngles({0, 0, 90});
+    EXPECT_EQ(HitName(down), "Voxel (9, 4, 5)");
+    // Drag-like turning: many small rotations, each followed by a cast.
+    for (int i = 0; i < 90; ++i) {
+        root->transform().Rotate({0, 0, -1});
+        (void)HitName(down);
+    }
+    EXPECT_EQ(HitName(down), "Voxel (5, 9, 5)");
+    root->transform().SetLocalPosition({100, 0, 0});
+    EXPECT_EQ(HitName(down), "none");
+    EXPECT_EQ(HitName(Ray({100.2f, 20, 0.3f}, {0, -1, 0})), "Voxel (5, 9, 5)");
+    root->transform().SetLocalScale({0.1f, 0.1f, 0.1f});
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(Ray({100.02f, 20, 0.03f}, {0, -1, 0}), hit, 1000.0f, 512));
+    EXPECT_EQ(hit.gameObject()->name(), "Voxel (5, 9, 5)");
+    EXPECT_NEAR(hit.point.y, 0.5f, 1e-4f);
+    EXPECT_NEAR(hit.distance, 19.5f, 1e-4f);
+    EXPECT_NEAR(hit.normal.y, 1.0f, 1e-5f);
+    EXPECT_EQ(world().stats().builds, builds);
+}
+
+TEST_F(HierarchyTest, TheRootsOwnParentAndItsReparentingAreFollowed) {
+    auto* turntable = GameObject::Create("turntable");
+    auto* stage = GameObject::Create("stage");
+    root->transform().SetParent(&turntable->transform(), false);
+    Ray fromRight({20, 0.2f, 0.3f}, {-1, 0, 0});
+    EXPECT_EQ(HitName(fromRight), "Voxel (9, 5, 5)");
+    turntable->transform().SetLocalEulerAngles({0, 180, 0});  // +x now faces -x
+    EXPECT_EQ(HitName(fromRight), "Voxel (0, 5, 4)");
+    // Moved under another ancestor: the old one no longer matters, the new one does.
+    turntable->transform().SetParent(&stage->transform(), false);
+    stage->transform().SetLocalPosition({0, 50, 0});
+    EXPECT_EQ(HitName(fromRight), "none");
+    turntable->transform().SetParent(nullptr, false);
+    stage->transform().SetLocalPosition({0, -50, 0});
+    EXPECT_EQ(HitName(fromRight), "Voxel (0, 5, 4)");
+    // Ancestors destroyed with their colliders leave nothing behind.
+    Destroy(turntable);
+    rt.Tick(0.02);
+    EXPECT_EQ(HitName(fromRight), "none");
+    EXPECT_EQ(world().stats().groups, 0u);
+    stage->transform().SetLocalPosition({1, 2, 3});  // nothing listens to it any more
+}
+
+TEST_F(HierarchyTest, ChildChangesAreSeenAtTheNextCast) {
+    Ray ray({0.2f, 0.3f, -20}, {0, 0, 1});
+    EXPECT_EQ(HitName(ray), "Voxel (5, 5, 0)");
+    // Moving a child away uncovers the one behind.
+    Cell(5, 5, 0)->transform().SetLocalPosition({50, 0, 0});
+    EXPECT_EQ(HitName(ray), "Voxel (5, 5, 1)");
+    // Moving another child in front takes the hit.
+    Cell(0, 0, 0)->transform().SetLocalPosition({0.5f, 0.5f, -8});
+    EXPECT_EQ(HitName(ray), "Voxel (0, 0, 0)");
+    // Resizing: a thin cell lets the ray pass beside it.
+    Cell(0, 0, 0)->SetSize({0.2f, 0.2f, 0.2f});
+    EXPECT_EQ(HitName(ray), "Voxel (5, 5, 1)");
+    // Destroying: the cell behind shows.
+    Destroy(&Cell(5, 5, 1)->gameObject());
+    rt.Tick(0.02);
+    EXPECT_EQ(HitName(ray), "Voxel (5, 5, 2)");
+    // A new child joins without a rebuild and is hit.
+    const int builds = world().stats().builds;
+    auto* go = GameObject::Create("Voxel (new)", &root->transform());
+    go->SetLayer(9);
+    go->transform().SetLocalPosition({0.5f, 0.5f, -6});
+    go->AddComponent<BoxCollider>();
+    EXPECT_EQ(HitName(ray), "Voxel (new)");
+    EXPECT_EQ(world().stats().builds, builds);
+    // A child taken out of the root no longer turns with it.
+    go->transform().SetParent(nullptr, true);
+    root->transform().SetLocalEulerAngles({0, 180, 0});
+    EXPECT_EQ(HitName(ray), "Voxel (new)");
+    Destroy(go);
+    rt.Tick(0.02);
+    // After the half turn the front layer is the one that was at the back (z = 9).
+    EXPECT_EQ(HitName(ray), "Voxel (4, 5, 9)");
+}
+
+TEST_F(HierarchyTest, DeactivatingTheRootHidesEveryCellAndReactivatingRestoresThem) {
+    Ray ray({0.2f, 0.3f, -20}, {0, 0, 1});
+    root->SetActive(false);
+    EXPECT_EQ(HitName(ray), "none");
+    root->SetActive(true);
+    EXPECT_EQ(HitName(ray), "Voxel (5, 5, 0)");
+    // Disabling a whole column one by one, then enabling it again.
+    for (int z = 0; z < 10; ++z) Cell(5, 5, z)->SetEnabled(false);
+    EXPECT_EQ(HitName(ray), "none");
+    Cell(5, 5, 7)->SetEnabled(true);
+    EXPECT_EQ(HitName(ray), "Voxel (5, 5, 7)");
+}
+
+TEST_F(HierarchyTest, ManyAddsAndRemovesKeepTheStructureSmallAndCorrect) {
+    Ray ray({0.2f, 0.3f, -20}, {0, 0, 1});
+    EXPECT_EQ(HitName(ray), "Voxel (5, 5, 0)");
+    // Replace every cell of the front layer by a new one, like painted cells swapping objects.
+    for (int x = 0; x < 10; ++x)
+        for (int y = 0; y < 10; ++y) {
+            Destroy(&Cell(x, y, 0)->gameObject());
+            auto* go = GameObject::Create(Format("Painted ({0}, {1})", x, y), &root->transform());
+            go->SetLayer(9);
+            go->transform().SetLocalPosition({x - 4.5f, y - 4.5f, -4.5f});
+            go->AddComponent<BoxCollider>();
+        }
+    rt.Tick(0.02);
+    EXPECT_EQ(HitName(ray), "Painted (5, 5)");
+    auto st = world().stats();
+    EXPECT_EQ(st.colliders, 1000u);
+    EXPECT_GE(st.builds, 2);
+    EXPECT_LT(st.memoryBytes, 1000u * 100u) << "query structure per collider stays small";
+}
+
+}  // namespace
