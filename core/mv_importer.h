@@ -23,7 +23,6 @@ class Material;
 
 namespace kiln {
 
-class VoxelObjectRenderer;
 
 // A voxel that is shown: its packed record (colour index = cell - 1) and its corner shading.
 struct MVVisibleVoxel {
@@ -42,8 +41,6 @@ public:
     // Instantiated once per voxel (a mesh holder, a renderer, a collider, layer 9); set by the
     // painting controller before each load. When unset, plain objects are created.
     static inline engine::Template voxelTemplate;
-    // Gives voxel objects their meshes and materials; installed by the drawing side.
-    static inline VoxelObjectRenderer* voxelRenderer = nullptr;
 
     static inline std::shared_ptr<UsedPalette> usedPallate = NewUsedPalette();
     static inline std::shared_ptr<ColorCounts> colorCountArray = NewColorCounts();
@@ -77,7 +74,7 @@ public:
     // Builds one object per visible voxel under `parent` after hidden-voxel removal and
     // counting: named VoxelName(x, y, z), on the model layer, centred on the parent with edge
     // `size`, carrying MVVoxModelVoxel with its record and shading, and given its cube and the
-    // material by voxelRenderer. Returns the objects in build order (x, then y, then z).
+    // material (VoxelAppearance::ApplyTo). Returns the objects in build order (x, then y, z).
     static std::vector<engine::GameObject*> BuildVoxelObjects(MVMainChunk& chunk, engine::GameObject& parent,
                                                               const std::shared_ptr<engine::Material>& material,
                                                               float size);

@@ -3,7 +3,7 @@
 
 #include "core/mv_importer.h"
 #include "core/mv_vox_model.h"
-#include "core/voxel_object_renderer.h"
+#include "core/voxel_appearance.h"
 #include "engine/core/game_object.h"
 
 namespace kiln {
@@ -54,8 +54,7 @@ std::vector<engine::GameObject*> MVImporter::BuildVoxelObjects(MVMainChunk& chun
         if (!voxel) voxel = go->AddComponent<MVVoxModelVoxel>();
         voxel->voxel = r;
         voxel->shade = v.shade;
-        if (voxelRenderer)
-            voxelRenderer->AssignVoxel(*go, VoxelAppearance{v, palette[r.colorIndex], numbers[r.colorIndex], size}, material);
+        VoxelAppearance{v, palette[r.colorIndex], numbers[r.colorIndex], size}.ApplyTo(*go, material);
         objects.push_back(go);
     }
     return objects;

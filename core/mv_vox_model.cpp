@@ -3,9 +3,9 @@
 #include <vector>
 
 #include "core/mv_importer.h"
-#include "core/voxel_object_renderer.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/render/material.h"
 
 namespace kiln {
 
@@ -33,7 +33,7 @@ bool MVVoxModel::LoadVOXFile(const std::string& path, const std::string& alphaMa
     if (!chunk) return false;
 
     std::shared_ptr<engine::Material> material = voxMaterial;
-    if (!material && MVImporter::voxelRenderer) material = MVImporter::voxelRenderer->CreateMaterial("MagicaVoxel/MyVoxel");
+    if (!material) material = std::make_shared<engine::Material>("MagicaVoxel/MyVoxel");
     MVImporter::BuildVoxelObjects(*chunk, gameObject(), material, sizePerVox);
     vox = std::move(chunk);
     return true;

@@ -11,10 +11,10 @@ constexpr std::array<CubeFaceAxes, kFaceDirCount> MakeFaces() {
     std::array<CubeFaceAxes, kFaceDirCount> faces{};
     for (int f = 0; f < kFaceDirCount; ++f) {
         auto n = FaceDirStep(MVFaceDir(f));
-        // Up is +y on the side faces, +z on the top and -z on the bottom; right = up x (-normal)
-        // in the engine's left-handed axes, so (right, up) is the viewer's screen frame.
-        std::array<int, 3> up = n[1] == 0 ? std::array<int, 3>{0, 1, 0}
-                                          : std::array<int, 3>{0, 0, n[1]};
+        // Up is +y on the side faces and +z on the top and bottom, as on the engine's cube
+        // mesh; right = up x (-normal) in the engine's left-handed axes, so (right, up) is the
+        // frame of a viewer looking at the face.
+        std::array<int, 3> up = n[1] == 0 ? std::array<int, 3>{0, 1, 0} : std::array<int, 3>{0, 0, 1};
         faces[size_t(f)] = {n, Cross(up, {-n[0], -n[1], -n[2]}), up};
     }
     return faces;

@@ -3,7 +3,8 @@
 //
 // A cube has 24 vertices, 4 per face, faces in MVFaceDir order. Seen from outside, a face's
 // vertices b..b+3 are its bottom-left, bottom-right, top-right and top-left corners along the
-// face's `right` and `up` axes (CubeFaceAxes). A face whose outward neighbour cell is empty is
+// face's `right` and `up` axes (CubeFaceAxes; up is +y on the sides, +z on top and bottom) -
+// the layout of the engine's cube mesh, which instanced voxels share. A face whose outward neighbour cell is empty is
 // "exposed" and each of its corners gets a level 0..3 from the three cells around the corner in
 // the neighbour's layer: 0 when both edge cells are occupied, else 3 - side1 - side2 - corner.
 // The vertex alpha is then curve[level], the curve chosen by the colour's brightness; faces

@@ -10,33 +10,24 @@
 #include "core/vox_shapes.h"
 #include "core/vox_writer.h"
 #include "core/voxel_cube_mesh.h"
-#include "core/voxel_object_renderer.h"
+#include "core/voxel_appearance.h"
 #include "engine/core/engine.h"
+#include "engine/physics/collider.h"
+#include "engine/render/instance_batch.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh.h"
+#include "engine/render/renderer.h"
 
 namespace kiln {
 namespace {
 
 struct TemplateMark : engine::Component {};
 
-class RecordingRenderer : public VoxelObjectRenderer {
-public:
-    std::vector<std::string> shaders;
-    std::vector<std::pair<engine::GameObject*, VoxelAppearance>> assigned;
-    std::shared_ptr<engine::Material> CreateMaterial(const std::string& shaderName) override {
-        shaders.push_back(shaderName);
-        return nullptr;
-    }
-    void AssignVoxel(engine::GameObject& go, const VoxelAppearance& a, const std::shared_ptr<engine::Material>&) override {
-        assigned.emplace_back(&go, a);
-    }
-};
-
 class VoxelObjects : public ::testing::Test {
 protected:
     void SetUp() override {
         engine::Log::Clear();
         MVImporter::voxelTemplate = engine::Template();
-        MVImporter::voxelRenderer = nullptr;
         dir = std::filesystem::temp_directory_path() /
               ("kiln_core_objects_" + std::to_string(::getpid()) + "_" +
                ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -44,7 +35,6 @@ protected:
     }
     void TearDown() override {
         MVImporter::voxelTemplate = engine::Template();
-        MVImporter::voxelRenderer = nullptr;
         std::filesystem::remove_all(dir);
     }
     std::string Save(const std::string& name, const VoxWriter& w) {
@@ -109,54 +99,133 @@ TEST_F(VoxelObjects, PlacesByVoxelSizeAroundTheGridCentre) {
     EXPECT_EQ(objs[1]->transform().localPosition(), engine::Vector3(0.75f, 0.25f, 0.0f));
 }
 
-TEST_F(VoxelObjects, UsesTheVoxelTemplateAndHandsEachCubeToTheRenderer) {
-    engine::Resources::RegisterTemplate("Test/VoxelCube", [](engine::Transform* parent) {
-        auto* go = engine::GameObject::Create("VoxelCube", parent);
-        go->AddComponent<TemplateMark>();
-        go->AddComponent<MVVoxModelVoxel>();
-        return go;
-    });
-    MVImporter::voxelTemplate = engine::Template("Test/VoxelCube");
-    RecordingRenderer renderer;
-    MVImporter::voxelRenderer = &renderer;
-
+// Three voxels in a row, colour indices 9, 5 and 200 (numbers 2, 1, 3), with a palette.
+VoxWriter ThreeColours(std::array<engine::Color32, 256>& pal) {
     VoxWriter w(3, 1, 1);
-    w.Set(0, 0, 0, 10);  // colour index 9
-    w.Set(1, 0, 0, 6);   // colour index 5
-    w.Set(2, 0, 0, 201); // colour index 200
-    std::array<engine::Color32, 256> pal{};
+    w.Set(0, 0, 0, 10);
+    w.Set(1, 0, 0, 6);
+    w.Set(2, 0, 0, 201);
+    pal = {};
     pal[5] = {10, 20, 30, 255};
     pal[9] = {200, 210, 220, 255};
     pal[200] = {1, 2, 3, 255};
     w.SetPalette(pal);
+    return w;
+}
 
+TEST_F(VoxelObjects, MeshTemplatesGetTheirOwnShadedNumberedCube) {
+    engine::Resources::RegisterTemplate("Test/VoxelMesh", [](engine::Transform* parent) {
+        auto* go = engine::GameObject::Create("VoxelCube", parent);
+        go->AddComponent<TemplateMark>();
+        go->AddComponent<engine::MeshFilter>();
+        go->AddComponent<engine::MeshRenderer>();
+        go->AddComponent<engine::BoxCollider>();
+        go->AddComponent<MVVoxModelVoxel>();
+        return go;
+    });
+    MVImporter::voxelTemplate = engine::Template("Test/VoxelMesh");
+    std::array<engine::Color32, 256> pal;
     auto* root = engine::GameObject::Create("three");
     auto* model = root->AddComponent<MVVoxModel>();
     model->sizePerVox = 2.0f;
-    ASSERT_TRUE(model->LoadVOXFile(Save("three.vox", w), "", true));
-    EXPECT_EQ(renderer.shaders, (std::vector<std::string>{"MagicaVoxel/MyVoxel"}));
-    ASSERT_EQ(renderer.assigned.size(), 3u);
+    ASSERT_TRUE(model->LoadVOXFile(Save("three.vox", ThreeColours(pal)), "", true));
     auto kids = VoxelChildren(*root);
     ASSERT_EQ(kids.size(), 3u);
-    for (auto* k : kids) {
-        EXPECT_TRUE(k->GetComponent<TemplateMark>());
-        EXPECT_EQ(k->GetComponents<MVVoxModelVoxel>().size(), 1u);  // the template's own
-    }
-    const int expectedNumber[3] = {2, 1, 3};  // colours 9, 5, 200 in build order
-    const engine::Color32 expectedColour[3] = {pal[9], pal[5], pal[200]};
+    const int number[3] = {2, 1, 3};
+    const engine::Color32 colour[3] = {pal[9], pal[5], pal[200]};
+    std::shared_ptr<engine::Material> shared;
     for (size_t i = 0; i < 3; ++i) {
-        const auto& [go, a] = renderer.assigned[i];
-        EXPECT_EQ(go, kids[i]);
-        EXPECT_EQ(a.voxel.voxel, go->GetComponent<MVVoxModelVoxel>()->voxel);
-        EXPECT_EQ(a.number, expectedNumber[i]);
-        EXPECT_EQ(engine::Color32::From(a.colour), expectedColour[i]);
-        EXPECT_EQ(a.size, 2.0f);
-        // The appearance is enough to build the voxel's mesh: its number cell on every face.
-        auto mesh = VoxelCubeMesh::Build(a.voxel.shade, a.colour, a.number, a.size, MVImporter::AOcurve,
-                                         MVImporter::AOcurve1);
-        EXPECT_EQ(mesh.uv[0], NumberCellOrigin(expectedNumber[i]));
-        EXPECT_FLOAT_EQ(mesh.vertices[0].x, 1.0f);  // +x face at half the edge
+        engine::GameObject* go = kids[i];
+        EXPECT_TRUE(go->GetComponent<TemplateMark>());
+        EXPECT_EQ(go->GetComponents<MVVoxModelVoxel>().size(), 1u);  // the template's own
+        const auto* v = go->GetComponent<MVVoxModelVoxel>();
+        // The mesh is the voxel's cube: edge 2, its number cell, its colour with the shading.
+        const auto& mesh = go->GetComponent<engine::MeshFilter>()->mesh;
+        ASSERT_TRUE(mesh);
+        const VoxelCubeMesh expected = VoxelCubeMesh::Build(v->shade, colour[i].ToColor(), number[i], 2.0f,
+                                                            MVImporter::AOcurve, MVImporter::AOcurve1);
+        ASSERT_EQ(mesh->vertexCount(), 24);
+        for (size_t k = 0; k < 24; ++k) {
+            EXPECT_EQ(mesh->vertices()[k], expected.vertices[k]);
+            EXPECT_EQ(mesh->uv()[k], expected.uv[k]);
+            EXPECT_EQ(mesh->uv2()[k], engine::Vector2(0, 0));
+            EXPECT_EQ(mesh->colors()[k], expected.colors[k]);
+            EXPECT_EQ(mesh->normals()[k], expected.normals[k]);
+        }
+        EXPECT_EQ(mesh->triangles(), std::vector<int>(expected.triangles.begin(), expected.triangles.end()));
+        EXPECT_EQ(mesh->uv()[0], NumberCellOrigin(number[i]));
+        EXPECT_EQ(engine::Color32::From(mesh->colors()[0]).r, colour[i].r);
+        EXPECT_EQ(go->GetComponent<engine::BoxCollider>()->size(), engine::Vector3(2, 2, 2));
+        // Every voxel shares one material, made on the voxel shader when none was given.
+        const auto& m = go->GetComponent<engine::MeshRenderer>()->material();
+        ASSERT_TRUE(m);
+        if (!shared) shared = m;
+        EXPECT_EQ(m, shared);
     }
+    EXPECT_EQ(shared->name, "MagicaVoxel/MyVoxel");
+
+    // A material set on the model is used as it is.
+    auto own = std::make_shared<engine::Material>("Unlit/Color");
+    model->voxMaterial = own;
+    ASSERT_TRUE(model->LoadVOXFile(Save("again.vox", ThreeColours(pal)), "", true));
+    for (auto* go : VoxelChildren(*root)) EXPECT_EQ(go->GetComponent<engine::MeshRenderer>()->material(), own);
+}
+
+TEST_F(VoxelObjects, InstancedTemplatesGetColourShadingNumberCellAndResplit) {
+    engine::Resources::RegisterTemplate("Test/VoxelInstance", [](engine::Transform* parent) {
+        auto* go = engine::GameObject::Create("VoxelCube", parent);
+        go->AddComponent<engine::VoxelInstance>();
+        go->AddComponent<engine::BoxCollider>();
+        return go;
+    });
+    MVImporter::voxelTemplate = engine::Template("Test/VoxelInstance");
+    // Voxels touching by a face, an edge and a corner: their faces get dimmed corners, and the
+    // corner-only neighbour (1, 1, 1) re-splits the +z face of the voxel at the origin.
+    VoxWriter w(2, 2, 2);
+    w.Set(0, 0, 0, 1);
+    w.Set(1, 0, 0, 1);
+    w.Set(1, 1, 1, 2);
+    auto* root = engine::GameObject::Create("corner");
+    auto* model = root->AddComponent<MVVoxModel>();
+    ASSERT_TRUE(model->LoadVOXFile(Save("l.vox", w), "", true));
+    auto kids = VoxelChildren(*root);
+    ASSERT_EQ(kids.size(), 3u);
+    int resplitSeen = 0;
+    for (auto* go : kids) {
+        const auto* v = go->GetComponent<MVVoxModelVoxel>();
+        const auto* inst = go->GetComponent<engine::VoxelInstance>();
+        ASSERT_TRUE(inst);
+        const engine::Color c = (*model->vox->palatte)[v->voxel.colorIndex];
+        EXPECT_EQ(inst->color().r, engine::Color32::From(c).r);
+        EXPECT_EQ(inst->color().g, engine::Color32::From(c).g);
+        const int n = MVImporter::ColorNumber(v->voxel.colorIndex);
+        EXPECT_EQ(inst->numberCellX(), n % 8);
+        EXPECT_EQ(inst->numberCellY(), n / 8);
+        EXPECT_FALSE(inst->highlight());
+        const auto alphas = v->shade.Alphas(c, MVImporter::AOcurve, MVImporter::AOcurve1);
+        for (size_t k = 0; k < 24; ++k) EXPECT_NEAR(inst->shade()[k], alphas[k] * 255.0f, 0.51f) << k;
+        const int f = v->shade.ResplitFace();
+        EXPECT_EQ(inst->resplitMask(), f == VoxelShade::kNoResplit ? 0 : 1 << f);
+        resplitSeen += inst->resplitMask() != 0;
+        EXPECT_TRUE(inst->material());
+        EXPECT_EQ(go->transform().localScale(), engine::Vector3(1, 1, 1));
+        EXPECT_EQ(go->GetComponent<engine::BoxCollider>()->size(), engine::Vector3(1, 1, 1));
+    }
+    EXPECT_GT(resplitSeen, 0);
+    EXPECT_EQ(kids[0]->GetComponent<engine::VoxelInstance>()->resplitMask(), 1 << int(MVFaceDir::ZPos));
+}
+
+TEST_F(VoxelObjects, ShadingFollowsTheVerticesOfTheEnginesCube) {
+    // Instanced voxels draw the engine's shared cube with the 24 shading values in vertex
+    // order, so the voxel cube must lay its vertices out the same way.
+    auto cube = engine::Mesh::CreateCube(1.0f, kNumberCellSize);
+    VoxelCubeMesh m = VoxelCubeMesh::Build(VoxelShade{}, engine::Color(1, 1, 1, 1), 0, 1.0f, MVImporter::AOcurve,
+                                           MVImporter::AOcurve1);
+    for (size_t k = 0; k < 24; ++k) {
+        EXPECT_EQ(cube->vertices()[k], m.vertices[k]) << k;
+        EXPECT_EQ(cube->uv()[k], m.uv[k]) << k;
+    }
+    EXPECT_EQ(cube->triangles(), std::vector<int>(m.triangles.begin(), m.triangles.end()));
 }
 
 TEST_F(VoxelObjects, BadPathsAndFilesBuildNothing) {

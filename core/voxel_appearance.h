@@ -1,0 +1,36 @@
+#pragma once
+// What a voxel's cube shows, and giving it to the render components of a voxel object.
+#include <memory>
+
+#include "core/mv_importer.h"
+#include "engine/math/color.h"
+
+namespace engine {
+class GameObject;
+class Material;
+class Mesh;
+}  // namespace engine
+
+namespace kiln {
+
+// A voxel's record and shading, its palette colour, the number of its colour (the number
+// texture cell) and its edge length. VoxelCubeMesh::Build turns it into the 24-vertex mesh;
+// an instanced voxel keeps just these values.
+struct VoxelAppearance {
+    MVVisibleVoxel voxel;
+    engine::Color colour;
+    int number = 0;
+    float size = 1.0f;
+
+    // Gives the object its cube and material through what its template carries: an
+    // engine::VoxelInstance gets the colour, the 24 shading factors, the number cell and the
+    // re-split face (and a scale of `size` when that is not 1); otherwise a MeshFilter gets its
+    // own 24-vertex mesh and a MeshRenderer the material. A BoxCollider is sized to the cube.
+    // A null material leaves the object's material as it is.
+    void ApplyTo(engine::GameObject& voxelObject, const std::shared_ptr<engine::Material>& material) const;
+    // The voxel's own mesh (positions, number cell, highlight channel, shaded colours,
+    // triangles with the re-split face, normals).
+    std::shared_ptr<engine::Mesh> BuildMesh() const;
+};
+
+}  // namespace kiln
