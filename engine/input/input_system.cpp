@@ -88,11 +88,8 @@ void InputSystem::UpdateTouches() {
             }
             case TouchPhase::Moved:
             case TouchPhase::Stationary:
-                if (!t) break;  // a move of a finger that is not down
-                if (t->phase == TouchPhase::Began) {
-                    wait(e);
-                    break;
-                }
+                if (!t) break;  // a move of a finger that is not down (a finger that went down
+                                // this frame is already waiting)
                 if (e.position != t->position) {
                     t->deltaPosition += e.position - t->position;
                     t->position = e.position;

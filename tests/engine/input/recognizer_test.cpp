@@ -396,6 +396,19 @@ TEST_F(PaintingSet, ASecondFingerEndsAOneFingerDragAndTheFirstFingerDoesNotResta
     Up(1, a1 + Vector2{Px(3), 0});
     EXPECT_EQ(States("OnDrag").size(), dragEvents);
     EXPECT_TRUE(States("OnTap").empty());
+
+    // Two fingers landing in the same frame: the one-finger recognisers leave both alone, so
+    // the finger left after the pinch neither drags nor taps.
+    events.clear();
+    Input::InjectTouch(1, TouchPhase::Began, a);
+    Down(2, b);
+    MoveTo(2, b, b + Vector2{Px(2), 0}, 0.2f);
+    Up(2, b + Vector2{Px(2), 0});
+    MoveTo(1, a, a + Vector2{Px(3), 0}, 0.2f);
+    Up(1, a + Vector2{Px(3), 0});
+    EXPECT_EQ(States("OnPinch").front(), GestureState::Started);
+    EXPECT_TRUE(States("OnDrag").empty());
+    EXPECT_TRUE(States("OnTap").empty());
 }
 
 TEST_F(InputWorld, SelectionIsWhatLayUnderTheStartPoint) {
