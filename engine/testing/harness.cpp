@@ -7,8 +7,11 @@
 
 #include "engine/core/application.h"
 #include "engine/core/scene_manager.h"
+#include "engine/io/file_util.h"
+#include "engine/io/image_codec.h"
 #include "engine/io/paths.h"
 #include "engine/io/player_prefs.h"
+#include "engine/render/graphics.h"
 
 namespace engine {
 
@@ -27,10 +30,17 @@ Harness::Harness(HarnessOptions options) : options_(std::move(options)) {
     Screen::SetDpi(options_.dpi);
     Application::SetHeadless(true);
     Application::SetSystemLanguage(options_.language);
+    // Scene tests draw only when they look at a frame.
+    Graphics::Get().renderEveryFrame = false;
+    host_ = std::make_unique<RecordingHost>();
+    host_->Install();
+    gestures_ = std::make_unique<GestureDriver>([this](float s) { StepSeconds(s); }, float(options_.framesPerSecond));
 }
 
 Harness::~Harness() {
+    gestures_.reset();
     runtime_.reset();
+    host_.reset();
     PlayerPrefs::ReloadForTests();
     if (!std::getenv("KILN_KEEP_TEST_FILES")) {
         std::error_code ec;
@@ -70,6 +80,15 @@ bool Harness::RunUntil(const std::function<bool()>& condition, double timeoutSec
         StepSeconds(dt);
     }
     return condition();
+}
+
+Image Harness::Screenshot() { return Graphics::Get().CaptureFrame(); }
+
+bool Harness::SaveScreenshot(const std::string& path) {
+    Image frame = Screenshot();
+    if (frame.empty()) return false;
+    auto png = EncodePNG(frame);
+    return !png.empty() && WriteAllBytes(path, png);
 }
 
 std::string Harness::PersistentPath(const std::string& relative) const {

@@ -14,6 +14,9 @@
 #include "engine/core/clock.h"
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
+#include "engine/host/recording_host.h"
+#include "engine/io/image.h"
+#include "engine/testing/gesture_driver.h"
 
 namespace engine {
 
@@ -60,6 +63,16 @@ public:
     const std::vector<LogLine>& LogLines() const { return Log::Lines(); }
     bool LogContains(std::string_view fragment) const { return Log::Contains(fragment); }
 
+    // The host the game talks to: records every call; answers can be set per method.
+    RecordingHost& host() { return *host_; }
+    // Gestures at screen points (origin bottom-left), frame by frame at the harness rate.
+    GestureDriver& gestures() { return *gestures_; }
+
+    // The current frame as the player would see it (empty when no GPU context could be made).
+    Image Screenshot();
+    // Writes the current frame as PNG; false when nothing could be drawn or written.
+    bool SaveScreenshot(const std::string& path);
+
     // Hooks the later layers add (gestures, interface clicks, screenshots) run each frame
     // before the runtime's own frame.
     void AddFrameHook(std::function<void()> hook) { frameHooks_.push_back(std::move(hook)); }
@@ -69,6 +82,8 @@ private:
     ManualClock clock_;
     std::string root_;
     std::unique_ptr<Runtime> runtime_;
+    std::unique_ptr<RecordingHost> host_;
+    std::unique_ptr<GestureDriver> gestures_;
     std::vector<std::function<void()>> frameHooks_;
 };
 

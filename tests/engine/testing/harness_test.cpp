@@ -53,3 +53,21 @@ TEST(Harness, EachHarnessHasItsOwnDataFolderAndLog) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Harness, GesturesScreenshotsAndTheHostAreAtHand) {
+    engine::Harness h({.screenWidth = 320, .screenHeight = 480});
+    h.host().Answer("getCoinCount", engine::HostValue(42));
+    h.gestures().Tap({160, 240});
+    EXPECT_GT(engine::Time::frameCount(), 2) << "a tap takes frames";
+    engine::Image frame = h.Screenshot();
+    ASSERT_FALSE(frame.empty()) << "headless drawing needs the EGL surfaceless context";
+    EXPECT_EQ(frame.width, 320);
+    EXPECT_EQ(frame.height, 480);
+    std::string path = h.TemporaryPath("shot.png");
+    EXPECT_TRUE(h.SaveScreenshot(path));
+    EXPECT_TRUE(engine::Exists(path));
+}
+
+}  // namespace
