@@ -1,6 +1,7 @@
 #include "engine/render/instance_batch.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 
@@ -17,7 +18,7 @@
 namespace engine {
 
 namespace {
-constexpr uint32_t kPageShift = 8;  // 256 records (20 KiB) per upload page
+constexpr uint32_t kPageShift = 5;  // 32 records (2.5 KiB) per upload page
 }
 
 struct InstanceBatch::Group {
@@ -121,6 +122,22 @@ void InstanceBatch::SetSharedMesh(std::shared_ptr<Mesh> mesh) {
         return;
     }
     mesh_ = std::move(mesh);
+    // Quads 2k and 2k+1 facing +axis k and -axis k allow drawing only the faces that look at
+    // the camera.
+    axisPairs_ = false;
+    if (mesh_) {
+        const auto& n = mesh_->normals();
+        const auto& v = mesh_->vertices();
+        axisPairs_ = n.size() == 24;
+        for (int f = 0; f < 6 && axisPairs_; ++f) {
+            Vector3 want{0, 0, 0};
+            want[f / 2] = f % 2 == 0 ? 1.0f : -1.0f;
+            for (int k = 0; k < 4; ++k) {
+                const size_t i = size_t(f * 4 + k);
+                if (Vector3::Dot(n[i], want) < 0.999f || Vector3::Dot(v[i], want) <= 0.0f) axisPairs_ = false;
+            }
+        }
+    }
 }
 
 int InstanceBatch::instanceCount() const {
@@ -272,7 +289,7 @@ void InstanceBatch::Draw(const DrawContext& ctx, const DrawItem& item) {
     const Shader* shader = g.material->shader();
     const ShaderProgram* p = shader ? pipeline::Use(*shader, ShaderVariant::InstancedCube) : nullptr;
     if (!p) return;
-    if (!mesh_) mesh_ = Mesh::CreateCube(1.0f, cellSize_);
+    if (!mesh_) SetSharedMesh(Mesh::CreateCube(1.0f, cellSize_));
     float a[24 * 4], b[24 * 4];
     const auto& vs = mesh_->vertices();
     const auto& ns = mesh_->normals();
@@ -287,17 +304,31 @@ void InstanceBatch::Draw(const DrawContext& ctx, const DrawItem& item) {
     glUniform4fv(p->cubeA, 24, a);
     glUniform4fv(p->cubeB, 24, b);
     glUniform1f(p->cellSize, cellSize_);
-    pipeline::SetMatrix(p->objectToWorld, transform().localToWorldMatrix());
+    const Matrix4x4 toWorld = transform().localToWorldMatrix();
+    // Back faces are culled: draw only the faces turned to the camera when the cube allows it.
+    const bool frontOnly = axisPairs_ && shader->desc().cull == CullMode::Back;
+    glUniform1i(p->frontFaces, frontOnly ? 1 : 0);
+    if (frontOnly) {
+        const Matrix4x4 toRoot = toWorld.inverse();
+        const bool ortho = ctx.camera->orthographic;
+        Vector3 view = ortho ? toRoot.MultiplyVector(ctx.camera->transform().forward())
+                             : toRoot.MultiplyPoint3x4(ctx.cameraPosition);
+        glUniform1i(p->perspective, ortho ? 0 : 1);
+        glUniform3f(p->viewRoot, view.x, view.y, view.z);
+    }
+    pipeline::SetMatrix(p->objectToWorld, toWorld);
     pipeline::SetMatrix(p->matrixVP, ctx.viewProjection);
     pipeline::BindValues(*p, *shader, g.material.get());
     pipeline::ApplyStates(shader->desc());
     RenderStats& stats = Graphics::Get().stats();
     stats.bytesUploaded += g.Upload();
-    glDrawArraysInstanced(GL_TRIANGLES, 0, 36, GLsizei(g.records.size()));
+    const auto t0 = std::chrono::steady_clock::now();
+    glDrawArraysInstanced(GL_TRIANGLES, 0, frontOnly ? 18 : 36, GLsizei(g.records.size()));
+    stats.drawCallSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     glBindVertexArray(0);
     stats.drawCalls += 1;
     stats.instancesDrawn += int64_t(g.records.size());
-    stats.trianglesDrawn += int64_t(g.records.size()) * 12;
+    stats.trianglesDrawn += int64_t(g.records.size()) * (frontOnly ? 6 : 12);
 }
 
 // ---- VoxelInstance ----

@@ -21,7 +21,9 @@
 // the instance's re-split mask is set. Vertex k shows the instance's colour (rgb) with alpha =
 // shade[k] / 255, texture coordinates = the cube's uv + numberCell * cellSize, and second
 // texture coordinates (1, 0) when highlighted, else (0, 0) - the inputs the "MagicaVoxel/..."
-// shaders read from ordinary voxel meshes.
+// shaders read from ordinary voxel meshes. When quads 2k and 2k+1 face +axis k and -axis k
+// (x, y, z; as Mesh::CreateCube's do) and the material culls back faces, only the three faces
+// that look at the camera are drawn (18 vertices per instance instead of 36).
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -85,6 +87,7 @@ private:
     void WriteRecord(VoxelInstance* v);
 
     std::shared_ptr<Mesh> mesh_;
+    bool axisPairs_ = false;  // quads come in +/- pairs per axis (see SetSharedMesh)
     float cellSize_ = 0.125f;
     std::vector<std::unique_ptr<Group>> groups_;
     std::vector<VoxelInstance*> stale_;

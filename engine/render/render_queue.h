@@ -42,6 +42,10 @@ struct RenderStats {
     int64_t bytesUploaded = 0;       // vertex and instance data sent to the GPU
     int64_t instancesRefreshed = 0;  // instance records rebuilt from their objects
     int64_t camerasRendered = 0;
+    // Seconds spent inside the driver's draw calls. On a software renderer (llvmpipe) these
+    // calls run the emulated GPU's vertex stage on the calling thread; the engine's own CPU
+    // time of a frame is the frame's time less this.
+    double drawCallSeconds = 0;
     void Reset() { *this = {}; }
 };
 

@@ -48,8 +48,10 @@ void main() {
 }
 )";
 
-// Cubes drawn as 36 vertices per instance (no vertex buffer): the vertex number picks face and
-// corner; the shared cube's 24 corners come from uniforms, the rest from the instance.
+// Cubes drawn without a vertex buffer: the vertex number picks face and corner; the shared
+// cube's 24 corners come from uniforms, the rest from the instance. With u_FrontFaces each
+// instance is 18 vertices: for each axis only the one of its two faces that looks at the camera
+// (the other is culled anyway), found from the instance's own frame.
 const char* kInstancedCubeVertex = R"(#version 300 es
 precision highp float;
 precision highp int;
@@ -65,6 +67,9 @@ uniform mat4 u_MatrixVP;
 uniform vec4 u_CubeA[24];
 uniform vec4 u_CubeB[24];
 uniform float u_CellSize;
+uniform int u_FrontFaces;
+uniform int u_Perspective;
+uniform vec3 u_ViewRoot;  // batch-root space: the camera's position (perspective) or view direction
 out vec2 v_uv;
 out vec2 v_uv2;
 out vec4 v_color;
@@ -72,9 +77,39 @@ out vec3 v_normal;
 out vec3 v_worldPos;
 const int kSplit[6] = int[6](3, 1, 0, 3, 2, 1);
 const int kResplit[6] = int[6](3, 2, 0, 2, 1, 0);
+int FacingFace(int axis) {
+    vec3 c0 = vec3(i_row0.x, i_row1.x, i_row2.x);
+    vec3 c1 = vec3(i_row0.y, i_row1.y, i_row2.y);
+    vec3 c2 = vec3(i_row0.z, i_row1.z, i_row2.z);
+    vec3 t = vec3(i_row0.w, i_row1.w, i_row2.w);
+    vec3 n = axis == 0 ? cross(c1, c2) : (axis == 1 ? cross(c2, c0) : cross(c0, c1));
+    if (u_Perspective == 0) {
+        float d = dot(n, u_ViewRoot);
+        return d < 0.0 ? 2 * axis : (d > 0.0 ? 2 * axis + 1 : -1);
+    }
+    vec3 ax = axis == 0 ? c0 : (axis == 1 ? c1 : c2);
+    float hp = u_CubeA[axis * 8][axis];
+    float hm = u_CubeA[axis * 8 + 4][axis];
+    if (dot(n, u_ViewRoot - (t + ax * hp)) > 0.0) return 2 * axis;
+    if (dot(n, u_ViewRoot - (t + ax * hm)) < 0.0) return 2 * axis + 1;
+    return -1;
+}
 void main() {
-    int face = gl_VertexID / 6;
-    int j = gl_VertexID - face * 6;
+    int face;
+    int j;
+    if (u_FrontFaces != 0) {
+        int axis = gl_VertexID / 6;
+        j = gl_VertexID - axis * 6;
+        face = FacingFace(axis);
+    } else {
+        face = gl_VertexID / 6;
+        j = gl_VertexID - face * 6;
+    }
+    if (face < 0) {
+        v_uv = vec2(0.0); v_uv2 = vec2(0.0); v_color = vec4(0.0); v_normal = vec3(0.0); v_worldPos = vec3(0.0);
+        gl_Position = vec4(2.0, 2.0, 2.0, 1.0);  // outside the view: the triangle is dropped
+        return;
+    }
     bool resplit = ((i_misc.w >> uint(face)) & 1u) != 0u;
     int v = face * 4 + (resplit ? kResplit[j] : kSplit[j]);
     vec4 a = u_CubeA[v];
@@ -288,6 +323,9 @@ const ShaderProgram* Use(const Shader& shader, ShaderVariant variant) {
         slot->cubeA = glGetUniformLocation(p, "u_CubeA");
         slot->cubeB = glGetUniformLocation(p, "u_CubeB");
         slot->cellSize = glGetUniformLocation(p, "u_CellSize");
+        slot->frontFaces = glGetUniformLocation(p, "u_FrontFaces");
+        slot->perspective = glGetUniformLocation(p, "u_Perspective");
+        slot->viewRoot = glGetUniformLocation(p, "u_ViewRoot");
         GLint count = 0;
         glGetProgramiv(p, GL_ACTIVE_UNIFORMS, &count);
         int unit = 0;

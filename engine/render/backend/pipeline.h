@@ -25,6 +25,7 @@ struct ShaderProgram {
     bool failed = false;
     std::vector<ShaderUniform> uniforms;  // the material-fed ones
     GLint objectToWorld = -1, matrixVP = -1, cubeA = -1, cubeB = -1, cellSize = -1;
+    GLint frontFaces = -1, perspective = -1, viewRoot = -1;
 };
 
 namespace pipeline {

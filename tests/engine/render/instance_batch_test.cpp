@@ -22,6 +22,7 @@ struct VoxelGrid {
     std::shared_ptr<Material> painted = std::make_shared<Material>("MagicaVoxel/Painted");
 
     VoxelGrid() {
+        Graphics::Get().renderEveryFrame = true;  // these tests watch what each frame sends
         rendertest::MakeCamera({0, 0, -10}, true, Color::black());
         root = GameObject::Create("Model");
         root->AddComponent<InstanceBatch>();
@@ -139,7 +140,7 @@ TEST(InstanceBatch, AFrameWithNoChangeTouchesNoRecordAndUploadsNothing) {
     stats.Reset();
     g.h.Step();
     EXPECT_EQ(stats.instancesRefreshed, 1);
-    EXPECT_EQ(stats.bytesUploaded, int64_t(24 * sizeof(CubeInstanceRecord)));  // the one page holds all 24
+    EXPECT_EQ(stats.bytesUploaded, int64_t(24 * sizeof(CubeInstanceRecord)));  // one page holds all 24
 }
 
 TEST(InstanceBatch, ShadingBytesDarkenCornersAndVertexColoursSetBoth) {
@@ -243,4 +244,63 @@ TEST(InstanceBatch, ManyVoxelsAcrossPagesKeepTheirRecords) {
     }
     EXPECT_EQ(wrong, 0);
     EXPECT_EQ(root->GetComponent<InstanceBatch>()->instanceCount(), 3000 - 429);
+}
+
+TEST(InstanceBatch, FacesTurnedToTheCameraAloneDrawTheSameAsTheWholeCube) {
+    // Drawing only the three faces that look at the camera must show what culling the back
+    // faces of whole cubes shows, for perspective and orthographic cameras, for turned, moved
+    // and unevenly scaled voxels seen from close by.
+    HarnessOptions o;
+    o.screenWidth = 160;
+    o.screenHeight = 160;
+    Harness h(o);
+    ShaderDesc both = Shader::Find("MagicaVoxel/Painted")->desc();
+    both.name = "Test/PaintedBothSides";
+    both.cull = CullMode::Off;  // draws all 36 vertices per cube; depth hides the back faces
+    Shader::Register(both);
+    Camera* cam = rendertest::MakeCamera({0, 0, -7}, false, Color::black());
+    cam->fieldOfView = 70;
+    auto* root = GameObject::Create("Model");
+    root->transform().SetRotation(Quaternion::Euler(25, 40, 0));
+    auto front = std::make_shared<Material>("MagicaVoxel/Painted");
+    auto whole = std::make_shared<Material>("Test/PaintedBothSides");
+    std::vector<VoxelInstance*> vs;
+    for (int x = -2; x <= 2; ++x)
+        for (int y = -2; y <= 2; ++y)
+            for (int z = -1; z <= 1; ++z) {
+                auto* v = GameObject::Create("V", &root->transform());
+                v->transform().SetLocalPosition({x * 1.3f, y * 1.3f, z * 1.3f});
+                v->transform().SetLocalScale({0.9f, 0.6f + 0.1f * float(x + 2), 0.8f});
+                v->transform().SetLocalRotation(Quaternion::Euler(float(y * 10), float(x * 15), 0));
+                auto* vi = v->AddComponent<VoxelInstance>();
+                std::array<uint8_t, 24> shade;
+                for (int k = 0; k < 24; ++k) shade[size_t(k)] = uint8_t(255 - (k / 4) * 30);  // faces differ
+                vi->SetShade(shade);
+                vi->SetColor(Color32{uint8_t(120 + x * 30), uint8_t(120 + y * 30), uint8_t(120 + z * 60), 255});
+                vi->SetMaterial(front);
+                vs.push_back(vi);
+            }
+    for (bool ortho : {false, true}) {
+        SCOPED_TRACE(ortho ? "orthographic" : "perspective");
+        cam->orthographic = ortho;
+        for (auto* v : vs) v->SetMaterial(front);
+        auto& stats = Graphics::Get().stats();
+        stats.Reset();
+        Image a = Graphics::Get().CaptureFrame();
+        EXPECT_EQ(stats.trianglesDrawn, int64_t(vs.size()) * 6);
+        for (auto* v : vs) v->SetMaterial(whole);
+        stats.Reset();
+        Image b = Graphics::Get().CaptureFrame();
+        EXPECT_EQ(stats.trianglesDrawn, int64_t(vs.size()) * 12);
+        int differing = 0, drawn = 0;
+        for (int y = 0; y < a.height; ++y)
+            for (int x = 0; x < a.width; ++x) {
+                if (a.At(x, y) != b.At(x, y)) ++differing;
+                if (a.At(x, y) != Color32{0, 0, 0, 255}) ++drawn;
+            }
+        EXPECT_GT(drawn, 160 * 160 / 4);
+        // Whole cubes without culling may let a back face win a pixel on a silhouette edge
+        // where rasterisation of the front faces leaves it open; anything more is a fault.
+        EXPECT_LE(differing, drawn / 1000);
+    }
 }

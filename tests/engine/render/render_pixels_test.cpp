@@ -154,6 +154,7 @@ TEST(RenderPixels, RenderTextureReadBackMatchesTheWindowlessFrame) {
     ASSERT_EQ(offscreen.width, 120);
     EXPECT_EQ(frame.rgba, offscreen.rgba);
     // A camera with its own target draws there every frame, and the target reads back the same.
+    Graphics::Get().renderEveryFrame = true;
     cam->targetTexture = std::make_shared<RenderTexture>(120, 90);
     h.Step();
     EXPECT_EQ(cam->targetTexture->ReadPixels().rgba, frame.rgba);

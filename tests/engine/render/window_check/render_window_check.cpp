@@ -36,6 +36,7 @@ int main(int argc, char** argv) {
     o.screenWidth = kWidth;
     o.screenHeight = kHeight;
     Harness h(o);
+    Graphics::Get().renderEveryFrame = true;  // the window shows every frame
     rendertest::BuildMixedScene();
     h.Step();
 
