@@ -1,0 +1,289 @@
+#include "app/desktop_host.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+
+#include "engine/core/log.h"
+#include "engine/host/host.h"
+#include "engine/host/message_receiver.h"
+#include "engine/io/file_util.h"
+#include "engine/io/json.h"
+#include "engine/io/paths.h"
+
+extern char** environ;
+
+namespace kiln::app {
+
+using engine::HostArgs;
+using engine::HostValue;
+
+// The activity object: every instance method of the host contract.
+class DesktopActivity : public engine::HostObject {
+public:
+    explicit DesktopActivity(DesktopHost& host) : host_(host) {}
+    std::string className() const override { return "kiln.DesktopActivity"; }
+    HostValue Call(std::string_view method, const HostArgs& args) override { return host_.Answer(method, args); }
+
+private:
+    DesktopHost& host_;
+};
+
+namespace {
+
+class PlayerClass : public engine::HostClass {
+public:
+    explicit PlayerClass(std::shared_ptr<engine::HostObject> activity) : activity_(std::move(activity)) {}
+    HostValue CallStatic(std::string_view method, const HostArgs&) override {
+        throw engine::HostException("engine.Player has no static method " + std::string(method));
+    }
+    HostValue GetStatic(std::string_view field) override {
+        if (field == engine::Host::kCurrentActivityField) return activity_;
+        return engine::HostClass::GetStatic(field);
+    }
+
+private:
+    std::shared_ptr<engine::HostObject> activity_;
+};
+
+class ShareObject : public engine::HostObject {
+public:
+    std::string className() const override { return "com.mirwood.framereel.ShareUtils"; }
+    HostValue Call(std::string_view method, const HostArgs& args) override;
+    DesktopHost* host = nullptr;
+};
+
+class AnalyticsClass : public engine::HostClass {
+public:
+    explicit AnalyticsClass(DesktopHost& h) : host_(h) {}
+    HostValue CallStatic(std::string_view method, const HostArgs& args) override;
+
+private:
+    DesktopHost& host_;
+};
+
+std::string ArgString(const HostArgs& args, size_t i) { return i < args.size() ? args[i].AsString() : std::string(); }
+
+engine::Json ToJsonValue(const HostValue& v) {
+    switch (v.type()) {
+        case engine::HostType::Bool: return v.AsBool();
+        case engine::HostType::Int: return v.AsInt();
+        case engine::HostType::String: return v.AsString();
+        case engine::HostType::Object: return v.ToString();
+        default: return nullptr;
+    }
+}
+
+}  // namespace
+
+class DesktopShareClass : public engine::HostClass {
+public:
+    explicit DesktopShareClass(DesktopHost& h) : host_(h) {}
+    HostValue CallStatic(std::string_view method, const HostArgs& args) override {
+        if (method == "initShareUtils") return {};
+        if (method == "shareToIns") return host_.Share(ArgString(args, 1), "ins");
+        if (method == "shareMore") return host_.Share(ArgString(args, 1), "more");
+        throw engine::HostException("ShareUtils has no static method " + std::string(method));
+    }
+    std::shared_ptr<engine::HostObject> New(const HostArgs&) override {
+        auto o = std::make_shared<ShareObject>();
+        o->host = &host_;
+        return o;
+    }
+
+private:
+    DesktopHost& host_;
+};
+
+HostValue ShareObject::Call(std::string_view method, const HostArgs& args) {
+    return DesktopShareClass(*host).CallStatic(method, args);
+}
+
+HostValue AnalyticsClass::CallStatic(std::string_view method, const HostArgs& args) {
+    host_.RecordAnalytics(method, args);
+    if (method == "checkPlatformMarket" || method == "isHUAWEIChannel") return false;
+    return {};
+}
+
+DesktopHost::DesktopHost(Settings settings) : settings_(std::move(settings)) {
+    std::string data = engine::Paths::PersistentDataPath();
+    if (settings_.stateFile.empty()) settings_.stateFile = engine::Paths::Combine(data, "desktop_host.json");
+    if (settings_.analyticsLog.empty()) settings_.analyticsLog = engine::Paths::Combine(data, "analytics.jsonl");
+    if (settings_.shareFolder.empty()) {
+        auto roots = engine::Paths::ExternalMediaRoots();
+        settings_.shareFolder = engine::Paths::Combine(roots.empty() ? data : roots.front(), "Kiln shared");
+    }
+}
+
+DesktopHost::~DesktopHost() = default;
+
+void DesktopHost::Install() {
+    activity_ = std::make_shared<DesktopActivity>(*this);
+    engine::Host::RegisterClass(std::string(engine::Host::kPlayerClass), std::make_shared<PlayerClass>(activity_));
+    engine::Host::RegisterClass("com.mirwood.framereel.ShareUtils", std::make_shared<DesktopShareClass>(*this));
+    engine::Host::RegisterClass("com.sordane.analytics.Analytics", std::make_shared<AnalyticsClass>(*this));
+    engine::Host::SetPlatform(engine::HostPlatform::Desktop);
+    engine::Host::SetUrlOpener([this](const std::string& url) {
+        return settings_.openSharedFiles && LaunchDetached("xdg-open", url);
+    });
+}
+
+bool DesktopHost::Load() {
+    auto text = engine::ReadAllText(settings_.stateFile);
+    if (!text) return false;
+    auto json = engine::JsonUtility::Parse(*text, settings_.stateFile);
+    if (!json || !json->is_object()) return false;
+    const auto& j = *json;
+    state_.coins = j.value("coins", state_.coins);
+    state_.isShowIslandNewGuide = j.value("isShowIslandNewGuide", state_.isShowIslandNewGuide);
+    state_.muted = j.value("muted", state_.muted);
+    state_.remoteConfig = j.value("remoteConfig", std::string());
+    state_.completed.clear();
+    if (j.contains("completed") && j["completed"].is_array())
+        for (const auto& n : j["completed"])
+            if (n.is_string()) state_.completed.insert(n.get<std::string>());
+    return true;
+}
+
+bool DesktopHost::Save() const {
+    engine::Json j = engine::Json::object();
+    j["coins"] = state_.coins;
+    j["completed"] = engine::Json::array();
+    for (const auto& n : state_.completed) j["completed"].push_back(n);
+    j["isShowIslandNewGuide"] = state_.isShowIslandNewGuide;
+    j["muted"] = state_.muted;
+    j["remoteConfig"] = state_.remoteConfig;
+    engine::CreateDirectory(engine::DirectoryName(settings_.stateFile));
+    return engine::WriteAllText(settings_.stateFile, engine::JsonUtility::Dump(j, true));
+}
+
+void DesktopHost::OpenModel(const std::string& path, bool restart) {
+    state_.selectedName = engine::FileNameWithoutExtension(path);
+    state_.restartSelected = restart;
+    // id, name, forSale, isNew, owner, bioUrl, categoryID, categoryName, path, interstitial, updated
+    std::string record = "1," + state_.selectedName + ",0,0,Kiln,,0,samples," + path + ",1,";
+    engine::SendMessage("KilnNativeMethod", "SetSelectedVoxelInfo", record);
+    engine::SendMessage("KilnNativeMethod", "DisableTutorial", "");
+    engine::SendMessage("KilnNativeMethod", "EntryMainScene", "");
+}
+
+void DesktopHost::ShowHome(bool visible) {
+    homeVisible_ = visible;
+    if (onHomePageVisible) onHomePageVisible(visible);
+}
+
+HostValue DesktopHost::Answer(std::string_view method, const HostArgs& args) {
+    if (method == "getApplicationContext" || method == "getPackageManager") return activity_;
+    if (method == "MainSceneLoaded") { ShowHome(false); return {}; }
+    if (method == "BackHome" || method == "ShareToIsland") {
+        bool allPainted = args.size() > 3 && args[3].AsBool();
+        std::string name = ArgString(args, 1);
+        if (allPainted && !name.empty()) state_.completed.insert(state_.selectedName.empty() ? name : state_.selectedName);
+        Save();
+        if (method == "BackHome") ShowHome(true);
+        return {};
+    }
+    if (method == "IslandToHome" || method == "IslandToHome3D" || method == "StartHomePage" || method == "backHomeFromSpin") {
+        ShowHome(true);
+        return {};
+    }
+    if (method == "spinSceneOnLoaded") { ShowHome(false); return {}; }
+    if (method == "RenderCompleted" || method == "refreshFolder" || method == "refreshVideoFolder") {
+        engine::Log::Info("host: " + std::string(method) + " " + ToString(args));
+        return {};
+    }
+    if (method == "paintVibrator") return {};  // no vibration on the desktop
+    if (method == "IsMuteOn") return state_.muted;
+    if (method == "showToast") {
+        if (onToast) onToast(ArgString(args, 0));
+        engine::Log::Info("toast: " + ArgString(args, 0));
+        return {};
+    }
+    if (method == "checkPermission") return true;
+    if (method == "getCoinCount") return state_.coins;
+    if (method == "setCoinCount") {
+        state_.coins = args.empty() ? state_.coins : args[0].AsInt();
+        Save();
+        return {};
+    }
+    if (method == "getTemplateResetState") return state_.restartSelected;
+    if (method == "getTemplateProgressState") return state_.completed.count(state_.selectedName) > 0;
+    if (method == "getAllCompletedTemplateNames") {
+        std::string out;
+        for (const auto& n : state_.completed) out += (out.empty() ? "" : ",") + n;
+        return out;
+    }
+    if (method == "getAllCompletedVoxelFolderPath") return settings_.samplesFolder;
+    if (method == "getIsShowIslandNewGuide") return state_.isShowIslandNewGuide;
+    if (method == "setIsShowIslandNewGuide") {
+        state_.isShowIslandNewGuide = !args.empty() && args[0].AsBool();
+        Save();
+        return {};
+    }
+    if (method == "GetTutorialPath") return settings_.tutorialPath;
+    if (method == "setRemoteConfig") {
+        state_.remoteConfig = ArgString(args, 0);
+        Save();
+        return {};
+    }
+    if (method == "onKilnBtnClick") {
+        RecordAnalytics(method, args);
+        return {};
+    }
+    throw engine::HostException("the desktop host has no method " + std::string(method));
+}
+
+void DesktopHost::RecordAnalytics(std::string_view method, const HostArgs& args) {
+    engine::Json line = engine::Json::object();
+    line["time"] = std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+    line["method"] = std::string(method);
+    line["args"] = engine::Json::array();
+    for (const auto& a : args) line["args"].push_back(ToJsonValue(a));
+    engine::CreateDirectory(engine::DirectoryName(settings_.analyticsLog));
+    std::ofstream out(settings_.analyticsLog, std::ios::app);
+    out << engine::JsonUtility::Dump(line, false) << "\n";
+}
+
+std::string DesktopHost::Share(const std::string& path, const std::string& how) {
+    if (path.empty() || !engine::Exists(path)) {
+        engine::Log::Warning("share: no file at '" + path + "'");
+        return {};
+    }
+    engine::CreateDirectory(settings_.shareFolder);
+    std::string copy = engine::Paths::Combine(settings_.shareFolder, engine::FileName(path));
+    if (!engine::CopyFile(path, copy)) return {};
+    lastShared_ = copy;
+    engine::Log::Info("shared (" + how + "): " + copy);
+    if (settings_.openSharedFiles) LaunchDetached("xdg-open", copy);
+    return copy;
+}
+
+bool LaunchDetached(const std::string& program, const std::string& argument) {
+    std::string found;
+    if (const char* pathEnv = std::getenv("PATH")) {
+        std::string paths = pathEnv;
+        size_t start = 0;
+        while (start <= paths.size()) {
+            size_t end = paths.find(':', start);
+            std::string dir = paths.substr(start, end == std::string::npos ? std::string::npos : end - start);
+            std::string candidate = engine::Paths::Combine(dir.empty() ? "." : dir, program);
+            if (access(candidate.c_str(), X_OK) == 0) { found = candidate; break; }
+            if (end == std::string::npos) break;
+            start = end + 1;
+        }
+    }
+    if (found.empty()) return false;
+    std::vector<char*> argv{const_cast<char*>(found.c_str()), const_cast<char*>(argument.c_str()), nullptr};
+    pid_t pid = 0;
+    if (posix_spawn(&pid, found.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return false;
+    // the opener returns at once; collect it so it leaves no zombie
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+}  // namespace kiln::app

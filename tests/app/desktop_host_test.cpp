@@ -1,0 +1,98 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "app/desktop_host.h"
+#include "engine/io/file_util.h"
+#include "engine/io/json.h"
+#include "engine/testing/harness.h"
+#include "host/android_native_code.h"
+#include "host/analytics.h"
+#include "host/mir_game_helper.h"
+
+using kiln::AndroidNativeCode;
+using kiln::app::DesktopHost;
+
+namespace {
+
+DesktopHost::Settings TestSettings(const engine::Harness& h) {
+    DesktopHost::Settings s;
+    s.samplesFolder = h.PersistentPath("samples");
+    s.tutorialPath = h.PersistentPath("samples/tutorial.vox");
+    s.openSharedFiles = false;
+    return s;
+}
+
+TEST(DesktopHost, AnswersTheGameAndKeepsItsStateInOneFile) {
+    engine::Harness h;
+    {
+        DesktopHost host(TestSettings(h));
+        host.Install();
+        EXPECT_EQ(AndroidNativeCode::GetTotalCoinNum(), 200);
+        AndroidNativeCode::SetTotalCoinNum(345);
+        EXPECT_TRUE(AndroidNativeCode::CheckPermission());
+        EXPECT_EQ(AndroidNativeCode::GetTutorialPath(), h.PersistentPath("samples/tutorial.vox"));
+        host.state().selectedName = "cat";
+        EXPECT_FALSE(AndroidNativeCode::GetTemplateProgressState());
+        AndroidNativeCode::BackHome(true, "cat", 0, true, 12);
+        EXPECT_TRUE(host.homePageVisible());
+        EXPECT_TRUE(AndroidNativeCode::GetTemplateProgressState());
+        AndroidNativeCode::SetIsShowIslandNewGuide(false);
+    }
+    DesktopHost again(TestSettings(h));
+    ASSERT_TRUE(again.Load());
+    again.Install();
+    EXPECT_EQ(AndroidNativeCode::GetTotalCoinNum(), 345);
+    EXPECT_EQ(AndroidNativeCode::GetAllCompletedTemplateNames(), "cat");
+    EXPECT_FALSE(AndroidNativeCode::GetIsShowIslandNewGuide());
+}
+
+TEST(DesktopHost, HomePageFollowsTheGameScenes) {
+    engine::Harness h;
+    DesktopHost host(TestSettings(h));
+    host.Install();
+    std::vector<bool> shown;
+    host.onHomePageVisible = [&](bool v) { shown.push_back(v); };
+    AndroidNativeCode::MainSceneLoaded();
+    AndroidNativeCode::IslandToHome();
+    AndroidNativeCode::MainSceneLoaded();
+    AndroidNativeCode::BackHome(false, "cat", 0, false, 0);
+    EXPECT_EQ(shown, (std::vector<bool>{false, true, false, true}));
+    EXPECT_EQ(AndroidNativeCode::GetAllCompletedTemplateNames(), "") << "an unfinished model is not completed";
+}
+
+TEST(DesktopHost, SharingCopiesTheFileAndAnalyticsAreOneJsonLineEach) {
+    engine::Harness h;
+    DesktopHost host(TestSettings(h));
+    host.Install();
+    std::string video = h.TemporaryPath("cat.mp4");
+    ASSERT_TRUE(engine::WriteAllText(video, "not really a video"));
+    AndroidNativeCode::ShareMore(video);
+    ASSERT_FALSE(host.lastSharedCopy().empty());
+    EXPECT_EQ(engine::ReadAllText(host.lastSharedCopy()).value_or(""), "not really a video");
+
+    kiln::Analytics::TrackSimpleEvent("tap_home", "pic_name", "cat");
+    AndroidNativeCode::OnKilnBtnClick("player_btn_back");
+    std::ifstream in(host.settings().analyticsLog);
+    std::string line;
+    std::vector<engine::Json> lines;
+    while (std::getline(in, line)) lines.push_back(*engine::JsonUtility::Parse(line));
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[1]["method"], "onKilnBtnClick");
+    EXPECT_EQ(lines[1]["args"][0], "player_btn_back");
+    EXPECT_NE(lines[0].dump().find("tap_home"), std::string::npos);
+}
+
+TEST(DesktopHost, UnknownMethodsFailLoudly) {
+    engine::Harness h;
+    DesktopHost host(TestSettings(h));
+    host.Install();
+    EXPECT_THROW(engine::Host::CurrentActivity()->Call("noSuchMethod", {}), engine::HostException);
+}
+
+TEST(DesktopHost, LinksAndFilesOpenOnlyThroughAProgramWithOneArgument) {
+    EXPECT_FALSE(kiln::app::LaunchDetached("no-such-opener-kiln", "https://example.org"));
+    EXPECT_TRUE(kiln::app::LaunchDetached("true", "; rm -rf /tmp/should-not-run"));
+}
+
+}  // namespace
