@@ -1,0 +1,210 @@
+#include "painting/paint_progress.h"
+
+#include "core/mv_importer.h"
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/io/file_util.h"
+#include "painting/achievement_manager.h"
+#include "painting/game_controller_2d.h"
+#include "painting/like_list_utils.h"
+#include "painting/paint_data_io.h"
+
+namespace kiln {
+
+void PaintProgress::BeginVisit(std::string filePath, bool picture, bool resetState, bool progressState) {
+    currentFilename = std::move(filePath);
+    is2DMode = picture;
+    templateResetState = resetState;
+    templateProgressState = progressState;
+    validPaintOperateionState = false;
+    lastExitSave = {};
+}
+
+void PaintProgress::BeginNextModel(std::string filePath, bool picture) {
+    BeginVisit(std::move(filePath), picture, false, false);
+}
+
+std::string PaintProgress::ModelName() const { return PaintDataIO::ModelName(currentFilename); }
+
+std::string PaintProgress::LikeName() const {
+    std::string name = ModelName();
+    if (is2DMode) name += ".png";
+    return name;
+}
+
+bool PaintProgress::HasModel(const char* operation) const {
+    if (voxelDataModel) return true;
+    engine::Log::Errorf("{0}: no painting state is set", operation);
+    return false;
+}
+
+std::vector<MVVoxel> PaintProgress::RestorePaintedVoxels(VoxelDataModel& model, std::string_view text,
+                                                         std::string_view source, bool picture, int* skipped) {
+    LineFaultLog faults(source);
+    std::vector<MVVoxel> added;
+    const VoxelGrid* grid = model.voxels.get();
+    ColorCounts& counts = *model.colorCountArray;
+    model.paintedSetInternal.Reserve(model.paintedSetInternal.Count() + text.size() / 8);
+    model.currentPaintedVoxelList.reserve(model.currentPaintedVoxelList.size() + text.size() / 8);
+
+    auto name = [](MVVoxel v) {
+        std::string t = v.ToString();
+        t.pop_back();
+        return t;
+    };
+    PaintDataIO::ForEachPaintedVoxel(text, faults, [&](int lineNumber, MVVoxel v) {
+        const int c = v.colorIndex;
+        if (grid) {
+            const int expected = picture ? c : c + 1;
+            if (expected > 255 || !grid->InBounds(v.x, v.y, v.z) || (*grid)(v.x, v.y, v.z) != expected) {
+                faults.Skip(lineNumber, "voxel " + name(v) + " is not part of this model");
+                return;
+            }
+        }
+        if (model.paintedSetInternal.Contains(v)) {
+            faults.Skip(lineNumber, "voxel " + name(v) + " is listed already");
+            return;
+        }
+        if (counts[size_t(c)] <= 0) {
+            faults.Skip(lineNumber, "colour " + std::to_string(c) + " has no voxels left to paint");
+            return;
+        }
+        model.AddVoxel(v);
+        added.push_back(v);
+    });
+    if (skipped) *skipped = faults.skipped();
+    return added;
+}
+
+PaintRestore PaintProgress::LoadLastPaintedData() {
+    PaintRestore result;
+    if (!HasModel("LoadLastPaintedData")) return result;
+    voxelDataModel->Clear();
+    if (templateResetState) return result;
+
+    const std::string path = PaintDataIO::DatPath(ModelName());
+    if (std::optional<std::string> text = PaintDataIO::ReadProgressText(path)) {
+        result.fileRead = true;
+        std::vector<MVVoxel> added = RestorePaintedVoxels(*voxelDataModel, *text, path, is2DMode, &result.skipped);
+        result.restored = int(added.size());
+        if (engine::GameObject* root = modelRoot.get()) {
+            engine::Transform& rootT = root->transform();
+            for (const MVVoxel& v : added) {
+                engine::Transform* t = rootT.FindChild(MVImporter::VoxelName(v.x, v.y, v.z));
+                if (!t) continue;  // stays counted as painted
+                engine::GameObject& go = t->gameObject();
+                go.SetActive(true);
+                if (is2DMode) {
+                    if (controller2D) controller2D->PlaceCube(v, go, false, 0);
+                } else if (hooks.showPaintedVoxel) {
+                    hooks.showPaintedVoxel(v, go);
+                }
+                ++result.shown;
+            }
+        }
+    }
+    if (hooks.setOKBtnStatus) hooks.setOKBtnStatus(false);
+    return result;
+}
+
+int PaintProgress::LoadSwitchColorData() {
+    if (!HasModel("LoadSwitchColorData")) return 0;
+    voxelDataModel->switchColorInfo.clear();
+    const std::string path = PaintDataIO::PscPath(ModelName());
+    std::optional<std::string> text = PaintDataIO::ReadProgressText(path);
+    if (!text) return 0;
+    LineFaultLog faults(path);
+    std::vector<SwitchColorEntry> entries = PaintDataIO::ParseSwitchColors(*text, faults);
+    for (const SwitchColorEntry& e : entries) {
+        voxelDataModel->switchColorInfo[e.colorIndex] = e.switchIndex;
+        if (e.switchIndex < kSwitchPaletteSize && hooks.replaceVoxelColor) hooks.replaceVoxelColor(e.colorIndex, e.switchIndex);
+    }
+    return int(entries.size());
+}
+
+int32_t PaintProgress::LoadTemplateMaxComboNum() const {
+    const std::string path = PaintDataIO::NumPath(ModelName());
+    std::optional<std::string> text = PaintDataIO::ReadProgressText(path);
+    if (!text) return 0;
+    LineFaultLog faults(path);
+    return PaintDataIO::ParseMaxComboNum(*text, faults).value_or(0);
+}
+
+bool PaintProgress::SaveLastPaintedData() const {
+    if (!HasModel("SaveLastPaintedData")) return false;
+    const std::string path = PaintDataIO::DatPath(ModelName());
+    if (path.empty()) return false;
+    return engine::WriteAllText(path, PaintDataIO::FormatPaintedVoxels(voxelDataModel->currentPaintedVoxelList));
+}
+
+bool PaintProgress::SaveSwitchColorData() const {
+    if (!HasModel("SaveSwitchColorData")) return false;
+    const std::string path = PaintDataIO::PscPath(ModelName());
+    if (path.empty()) return false;
+    return engine::WriteAllText(path, PaintDataIO::FormatSwitchColors(voxelDataModel->switchColorInfo));
+}
+
+bool PaintProgress::SaveTemplateMaxComboNum(int32_t value) const {
+    const std::string path = PaintDataIO::NumPath(ModelName());
+    if (path.empty()) return false;
+    return engine::WriteAllText(path, PaintDataIO::FormatMaxComboNum(value));
+}
+
+void PaintProgress::SavePaintedInfo() const {
+    SaveLastPaintedData();
+    if (hooks.saveComboData) hooks.saveComboData();
+    SaveLikeList();
+}
+
+void PaintProgress::SaveLikeList() const { LikeListUtils::SaveLike(LikeName()); }
+
+bool PaintProgress::DeletaLastPaintedData() const {
+    const std::string path = PaintDataIO::DatPath(ModelName());
+    if (path.empty()) return false;
+    return engine::DeleteFile(path);
+}
+
+void PaintProgress::CaptureFirstValidPaintOperation() {
+    if (validPaintOperateionState) return;
+    validPaintOperateionState = true;
+    int sourceType = 1;
+    if (templateResetState) {
+        if (!templateProgressState) {
+            DeletaLastPaintedData();
+            if (hooks.deleteComboData) hooks.deleteComboData();
+        }
+        sourceType = 0;
+    }
+    if (hooks.loadComboData) hooks.loadComboData(sourceType);
+}
+
+ExitSave PaintProgress::DecideExitSave(bool inTutorial, bool paintedThisVisit, bool onceFinished, bool restarted,
+                                       bool allColorsFinished, bool anyVoxelPainted) {
+    constexpr ExitSave everything{true, true, true};
+    if (inTutorial) return {};
+    if (paintedThisVisit) {
+        if (!onceFinished) return everything;
+        if (!restarted) return {};
+        return allColorsFinished ? everything : ExitSave{};
+    }
+    if (restarted) return {};
+    return {true, false, anyVoxelPainted};
+}
+
+ExitSave PaintProgress::SaveDataOnExitPaint() {
+    if (!HasModel("SaveDataOnExitPaint")) return {};
+    ExitSave save = DecideExitSave(isInTutorial, validPaintOperateionState, templateProgressState, templateResetState,
+                                   voxelDataModel->IsAllColorFinished(), voxelDataModel->IsModelPainted());
+    if (save.switchColors) SaveSwitchColorData();
+    if (save.paintedInfo) SavePaintedInfo();
+    if (save.thumbnail && hooks.captureStillImg) hooks.captureStillImg(ModelName());
+    lastExitSave = save;
+    return save;
+}
+
+void PaintProgress::RecordPaintedCount() const {
+    if (!AchievementManager::Instance || !voxelDataModel) return;
+    AchievementManager::Instance->AddCurrentModelInBlockCount(ModelName(), voxelDataModel->PaintedVoxelCount());
+}
+
+}  // namespace kiln

@@ -1,0 +1,120 @@
+#include "painting/picture_decoder.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/log.h"
+#include "engine/io/file_util.h"
+#include "engine/io/image_codec.h"
+
+namespace kiln {
+
+int DecodedPicture::ColorNumber(int key) const {
+    auto it = std::lower_bound(usedPallate.begin(), usedPallate.end(), key);
+    if (it == usedPallate.end() || *it != key) return 0;
+    return int(it - usedPallate.begin()) + 1;
+}
+
+int PictureDecoder::GreyKey(const engine::Color& colour) {
+    const double grey = 0.299 * double(colour.r) + 0.587 * double(colour.g) + 0.114 * double(colour.b);
+    const double value = 255.0 - 255.0 * grey;
+    // Truncated towards zero. A value a rounding error short of a whole number (an 8-bit grey
+    // g/255 gives exactly 255 - g) is that whole number.
+    const double whole = std::trunc(value + 1e-7);
+    return int(std::clamp(whole, 0.0, 255.0));
+}
+
+engine::Color PictureDecoder::OverWhite(engine::Color32 pixel) {
+    if (pixel.a == 255) return engine::Color(pixel.r / 255.0f, pixel.g / 255.0f, pixel.b / 255.0f, 1.0f);
+    const float a = pixel.a / 255.0f;
+    auto blend = [a](uint8_t c) { return (c / 255.0f) * a + (1.0f - a); };
+    return engine::Color(blend(pixel.r), blend(pixel.g), blend(pixel.b), 1.0f);
+}
+
+int PictureDecoder::GreyKey(engine::Color32 pixel) {
+    if (pixel.a == 0) return 0;
+    return GreyKey(OverWhite(pixel));
+}
+
+std::optional<DecodedPicture> PictureDecoder::FromImage(const engine::Image& image, std::string_view source) {
+    if (image.empty()) {
+        engine::Log::Errorf("{0}: the picture has no pixels", source);
+        return std::nullopt;
+    }
+    if (image.width > kMaxPictureSide || image.height > kMaxPictureSide) {
+        engine::Log::Errorf("{0}: the picture is {1} x {2} pixels; pictures may be at most {3} pixels wide and high",
+                            source, image.width, image.height, kMaxPictureSide);
+        return std::nullopt;
+    }
+    const int w = image.width, h = image.height;
+    DecodedPicture pic;
+    pic.width = w;
+    pic.height = h;
+    pic.voxels = VoxelGrid(w, h, 1);
+
+    // First pass: the keys in use. Second pass: cells, colours and counts in visit order.
+    bool used[256] = {};
+    std::vector<uint8_t> keys(size_t(w) * size_t(h));
+    for (int x = 0; x < w; ++x)
+        for (int y = 0; y < h; ++y) {
+            const int key = GreyKey(image.At(x, h - 1 - y));  // row 0 is the bottom row
+            keys[size_t(x) * size_t(h) + size_t(y)] = uint8_t(key);
+            if (key != 0) used[key] = true;
+        }
+    for (int k = 1; k < 256; ++k)
+        if (used[k]) pic.usedPallate.push_back(k);
+    if (pic.usedPallate.empty()) {
+        engine::Log::Errorf("{0}: the picture is blank (every pixel is white or transparent); nothing to paint", source);
+        return std::nullopt;
+    }
+
+    for (int x = 0; x < w; ++x)
+        for (int y = 0; y < h; ++y) {
+            const uint8_t key = keys[size_t(x) * size_t(h) + size_t(y)];
+            if (key == 0) continue;
+            const engine::Color colour = OverWhite(image.At(x, h - 1 - y));
+            pic.palette[key] = colour;
+            pic.colorCountArray[key] += 1;
+            pic.voxels(x, y, 0) = key;
+            pic.cells.push_back({MVVoxel(uint8_t(x), uint8_t(y), 0, key), colour});
+        }
+    return pic;
+}
+
+std::optional<DecodedPicture> PictureDecoder::Decode(std::span<const uint8_t> bytes, std::string_view source) {
+    if (bytes.empty()) {
+        engine::Log::Errorf("{0}: the picture file is empty", source);
+        return std::nullopt;
+    }
+    // A PNG states its size in its header: refuse an oversized one before decoding it.
+    if (engine::SniffImageFormat(bytes) == engine::ImageFormat::PNG && bytes.size() >= 24 &&
+        std::equal(bytes.begin() + 12, bytes.begin() + 16, "IHDR")) {
+        auto be32 = [&](size_t at) {
+            return (uint32_t(bytes[at]) << 24) | (uint32_t(bytes[at + 1]) << 16) | (uint32_t(bytes[at + 2]) << 8) |
+                   uint32_t(bytes[at + 3]);
+        };
+        const uint32_t w = be32(16), h = be32(20);
+        if (w > uint32_t(kMaxPictureSide) || h > uint32_t(kMaxPictureSide)) {
+            engine::Log::Errorf("{0}: the picture is {1} x {2} pixels; pictures may be at most {3} pixels wide and high",
+                                source, w, h, kMaxPictureSide);
+            return std::nullopt;
+        }
+    }
+    std::optional<engine::Image> image = engine::DecodeImage(bytes, source);
+    if (!image) {
+        engine::Log::Errorf("{0}: not a picture the game can open", source);
+        return std::nullopt;
+    }
+    return FromImage(*image, source);
+}
+
+std::optional<DecodedPicture> PictureDecoder::Load(const std::string& path) {
+    std::optional<std::vector<uint8_t>> bytes = engine::ReadAllBytes(path);
+    if (!bytes) {
+        engine::Log::Errorf("{0}: the picture cannot be read", path);
+        return std::nullopt;
+    }
+    return Decode(*bytes, path);
+}
+
+}  // namespace kiln
