@@ -74,8 +74,8 @@ void SetBlend(BlendMode2D b) {
 }
 void BindTextureUnit0(const Texture* t) {
     if (!t) t = Texture2D::whiteTexture().get();
-    GLuint name = t->NativeHandle();
     glActiveTexture(GL_TEXTURE0);
+    GLuint name = t->NativeHandle();
     glBindTexture(GL_TEXTURE_2D, name);
 }
 GpuVertex2D Gpu(const Vector3& p, Vector2 uv, Color32 c) {

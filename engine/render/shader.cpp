@@ -365,8 +365,9 @@ void BindValues(const ShaderProgram& p, const Shader& shader, const Material* ma
                 if (it != r.globalTextures.end()) tex = it->second.get();
             }
             if (!tex) tex = Texture2D::whiteTexture().get();
-            GLuint name = tex->NativeHandle();
+            // Uploading binds on the active unit: make it this sampler's unit first.
             glActiveTexture(GLenum(GL_TEXTURE0 + u.unit));
+            GLuint name = tex->NativeHandle();
             glBindTexture(GL_TEXTURE_2D, name);
             continue;
         }

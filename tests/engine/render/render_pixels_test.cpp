@@ -260,3 +260,26 @@ TEST(RenderPixels, BillboardsFaceTheCameraAndRespectDepth) {
     EXPECT_EQ(box.count, 400);
     EXPECT_TRUE(Find(frame, {255, 255, 0, 255}).empty());
 }
+
+TEST(RenderPixels, ShadersWithTwoTexturesKeepEachOnItsOwnUnit) {
+    Harness h(Small(100, 100));
+    rendertest::MakeCamera({0, 0, -10}, true, Color::black());
+    ShaderDesc d;
+    d.name = "Test/TwoTextures";
+    d.fragmentSource = R"(
+uniform sampler2D _MainTex;
+uniform sampler2D _Overlay;
+void main() { fragColor = vec4(texture(_MainTex, v_uv).r, texture(_Overlay, v_uv).g, 0.0, 1.0); }
+)";
+    Shader::Register(d);
+    auto* quad = GameObject::Create("Quad");
+    quad->AddComponent<MeshFilter>()->mesh = Mesh::CreateQuad(4, 4);
+    auto mat = std::make_shared<Material>("Test/TwoTextures");
+    // Fresh textures: both are uploaded while this draw binds them.
+    auto red = Texture2D::FromImage(Image(1, 1, {255, 0, 0, 255}));
+    auto green = Texture2D::FromImage(Image(1, 1, {0, 255, 0, 255}));
+    mat->SetMainTexture(red);
+    mat->SetTexture("_Overlay", green);
+    quad->AddComponent<MeshRenderer>()->SetMaterial(mat);
+    EXPECT_EQ(At(Graphics::Get().CaptureFrame(), 50, 50), (Color32{255, 255, 0, 255}));
+}
