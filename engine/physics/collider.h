@@ -54,13 +54,14 @@ private:
     enum class Place : uint8_t { None, Tree, Pending, Parked };
     void OnTransformChanged(Transform& t) override;
 
-    ColliderGroup* group_ = nullptr;
+    // (ordered so the small fields pack next to isTrigger: there is one collider per voxel)
     uint32_t slot_ = 0;
     Place place_ = Place::None;
     bool listening_ = false;  // chained on its own transform
     bool active_ = false;     // between OnEnable and OnDisable
     bool queued_ = false;     // waiting in its group's refit list
     bool exact_ = false;      // parent-space bounds are the shape itself
+    ColliderGroup* group_ = nullptr;
 };
 
 class BoxCollider : public Collider {

@@ -23,26 +23,27 @@ constexpr int kBins = 12;
 constexpr int kStackSize = 128;
 constexpr int kMedianDepth = 64;  // below this depth splits halve the count, which bounds the depth
 
+// How many new members may wait in the loose list of a group with n built ones.
+size_t MaxPending(size_t n) { return std::clamp<size_t>(n / 256, 16, 64); }
+
 void SetEmpty(float* lo, float* hi) {
     for (int i = 0; i < 3; ++i) { lo[i] = INFINITY; hi[i] = -INFINITY; }
 }
 
-void Grow(float* lo, float* hi, const float* blo, const float* bhi) {
-    for (int i = 0; i < 3; ++i) {
-        lo[i] = std::min(lo[i], blo[i]);
-        hi[i] = std::max(hi[i], bhi[i]);
-    }
+inline float Min(float a, float b) { return b < a ? b : a; }
+inline float Max(float a, float b) { return a < b ? b : a; }
+
+// Read, combine, write back unconditionally: no branches on the data.
+inline void Grow(float* lo, float* hi, const float* blo, const float* bhi) {
+    float l0 = lo[0], l1 = lo[1], l2 = lo[2], h0 = hi[0], h1 = hi[1], h2 = hi[2];
+    lo[0] = Min(l0, blo[0]); lo[1] = Min(l1, blo[1]); lo[2] = Min(l2, blo[2]);
+    hi[0] = Max(h0, bhi[0]); hi[1] = Max(h1, bhi[1]); hi[2] = Max(h2, bhi[2]);
 }
 
 float HalfArea(const float* lo, const float* hi) {
     float x = hi[0] - lo[0], y = hi[1] - lo[1], z = hi[2] - lo[2];
     if (!(x >= 0 && y >= 0 && z >= 0)) return 0;
     return x * y + y * z + z * x;
-}
-
-float Centroid(const Entry& e, int axis) {
-    float c = (e.lo[axis] + e.hi[axis]) * 0.5f;
-    return std::isfinite(c) ? c : 0.0f;  // empty boxes sort anywhere
 }
 
 // Slab test against a box stored as lo[3], hi[3]; tNear clamped to 0.
@@ -271,8 +272,11 @@ void ColliderGroup::ComputeBox(Entry& e) const {
 bool ColliderGroup::Prepare() {
     if (members_ == 0) return false;
     const size_t n = tree_.size();
-    const size_t maxPending = std::clamp<size_t>(n / 256, 16, 64);
-    if (pending_.size() > maxPending || (n > 0 && holes_ * 2 > n) || refits_ > 2 * n + 1024) {
+    const size_t maxPending = MaxPending(n);
+    // Rebuild when the loose list is long or half the slots are empty; otherwise refit, and
+    // rebuild after all when the refits made the leaves half as large again as they were built
+    // (members that wandered off).
+    if (pending_.size() > maxPending || (n > 0 && holes_ * 2 > n)) {
         Rebuild();
     } else {
         if (!dirty_.empty()) {
@@ -289,8 +293,8 @@ bool ColliderGroup::Prepare() {
                     RefitLeaf(leafOf_[s]);
                 }
             }
-            refits_ += dirty_.size();
             dirty_.clear();
+            if (leafArea_ > leafAreaBuilt_ * 1.5 + 1.0) Rebuild();
         }
         if (pendingDirty_) {
             for (Entry& e : pending_) ComputeBox(e);
@@ -362,118 +366,203 @@ void ColliderGroup::Rebuild() {
     boundsDirty_ = true;
 }
 
+namespace {
+
+struct Box3 {
+    float lo[3], hi[3];
+    void Empty() { SetEmpty(lo, hi); }
+    void Grow(const float* plo, const float* phi) { engine::Grow(lo, hi, plo, phi); }
+    void Grow(const float* p) { Grow(p, p); }
+    void Grow(const Box3& b) { Grow(b.lo, b.hi); }
+    float HalfArea() const { return engine::HalfArea(lo, hi); }
+};
+
+}  // namespace
+
+// Top-down build with binned surface-area splits over a compact copy of the boxes that is
+// partitioned in place (so every pass reads memory in order); entries are put in leaf order at
+// the end. Empty boxes (members with no shape right now) sit in one leaf beside the rest.
 void ColliderGroup::BuildTree(std::vector<Entry>& items) {
     ++builds_;
-    tree_ = std::move(items);
-    tree_.shrink_to_fit();
-    const uint32_t n = uint32_t(tree_.size());
+    const uint32_t n = uint32_t(items.size());
     nodes_.clear();
     parentOf_.clear();
     leafOf_.assign(n, 0);
     holes_ = 0;
-    refits_ = 0;
+    leafArea_ = leafAreaBuilt_ = 0;
     if (n == 0) {
-        tree_.shrink_to_fit();
-        nodes_.shrink_to_fit();
+        std::vector<Entry>().swap(tree_);
+        std::vector<Node>().swap(nodes_);
+        std::vector<uint32_t>().swap(parentOf_);
+        std::vector<uint32_t>().swap(leafOf_);
         return;
     }
-    nodes_.reserve(n / 2 + 8);
-    parentOf_.reserve(n / 2 + 8);
+    struct Prim {
+        float lo[3], hi[3];
+        uint32_t entry;
+        float c2(int a) const { return lo[a] + hi[a]; }  // twice the centre
+    };
+    std::vector<Prim> prims;
+    prims.reserve(n);
+    std::vector<uint32_t> empties;
+    Box3 rootBox, rootCent;
+    rootBox.Empty();
+    rootCent.Empty();
+    for (uint32_t i = 0; i < n; ++i) {
+        const Entry& e = items[i];
+        if (!(e.lo[0] <= e.hi[0] && e.lo[1] <= e.hi[1] && e.lo[2] <= e.hi[2])) {
+            empties.push_back(i);
+            continue;
+        }
+        Prim p{{e.lo[0], e.lo[1], e.lo[2]}, {e.hi[0], e.hi[1], e.hi[2]}, i};
+        rootBox.Grow(p.lo, p.hi);
+        float c[3] = {p.c2(0), p.c2(1), p.c2(2)};
+        rootCent.Grow(c);
+        prims.push_back(p);
+    }
+    const uint32_t m = uint32_t(prims.size());
+    nodes_.reserve(m / 2 + 8);
+    parentOf_.reserve(m / 2 + 8);
     nodes_.push_back(Node{});
     parentOf_.push_back(kNone);
-    struct Task { uint32_t node, begin, end, depth; };
-    std::vector<Task> tasks{{0, 0, n, 0}};
-    struct Bin { float lo[3], hi[3]; uint32_t count; };
+    uint32_t treeRoot = 0;
+    if (!empties.empty()) {
+        // Root: the built part on the left, the empty leaf on the right.
+        nodes_[0].index = 1;
+        nodes_[0].count = 0;
+        nodes_.push_back(Node{});
+        nodes_.push_back(Node{});
+        parentOf_.push_back(0);
+        parentOf_.push_back(0);
+        treeRoot = 1;
+        Node& el = nodes_[2];
+        SetEmpty(el.lo, el.hi);
+        el.index = m;
+        el.count = uint32_t(empties.size());
+        if (m == 0) {  // nothing but empties: the left side is an empty leaf too
+            Node& l = nodes_[1];
+            SetEmpty(l.lo, l.hi);
+            l.index = 0;
+            l.count = 0;
+        }
+    }
+
+    struct Task {
+        uint32_t node, begin, end, depth;
+        Box3 box, cent;
+    };
+    auto rangeBounds = [&](uint32_t b, uint32_t e, Box3& box, Box3& cb) {
+        box.Empty();
+        cb.Empty();
+        for (uint32_t i = b; i < e; ++i) {
+            box.Grow(prims[i].lo, prims[i].hi);
+            float c[3] = {prims[i].c2(0), prims[i].c2(1), prims[i].c2(2)};
+            cb.Grow(c);
+        }
+    };
+    std::vector<Task> tasks;
+    if (m > 0) tasks.push_back({treeRoot, 0, m, 0, rootBox, rootCent});
+    struct Bin { Box3 box, cent; uint32_t count; };
+    constexpr float kTraversalCost = 2.0f;  // one node step against one box test
     while (!tasks.empty()) {
         Task task = tasks.back();
         tasks.pop_back();
-        float lo[3], hi[3], clo[3], chi[3];
-        SetEmpty(lo, hi);
-        SetEmpty(clo, chi);
-        for (uint32_t i = task.begin; i < task.end; ++i) {
-            const Entry& e = tree_[i];
-            Grow(lo, hi, e.lo, e.hi);
-            for (int a = 0; a < 3; ++a) {
-                float c = Centroid(e, a);
-                clo[a] = std::min(clo[a], c);
-                chi[a] = std::max(chi[a], c);
-            }
-        }
         Node& node = nodes_[task.node];
-        std::memcpy(node.lo, lo, sizeof lo);
-        std::memcpy(node.hi, hi, sizeof hi);
+        std::memcpy(node.lo, task.box.lo, sizeof node.lo);
+        std::memcpy(node.hi, task.box.hi, sizeof node.hi);
         const uint32_t count = task.end - task.begin;
         auto makeLeaf = [&] {
             Node& nd = nodes_[task.node];
             nd.index = task.begin;
             nd.count = count;
-            for (uint32_t i = task.begin; i < task.end; ++i) leafOf_[i] = task.node;
         };
-        if (count <= 1) { makeLeaf(); continue; }
+        if (count <= kMaxLeaf) { makeLeaf(); continue; }
         int axis = 0;
         for (int a = 1; a < 3; ++a)
-            if (chi[a] - clo[a] > chi[axis] - clo[axis]) axis = a;
-        float extent = chi[axis] - clo[axis];
+            if (task.cent.hi[a] - task.cent.lo[a] > task.cent.hi[axis] - task.cent.lo[axis]) axis = a;
+        const float cmin = task.cent.lo[axis], extent = task.cent.hi[axis] - cmin;
         uint32_t mid = task.begin;
-        if (extent <= 0.0f) {
+        Box3 lbox, lcent, rbox, rcent;
+        bool haveChildBounds = false;
+        auto medianSplit = [&] {
+            mid = task.begin + count / 2;
+            std::nth_element(prims.begin() + task.begin, prims.begin() + mid, prims.begin() + task.end,
+                             [axis](const Prim& x, const Prim& y) { return x.c2(axis) < y.c2(axis); });
+        };
+        if (!(extent > 0.0f)) {
             if (count <= kMaxLeaf) { makeLeaf(); continue; }
             mid = task.begin + count / 2;  // all centres coincide: any halving will do
         } else if (task.depth >= kMedianDepth) {
-            mid = task.begin + count / 2;
-            std::nth_element(tree_.begin() + task.begin, tree_.begin() + mid, tree_.begin() + task.end,
-                             [axis](const Entry& a, const Entry& b) { return Centroid(a, axis) < Centroid(b, axis); });
+            medianSplit();
         } else {
             Bin bins[kBins];
-            for (Bin& b : bins) { SetEmpty(b.lo, b.hi); b.count = 0; }
-            const float scale = float(kBins) / extent;
-            auto binOf = [&](const Entry& e) {
-                int b = int((Centroid(e, axis) - clo[axis]) * scale);
-                return std::clamp(b, 0, kBins - 1);
-            };
+            for (Bin& bn : bins) { bn.box.Empty(); bn.cent.Empty(); bn.count = 0; }
+            const float scale = float(kBins) * (1.0f - 1e-6f) / extent;
+            auto binOf = [&](const Prim& p) { return std::clamp(int((p.c2(axis) - cmin) * scale), 0, kBins - 1); };
             for (uint32_t i = task.begin; i < task.end; ++i) {
-                Bin& b = bins[binOf(tree_[i])];
-                Grow(b.lo, b.hi, tree_[i].lo, tree_[i].hi);
-                ++b.count;
+                const Prim& p = prims[i];
+                Bin& bn = bins[binOf(p)];
+                bn.box.Grow(p.lo, p.hi);
+                float c[3] = {p.c2(0), p.c2(1), p.c2(2)};
+                bn.cent.Grow(c);
+                ++bn.count;
             }
-            float rightArea[kBins];
+            Box3 rightBox[kBins], rightCent[kBins];
             uint32_t rightCount[kBins];
-            float rlo[3], rhi[3];
-            SetEmpty(rlo, rhi);
+            Box3 accBox, accCent;
+            accBox.Empty();
+            accCent.Empty();
             uint32_t rc = 0;
             for (int i = kBins - 1; i > 0; --i) {
-                Grow(rlo, rhi, bins[i].lo, bins[i].hi);
+                accBox.Grow(bins[i].box);
+                accCent.Grow(bins[i].cent);
                 rc += bins[i].count;
-                rightArea[i] = HalfArea(rlo, rhi);
+                rightBox[i] = accBox;
+                rightCent[i] = accCent;
                 rightCount[i] = rc;
             }
-            float llo[3], lhi[3];
-            SetEmpty(llo, lhi);
+            accBox.Empty();
+            accCent.Empty();
             uint32_t lc = 0;
             float bestCost = INFINITY;
             int bestSplit = -1;
+            Box3 bestLeftBox{}, bestLeftCent{};
             for (int i = 1; i < kBins; ++i) {
-                Grow(llo, lhi, bins[i - 1].lo, bins[i - 1].hi);
+                accBox.Grow(bins[i - 1].box);
+                accCent.Grow(bins[i - 1].cent);
                 lc += bins[i - 1].count;
                 if (lc == 0 || rightCount[i] == 0) continue;
-                float cost = HalfArea(llo, lhi) * float(lc) + rightArea[i] * float(rightCount[i]);
-                if (cost < bestCost) { bestCost = cost; bestSplit = i; }
+                float cost = accBox.HalfArea() * float(lc) + rightBox[i].HalfArea() * float(rightCount[i]);
+                if (cost < bestCost) {
+                    bestCost = cost;
+                    bestSplit = i;
+                    bestLeftBox = accBox;
+                    bestLeftCent = accCent;
+                }
             }
-            float area = HalfArea(lo, hi);
-            // Cost of a leaf against a split (one traversal step plus the two halves).
-            if (count <= kMaxLeaf && (bestSplit < 0 || area * float(count) <= area + bestCost)) {
+            float area = task.box.HalfArea();
+            if (count <= kMaxLeaf && (bestSplit < 0 || area * float(count) <= area * kTraversalCost + bestCost)) {
                 makeLeaf();
                 continue;
             }
             if (bestSplit > 0) {
-                auto it = std::partition(tree_.begin() + task.begin, tree_.begin() + task.end,
-                                         [&](const Entry& e) { return binOf(e) < bestSplit; });
-                mid = uint32_t(it - tree_.begin());
+                auto it = std::partition(prims.begin() + task.begin, prims.begin() + task.end,
+                                         [&](const Prim& p) { return binOf(p) < bestSplit; });
+                mid = uint32_t(it - prims.begin());
+                lbox = bestLeftBox;
+                lcent = bestLeftCent;
+                rbox = rightBox[bestSplit];
+                rcent = rightCent[bestSplit];
+                haveChildBounds = true;
             }
             if (mid == task.begin || mid == task.end) {
-                mid = task.begin + count / 2;
-                std::nth_element(tree_.begin() + task.begin, tree_.begin() + mid, tree_.begin() + task.end,
-                                 [axis](const Entry& a, const Entry& b) { return Centroid(a, axis) < Centroid(b, axis); });
+                medianSplit();
+                haveChildBounds = false;
             }
+        }
+        if (!haveChildBounds) {
+            rangeBounds(task.begin, mid, lbox, lcent);
+            rangeBounds(mid, task.end, rbox, rcent);
         }
         uint32_t left = uint32_t(nodes_.size());
         nodes_[task.node].index = left;
@@ -482,13 +571,27 @@ void ColliderGroup::BuildTree(std::vector<Entry>& items) {
         nodes_.push_back(Node{});
         parentOf_.push_back(task.node);
         parentOf_.push_back(task.node);
-        tasks.push_back({left + 1, mid, task.end, task.depth + 1});
-        tasks.push_back({left, task.begin, mid, task.depth + 1});
+        tasks.push_back({left + 1, mid, task.end, task.depth + 1, rbox, rcent});
+        tasks.push_back({left, task.begin, mid, task.depth + 1, lbox, lcent});
     }
+    // Entries in leaf order: the built part, then the empties.
+    std::vector<Entry> ordered(n);
+    for (uint32_t i = 0; i < m; ++i) ordered[i] = items[prims[i].entry];
+    for (uint32_t k = 0; k < empties.size(); ++k) ordered[m + k] = items[empties[k]];
+    std::vector<Prim>().swap(prims);
+    std::vector<Entry>().swap(items);
+    tree_ = std::move(ordered);
     for (uint32_t i = 0; i < n; ++i) {
         tree_[i].collider->place_ = Collider::Place::Tree;
         tree_[i].collider->slot_ = i;
     }
+    for (uint32_t k = 0; k < nodes_.size(); ++k) {
+        const Node& nd = nodes_[k];
+        if (nd.count == 0) continue;
+        for (uint32_t i = nd.index; i < nd.index + nd.count; ++i) leafOf_[i] = k;
+        leafArea_ += HalfArea(nd.lo, nd.hi);
+    }
+    leafAreaBuilt_ = leafArea_;
     nodes_.shrink_to_fit();
     parentOf_.shrink_to_fit();
 }
@@ -498,6 +601,7 @@ void ColliderGroup::RefitLeaf(uint32_t leaf) {
     float lo[3], hi[3];
     SetEmpty(lo, hi);
     for (uint32_t i = nd.index; i < nd.index + nd.count; ++i) Grow(lo, hi, tree_[i].lo, tree_[i].hi);
+    leafArea_ += double(HalfArea(lo, hi)) - double(HalfArea(nd.lo, nd.hi));
     uint32_t at = leaf;
     while (true) {
         Node& node = nodes_[at];
@@ -515,11 +619,13 @@ void ColliderGroup::RefitLeaf(uint32_t leaf) {
 }
 
 void ColliderGroup::RefitAll() {
+    leafArea_ = 0;
     for (size_t i = nodes_.size(); i-- > 0;) {
         Node& nd = nodes_[i];
         SetEmpty(nd.lo, nd.hi);
         if (nd.count > 0) {
             for (uint32_t k = nd.index; k < nd.index + nd.count; ++k) Grow(nd.lo, nd.hi, tree_[k].lo, tree_[k].hi);
+            leafArea_ += HalfArea(nd.lo, nd.hi);
         } else {
             Grow(nd.lo, nd.hi, nodes_[nd.index].lo, nodes_[nd.index].hi);
             Grow(nd.lo, nd.hi, nodes_[nd.index + 1].lo, nodes_[nd.index + 1].hi);
@@ -634,6 +740,10 @@ Vector3 ColliderGroup::NormalToWorld(const Vector3& n) const {
 }
 
 bool ColliderGroup::IsExact(const Collider* c) { return c->exact_; }
+
+bool ColliderGroup::AwaitsFirstBuild() const {
+    return tree_.empty() && pending_.size() > MaxPending(0);
+}
 
 size_t ColliderGroup::MemoryBytes() const {
     return sizeof(*this) + tree_.capacity() * sizeof(Entry) + nodes_.capacity() * sizeof(Node) +

@@ -88,6 +88,8 @@ public:
     size_t treeSize() const { return tree_.size(); }
     size_t pendingSize() const { return pending_.size(); }
     int buildCount() const { return builds_; }
+    // Many members joined a group that has no hierarchy yet (a model just created).
+    bool AwaitsFirstBuild() const;
 
 private:
     struct AncestorLink;
@@ -117,7 +119,8 @@ private:
     std::vector<uint32_t> dirty_;     // tree slots to refresh
     size_t members_ = 0;
     size_t holes_ = 0;                // tree slots with no active member
-    size_t refits_ = 0;               // slots refitted since the last build
+    double leafArea_ = 0;             // sum of leaf half-areas now
+    double leafAreaBuilt_ = 0;        // and right after the last build
     int builds_ = 0;
     bool pendingDirty_ = false;
     bool boundsDirty_ = true;

@@ -89,6 +89,11 @@ void PhysicsWorld::OnColliderShapeChanged(Collider& c) {
     if (c.group_) c.group_->MarkDirty(c);
 }
 
+void PhysicsWorld::OnFrameEnd() {
+    for (ColliderGroup* g : order_)
+        if (g->AwaitsFirstBuild()) g->Prepare();
+}
+
 bool PhysicsWorld::HitTriggers(QueryTriggerInteraction q) const {
     switch (q) {
         case QueryTriggerInteraction::Ignore: return false;

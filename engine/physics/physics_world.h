@@ -24,6 +24,10 @@ public:
 
     bool queriesHitTriggers = true;
 
+    // A group that many colliders joined and that has never been built (a model created this
+    // frame) is built at the end of the frame, so the first tap does not pay for it.
+    void OnFrameEnd() override;
+
     bool Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, int layerMask, QueryTriggerInteraction q);
     void RaycastAll(const Ray& ray, float maxDistance, int layerMask, QueryTriggerInteraction q,
                     std::vector<RaycastHit>& out);

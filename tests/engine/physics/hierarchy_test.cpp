@@ -2,6 +2,8 @@
 // picked up lazily.
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "engine/core/engine.h"
 #include "engine/physics/physics.h"
 
@@ -153,6 +155,36 @@ TEST_F(HierarchyTest, ManyAddsAndRemovesKeepTheStructureSmallAndCorrect) {
     EXPECT_EQ(st.colliders, 1000u);
     EXPECT_GE(st.builds, 2);
     EXPECT_LT(st.memoryBytes, 1000u * 100u) << "query structure per collider stays small";
+}
+
+TEST_F(HierarchyTest, AModelCreatedInAFrameIsBuiltAtItsEndNotAtTheFirstTap) {
+    EXPECT_EQ(world().stats().builds, 0);
+    rt.Tick(0.02);
+    EXPECT_EQ(world().stats().builds, 1);
+    EXPECT_EQ(HitName(Ray({0.2f, 0.3f, -20}, {0, 0, 1})), "Voxel (5, 5, 0)");
+    EXPECT_EQ(world().stats().builds, 1);
+}
+
+TEST_F(HierarchyTest, SmallMovesRefitAndMembersThatWanderFarCauseARebuild) {
+    Ray ray({0.2f, 0.3f, -20}, {0, 0, 1});
+    EXPECT_EQ(HitName(ray), "Voxel (5, 5, 0)");
+    const int builds = world().stats().builds;
+    // Cells bobbing by half a unit, frame after frame: refits only.
+    for (int frame = 0; frame < 40; ++frame) {
+        for (int x = 0; x < 10; ++x)
+            for (int y = 0; y < 10; ++y)
+                Cell(x, y, 0)->transform().SetLocalPosition({x - 4.5f, y - 4.5f, -4.5f - 0.5f * float(frame % 2)});
+        EXPECT_EQ(HitName(ray), "Voxel (5, 5, 0)");
+    }
+    EXPECT_EQ(world().stats().builds, builds);
+    // A third of the cells sent far out in every direction: the leaves that held them would
+    // span the whole space, so the group is built again.
+    std::mt19937 rng(3);
+    std::uniform_real_distribution<float> far(-300, 300);
+    for (int i = 0; i < 1000; i += 3)
+        if (cells[size_t(i)] != Cell(5, 5, 0)) cells[size_t(i)]->transform().SetLocalPosition({far(rng), far(rng), far(rng)});
+    (void)HitName(ray);
+    EXPECT_EQ(world().stats().builds, builds + 1);
 }
 
 }  // namespace
