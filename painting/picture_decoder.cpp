@@ -18,9 +18,10 @@ int DecodedPicture::ColorNumber(int key) const {
 int PictureDecoder::GreyKey(const engine::Color& colour) {
     const double grey = 0.299 * double(colour.r) + 0.587 * double(colour.g) + 0.114 * double(colour.b);
     const double value = 255.0 - 255.0 * grey;
-    // Truncated towards zero. A value a rounding error short of a whole number (an 8-bit grey
-    // g/255 gives exactly 255 - g) is that whole number.
-    const double whole = std::trunc(value + 1e-7);
+    // Truncated towards zero. A value a float rounding error short of a whole number (an 8-bit
+    // grey g/255 is exactly 255 - g) is that whole number; colours of 8-bit channels never lie
+    // closer than 0.001 below one.
+    const double whole = std::trunc(value + 1e-4);
     return int(std::clamp(whole, 0.0, 255.0));
 }
 
@@ -33,7 +34,10 @@ engine::Color PictureDecoder::OverWhite(engine::Color32 pixel) {
 
 int PictureDecoder::GreyKey(engine::Color32 pixel) {
     if (pixel.a == 0) return 0;
-    return GreyKey(OverWhite(pixel));
+    if (pixel.a != 255) return GreyKey(OverWhite(pixel));
+    // Exactly, in thousandths: 255 - (0.299 r + 0.587 g + 0.114 b) with r, g, b in 0..255.
+    const int thousandths = 255000 - (299 * pixel.r + 587 * pixel.g + 114 * pixel.b);
+    return thousandths / 1000;
 }
 
 std::optional<DecodedPicture> PictureDecoder::FromImage(const engine::Image& image, std::string_view source) {

@@ -1,0 +1,69 @@
+#include "painting/voxel_materials.h"
+
+#include <vector>
+
+#include "engine/core/game_object.h"
+#include "engine/render/instance_batch.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh.h"
+#include "engine/render/renderer.h"
+#include "engine/render/texture.h"
+
+namespace kiln {
+
+VoxelMaterials VoxelMaterials::Create(std::shared_ptr<engine::Texture2D> numberTexture) {
+    VoxelMaterials m;
+    m.initMat = std::make_shared<engine::Material>("MagicaVoxel/MyVoxel");
+    m.initMat->name = "VoxelUnpainted";
+    m.initMat->SetMainTexture(std::move(numberTexture));
+    m.initMat->SetColor("_BaseColor", {0.95f, 0.95f, 0.96f, 1});
+    // The selected colour's voxels take a light tint of the accent colour.
+    m.initMat->SetColor("_HighlightColor", {0.62f, 0.86f, 0.90f, 1});
+    m.initMat->SetFloat("_ColorHint", 0.12f);
+    m.correctMat = std::make_shared<engine::Material>("MagicaVoxel/Painted");
+    m.correctMat->name = "VoxelPainted";
+    return m;
+}
+
+namespace VoxelLook {
+
+void SetMaterial(engine::GameObject& voxel, const std::shared_ptr<engine::Material>& material) {
+    if (auto* instance = voxel.GetComponent<engine::VoxelInstance>()) {
+        if (instance->material() != material) instance->SetMaterial(material);
+    } else if (auto* renderer = voxel.GetComponent<engine::MeshRenderer>()) {
+        if (renderer->material() != material) renderer->SetMaterial(material);
+    }
+}
+
+void SetHighlight(engine::GameObject& voxel, bool on) {
+    if (auto* instance = voxel.GetComponent<engine::VoxelInstance>()) {
+        if (instance->highlight() != on) instance->SetHighlight(on);
+        return;
+    }
+    auto* filter = voxel.GetComponent<engine::MeshFilter>();
+    if (!filter || !filter->mesh) return;
+    engine::Mesh& mesh = *filter->mesh;
+    const float u = on ? 1.0f : 0.0f;
+    const auto& uv2 = mesh.uv2();
+    bool same = int(uv2.size()) == mesh.vertexCount();
+    for (size_t i = 0; same && i < uv2.size(); ++i) same = uv2[i].x == u && uv2[i].y == 0;
+    if (same) return;
+    mesh.SetUV2(std::vector<engine::Vector2>(size_t(mesh.vertexCount()), engine::Vector2(u, 0)));
+}
+
+void SetVertexColor(engine::GameObject& voxel, const engine::Color& colour) {
+    if (auto* instance = voxel.GetComponent<engine::VoxelInstance>()) {
+        instance->SetColor(colour);
+        std::array<uint8_t, 24> shade;
+        shade.fill(engine::Color32::From(colour).a);
+        instance->SetShade(shade);
+        return;
+    }
+    auto* filter = voxel.GetComponent<engine::MeshFilter>();
+    if (!filter || !filter->mesh) return;
+    filter->mesh->SetColors(std::vector<engine::Color>(size_t(filter->mesh->vertexCount()), colour));
+}
+
+}  // namespace VoxelLook
+
+}  // namespace kiln
