@@ -1,0 +1,10 @@
+#pragma once
+// Clips everything below the object (drawing and pointer hits) to the object's rectangle, as a
+// scroll view's viewport does. Masks inside masks clip to the intersection.
+#include "engine/core/component.h"
+
+namespace engine {
+
+class RectMask2D : public Component {};
+
+}  // namespace engine

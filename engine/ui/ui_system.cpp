@@ -1,0 +1,211 @@
+#include "engine/ui/ui_system.h"
+
+#include <algorithm>
+
+#include "engine/core/game_object.h"
+#include "engine/core/runtime.h"
+#include "engine/core/time.h"
+#include "engine/ui/animator.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/rect_mask_2d.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/selectable.h"
+
+namespace engine {
+
+namespace {
+
+template <typename T>
+void Add(std::vector<Ref<T>>& v, T* x) {
+    for (auto& r : v)
+        if (r.get() == x) return;
+    v.emplace_back(x);
+}
+
+template <typename T>
+void Remove(std::vector<Ref<T>>& v, T* x) {
+    v.erase(std::remove_if(v.begin(), v.end(), [&](const Ref<T>& r) { return !r || r.get() == x; }), v.end());
+}
+
+template <typename T>
+std::vector<T*> Live(std::vector<Ref<T>>& v) {
+    std::vector<T*> out;
+    v.erase(std::remove_if(v.begin(), v.end(), [](const Ref<T>& r) { return !r; }), v.end());
+    for (auto& r : v) out.push_back(r.get());
+    return out;
+}
+
+Rect Intersect(const Rect& a, const Rect& b) {
+    float x0 = std::max(a.xMin(), b.xMin()), y0 = std::max(a.yMin(), b.yMin());
+    float x1 = std::min(a.xMax(), b.xMax()), y1 = std::min(a.yMax(), b.yMax());
+    return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+}
+
+Rect ScreenBounds(const Matrix4x4& m, const Rect& r) {
+    Vector3 c[4] = {m.MultiplyPoint3x4({r.xMin(), r.yMin(), 0}), m.MultiplyPoint3x4({r.xMax(), r.yMin(), 0}),
+                    m.MultiplyPoint3x4({r.xMax(), r.yMax(), 0}), m.MultiplyPoint3x4({r.xMin(), r.yMax(), 0})};
+    float x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
+    for (const auto& p : c) {
+        x0 = std::min(x0, p.x);
+        x1 = std::max(x1, p.x);
+        y0 = std::min(y0, p.y);
+        y1 = std::max(y1, p.y);
+    }
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+struct WalkState {
+    Matrix4x4 m;
+    float alpha = 1;
+    bool blocks = true;
+    bool interactable = true;
+    std::optional<Rect> clip;
+    int sorting = 0;
+};
+
+}  // namespace
+
+UiSystem& UiSystem::Get() { return Runtime::Current().GetSystem<UiSystem>(); }
+
+void UiSystem::Register(Canvas* c) { Add(canvases_, c); }
+void UiSystem::Unregister(Canvas* c) { Remove(canvases_, c); }
+void UiSystem::Register(Selectable* s) { Add(selectables_, s); }
+void UiSystem::Unregister(Selectable* s) { Remove(selectables_, s); }
+void UiSystem::Register(Animator* a) { Add(animators_, a); }
+void UiSystem::Unregister(Animator* a) { Remove(animators_, a); }
+
+std::vector<Canvas*> UiSystem::rootCanvases() {
+    std::vector<Canvas*> out;
+    for (Canvas* c : Live(canvases_))
+        if (c->isActiveAndEnabled() && c->isRootCanvas()) out.push_back(c);
+    std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    return out;
+}
+
+void UiSystem::FitCanvases() {
+    for (Canvas* c : Live(canvases_))
+        if (c->isActiveAndEnabled()) c->FitToScreen();
+}
+
+void UiSystem::OnFrameBegin() { FitCanvases(); }
+
+void UiSystem::OnAfterUpdate() {
+    float dt = Time::deltaTime(), udt = Time::unscaledDeltaTime();
+    for (Animator* a : Live(animators_))
+        if (a->isActiveAndEnabled()) a->Tick(a->updateMode == Animator::UpdateMode::UnscaledTime ? udt : dt);
+}
+
+void UiSystem::OnAfterLateUpdate() {
+    for (Selectable* s : Live(selectables_))
+        if (s->isActiveAndEnabled()) s->RefreshVisual();
+}
+
+void UiSystem::VisitGraphics(const std::function<void(const GraphicVisit&)>& visit) {
+    FitCanvases();
+    int sequence = 0;
+    std::function<void(Transform&, WalkState, Canvas*, bool)> walk = [&](Transform& t, WalkState s, Canvas* root,
+                                                                         bool isRoot) {
+        GameObject& go = t.gameObject();
+        if (isRoot) {
+            s.m = t.localToWorldMatrix();
+        } else {
+            if (!go.activeSelf()) return;
+            s.m = s.m * t.localMatrix();
+        }
+        std::vector<Graphic*> graphics;
+        for (const auto& c : go.components()) {
+            Component* comp = c.get();
+            if (comp->destroyRequested()) continue;
+            if (!isRoot) {
+                if (auto* nested = dynamic_cast<Canvas*>(comp)) {
+                    if (!nested->enabled()) return;
+                    if (nested->overrideSorting) s.sorting = nested->sortingOrder;
+                    continue;
+                }
+            }
+            if (auto* g = dynamic_cast<CanvasGroup*>(comp)) {
+                if (!g->enabled()) continue;
+                if (g->ignoreParentGroups) {
+                    s.alpha = 1;
+                    s.blocks = true;
+                    s.interactable = true;
+                }
+                s.alpha *= g->alpha;
+                s.blocks = s.blocks && g->blocksRaycasts;
+                s.interactable = s.interactable && g->interactable;
+                continue;
+            }
+            if (auto* mask = dynamic_cast<RectMask2D*>(comp)) {
+                if (!mask->enabled()) continue;
+                if (auto* rt = go.GetComponent<RectTransform>()) {
+                    Rect r = ScreenBounds(s.m, rt->rect());
+                    s.clip = s.clip ? Intersect(*s.clip, r) : r;
+                }
+                continue;
+            }
+            if (auto* g = dynamic_cast<Graphic*>(comp); g && g->enabled()) graphics.push_back(g);
+        }
+        for (Graphic* g : graphics) {
+            GraphicVisit v;
+            v.graphic = g;
+            v.canvas = root;
+            v.localToScreen = s.m;
+            v.alpha = s.alpha;
+            v.blocksRaycasts = s.blocks;
+            v.interactable = s.interactable;
+            v.clip = s.clip;
+            v.sortingOrder = s.sorting;
+            v.sequence = sequence++;
+            visit(v);
+        }
+        // A copy: a visit must not change the tree, but be safe about it.
+        std::vector<Transform*> children = t.children();
+        for (Transform* child : children) walk(*child, s, root, false);
+    };
+    for (Canvas* c : rootCanvases()) {
+        WalkState s;
+        s.sorting = c->sortingOrder;
+        walk(c->transform(), s, c, true);
+    }
+}
+
+std::vector<UiDrawItem> UiSystem::BuildDrawItems() {
+    std::vector<UiDrawItem> items;
+    UiMesh mesh;
+    VisitGraphics([&](const GraphicVisit& v) {
+        if (v.alpha <= 0.0f) return;
+        mesh.Clear();
+        v.graphic->PopulateMesh(mesh);
+        if (mesh.empty()) return;
+        for (const UiMesh::Section& sec : mesh.sections) {
+            if (sec.indexCount == 0) continue;
+            UiDrawItem item;
+            item.graphic = v.graphic;
+            item.texture = sec.texture;
+            item.clip = v.clip;
+            item.sortingOrder = v.sortingOrder;
+            // Only the vertices this section uses, renumbered.
+            std::vector<int64_t> remap(mesh.vertices.size(), -1);
+            bool visible = false;
+            for (uint32_t k = 0; k < sec.indexCount; ++k) {
+                uint32_t src = mesh.indices[sec.firstIndex + k];
+                if (remap[src] < 0) {
+                    remap[src] = int64_t(item.vertices.size());
+                    UiVertex vx = mesh.vertices[src];
+                    Vector3 p = v.localToScreen.MultiplyPoint3x4({vx.position.x, vx.position.y, 0});
+                    vx.position = {p.x, p.y};
+                    vx.color.a *= v.alpha;
+                    if (vx.color.a > 0) visible = true;
+                    item.vertices.push_back(vx);
+                }
+                item.indices.push_back(uint32_t(remap[src]));
+            }
+            if (visible) items.push_back(std::move(item));
+        }
+    });
+    return items;
+}
+
+}  // namespace engine

@@ -1,0 +1,81 @@
+#pragma once
+// The interface's engine service: keeps the canvases fitted to the screen, steps the animators
+// after Update, refreshes the widget tints, and at render time walks every canvas in drawing
+// order and hands the triangles to the screen overlay.
+//
+// The walk is also what pointer hits use (EventSystem): graphics are visited in drawing order
+// with what the tree above them says (world matrix, canvas-group alpha, interactable and
+// raycast blocking, the clip rectangle of masks, the sorting order).
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "engine/core/object.h"
+#include "engine/core/system.h"
+#include "engine/math/math.h"
+#include "engine/ui/ui_mesh.h"
+
+namespace engine {
+
+class Animator;
+class Canvas;
+class Graphic;
+class Selectable;
+
+struct GraphicVisit {
+    Graphic* graphic = nullptr;
+    Canvas* canvas = nullptr;       // the root canvas
+    Matrix4x4 localToScreen;        // the graphic's local space to screen pixels
+    float alpha = 1.0f;             // canvas groups
+    bool blocksRaycasts = true;
+    bool interactable = true;
+    std::optional<Rect> clip;       // screen pixels
+    int sortingOrder = 0;
+    int sequence = 0;               // visiting order among all graphics of the walk
+};
+
+// One graphic's triangles in screen pixels, ready for the overlay.
+struct UiDrawItem {
+    Graphic* graphic = nullptr;
+    const Texture* texture = nullptr;
+    std::vector<UiVertex> vertices;  // screen pixels, final colours
+    std::vector<uint32_t> indices;
+    std::optional<Rect> clip;
+    int sortingOrder = 0;
+};
+
+class UiSystem : public System {
+public:
+    static constexpr int kOrder = 900;  // render: before the renderer draws the overlay
+    int order() const override { return kOrder; }
+
+    // The current runtime's interface system (created on first use).
+    static UiSystem& Get();
+
+    void OnFrameBegin() override;
+    void OnAfterUpdate() override;
+    void OnAfterLateUpdate() override;
+
+    // Canvases fitted to the current screen size now (cheap when nothing changed).
+    void FitCanvases();
+    // Every drawable graphic in drawing order (root canvases by sorting order).
+    void VisitGraphics(const std::function<void(const GraphicVisit&)>& visit);
+    // The triangles of this frame in drawing order.
+    std::vector<UiDrawItem> BuildDrawItems();
+
+    void Register(Canvas* c);
+    void Unregister(Canvas* c);
+    void Register(Selectable* s);
+    void Unregister(Selectable* s);
+    void Register(Animator* a);
+    void Unregister(Animator* a);
+
+    std::vector<Canvas*> rootCanvases();
+
+private:
+    std::vector<Ref<Canvas>> canvases_;
+    std::vector<Ref<Selectable>> selectables_;
+    std::vector<Ref<Animator>> animators_;
+};
+
+}  // namespace engine
