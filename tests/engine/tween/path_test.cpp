@@ -80,7 +80,9 @@ TEST(PathTween, MovesFromWhereItIsThroughTheWaypointsAndEndsOnTheLast) {
     for (int i = 0; i < 48; ++i) {
         rt.Tick(1.0 / 60.0);
         closestToControl = std::fmin(closestToControl, Vector3::Distance(t.position(), waypoints[0]));
-        if (i < 47) EXPECT_FALSE(done);
+        if (i < 47) {
+            EXPECT_FALSE(done) << i;
+        }
     }
     EXPECT_LT(closestToControl, 0.1f) << "passes the control point";
     EXPECT_TRUE(done);

@@ -58,6 +58,7 @@ TEST_F(SequenceTest, OneLongFrameStillRunsEverythingInTimelineOrder) {
     rt.Tick(2.0);
     EXPECT_EQ(log, (std::vector<std::string>{"A start@1", "D start@1", "A done@1", "D done@1", "B start@1",
                                              "C start@1", "C done@1", "mid@1", "B done@1", "end@1", "seq done@1"}));
+    EXPECT_FALSE(s.IsActive());
     for (const char* n : {"a", "b", "c", "d"}) EXPECT_EQ(GameObject::Find(n)->transform().localPosition().x, 1.0f) << n;
 }
 
@@ -84,6 +85,21 @@ TEST_F(SequenceTest, NestedTweensReadTheirStartWhenTheyBeginAndTheSequenceDelayH
     for (int i = 0; i < 3; ++i) rt.Tick(dt);
     EXPECT_EQ(v.localScale(), Vector3(1, 1, 1));
     EXPECT_FALSE(s.IsActive());
+}
+
+TEST_F(SequenceTest, ANestedTweensOwnDelayShiftsItOnTheTimelineAndAnEaseShapesTheWhole) {
+    Transform& a = Make("a");
+    Sequence s = Tween::NewSequence();
+    s.Append(Logged(a, "A", 0.25f).SetDelay(0.25f)).AppendCallback([this] { log.push_back(At("cb")); });
+    EXPECT_FLOAT_EQ(s.Duration(), 0.5f);
+    for (int i = 0; i < 8; ++i) rt.Tick(0.0625);
+    EXPECT_EQ(log, (std::vector<std::string>{"A start@4", "A done@8", "cb@8"}));
+
+    Transform& b = Make("b");
+    Sequence eased = Tween::NewSequence();
+    eased.Append(Tween::LocalMoveX(b, 1.0f, 1.0f).SetEase(Ease::Linear)).SetEase(Ease::InQuad);
+    for (int i = 0; i < 8; ++i) rt.Tick(0.0625);
+    EXPECT_NEAR(b.localPosition().x, 0.25f, 1e-5f) << "half the time, InQuad of the sequence's clock";
 }
 
 TEST_F(SequenceTest, KillStopsNestedTweensAndKillWithCompleteFinishesThemInOrder) {
