@@ -1,5 +1,8 @@
 #include "painting/paint_progress.h"
 
+#include <optional>
+#include <vector>
+
 #include "core/mv_importer.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -10,6 +13,74 @@
 #include "painting/paint_data_io.h"
 
 namespace kiln {
+
+namespace {
+
+// Reads a whole decimal number below 256 written without leading zeros, as VoxelName writes it.
+bool ReadCoordinate(std::string_view s, size_t& pos, uint32_t& value) {
+    const size_t start = pos;
+    value = 0;
+    while (pos < s.size() && s[pos] >= '0' && s[pos] <= '9' && pos - start < 3) value = value * 10 + uint32_t(s[pos++] - '0');
+    const size_t digits = pos - start;
+    if (digits == 0 || (digits > 1 && s[start] == '0') || value > 255) return false;
+    return pos >= s.size() || s[pos] < '0' || s[pos] > '9';
+}
+
+bool Expect(std::string_view s, size_t& pos, std::string_view text) {
+    if (s.substr(pos, text.size()) != text) return false;
+    pos += text.size();
+    return true;
+}
+
+// The cell key x + 256 y + 65536 z of a name that is exactly VoxelName(x, y, z).
+bool VoxelNameKey(std::string_view name, uint32_t& key) {
+    size_t pos = 0;
+    uint32_t x, y, z;
+    if (!Expect(name, pos, "Voxel (") || !ReadCoordinate(name, pos, x) || !Expect(name, pos, ", ") ||
+        !ReadCoordinate(name, pos, y) || !Expect(name, pos, ", ") || !ReadCoordinate(name, pos, z) ||
+        !Expect(name, pos, ")") || pos != name.size())
+        return false;
+    key = x | (y << 8) | (z << 16);
+    return true;
+}
+
+// Cell key -> the first child of that name, in one flat table.
+class VoxelObjectTable {
+public:
+    explicit VoxelObjectTable(size_t count) {
+        size_t n = 16;
+        while (n < count * 2) n <<= 1;
+        slots_.assign(n, Slot{kFree, nullptr});
+    }
+    void AddFirst(uint32_t key, engine::GameObject* go) {
+        Slot& s = Probe(key);
+        if (s.key == kFree) s = Slot{key, go};
+    }
+    // The object of a key, taken out of the table so that it is handed out once.
+    engine::GameObject* Take(uint32_t key) {
+        Slot& s = Probe(key);
+        if (s.key != key) return nullptr;
+        engine::GameObject* go = s.go;
+        s.go = nullptr;
+        return go;
+    }
+
+private:
+    static constexpr uint32_t kFree = 0xFFFFFFFFu;  // no cell key has its top byte set
+    struct Slot {
+        uint32_t key;
+        engine::GameObject* go;
+    };
+    Slot& Probe(uint32_t key) {
+        const size_t mask = slots_.size() - 1;
+        size_t i = size_t((uint64_t(key) * 0x9E3779B97F4A7C15ull) >> 40) & mask;
+        while (slots_[i].key != kFree && slots_[i].key != key) i = (i + 1) & mask;
+        return slots_[i];
+    }
+    std::vector<Slot> slots_;
+};
+
+}  // namespace
 
 void PaintProgress::BeginVisit(std::string filePath, bool picture, bool resetState, bool progressState) {
     currentFilename = std::move(filePath);
@@ -89,15 +160,29 @@ PaintRestore PaintProgress::LoadLastPaintedData() {
         result.restored = int(added.size());
         if (engine::GameObject* root = modelRoot.get()) {
             engine::Transform& rootT = root->transform();
+            // Each voxel's object goes by its name. For many voxels one walk over the children
+            // finds them all at once; for a few, each is looked up by name.
+            const bool walk = added.size() > 64 && added.size() * 8 > size_t(rootT.childCount());
+            std::optional<VoxelObjectTable> table;
+            if (walk) {
+                table.emplace(size_t(rootT.childCount()));
+                uint32_t key;
+                for (engine::Transform* child : rootT.children())
+                    if (VoxelNameKey(child->gameObject().name(), key)) table->AddFirst(key, &child->gameObject());
+            }
             for (const MVVoxel& v : added) {
-                engine::Transform* t = rootT.FindChild(MVImporter::VoxelName(v.x, v.y, v.z));
-                if (!t) continue;  // stays counted as painted
-                engine::GameObject& go = t->gameObject();
-                go.SetActive(true);
+                engine::GameObject* go = nullptr;
+                if (table) {
+                    go = table->Take(v.Packed() & 0xFFFFFFu);
+                } else if (engine::Transform* t = rootT.FindChild(MVImporter::VoxelName(v.x, v.y, v.z))) {
+                    go = &t->gameObject();
+                }
+                if (!go) continue;  // stays counted as painted
+                go->SetActive(true);
                 if (is2DMode) {
-                    if (controller2D) controller2D->PlaceCube(v, go, false, 0);
+                    if (controller2D) controller2D->PlaceCube(v, *go, false, 0);
                 } else if (hooks.showPaintedVoxel) {
-                    hooks.showPaintedVoxel(v, go);
+                    hooks.showPaintedVoxel(v, *go);
                 }
                 ++result.shown;
             }

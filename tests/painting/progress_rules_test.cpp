@@ -2,6 +2,8 @@
 // rules and the first paint of a visit.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "core/mv_importer.h"
 #include "core/mv_vox_model.h"
 #include "engine/core/engine.h"
@@ -188,6 +190,44 @@ TEST_F(ProgressRestore, ASavedVoxelWithoutItsObjectStaysCounted) {
     EXPECT_EQ(r.restored, 2);
     EXPECT_EQ(r.shown, 1);
     EXPECT_TRUE(model.IsColorFinished(1));
+}
+
+TEST_F(ProgressRestore, ManyRestoredVoxelsFindTheFirstObjectOfTheirExactName) {
+    // 120 voxels in a row; enough that the restore walks the children once instead of looking
+    // each name up. Both ways must find the same objects.
+    model = VoxelDataModel();
+    model.voxels = std::make_shared<VoxelGrid>(120, 1, 1);
+    root = engine::GameObject::Create("row");
+    auto* decoy = engine::GameObject::Create("Voxel (07, 0, 0)", &root->transform());
+    std::string dat;
+    std::vector<engine::GameObject*> objects;
+    for (int x = 0; x < 120; ++x) {
+        (*model.voxels)(x, 0, 0) = 3;
+        (*model.colorCountArray)[2] += 1;
+        dat += MVVoxel(uint8_t(119 - x), 0, 0, 2).ToString();
+        objects.push_back(x == 50 ? nullptr : engine::GameObject::Create(MVImporter::VoxelName(x, 0, 0), &root->transform()));
+    }
+    auto* second = engine::GameObject::Create("Voxel (7, 0, 0)", &root->transform());  // after the first of that name
+    progress.voxelDataModel = &model;
+    progress.modelRoot = root;
+    std::vector<engine::GameObject*> shownObjects;
+    progress.hooks.showPaintedVoxel = [&](MVVoxel v, engine::GameObject& go) {
+        EXPECT_EQ(go.name(), MVImporter::VoxelName(v.x, v.y, v.z));
+        shownObjects.push_back(&go);
+    };
+    progress.BeginVisit("row.vox", false, false, false);
+    Write(Pad("row.dat"), dat);
+    PaintRestore r = progress.LoadLastPaintedData();
+    EXPECT_EQ(r.restored, 120);
+    EXPECT_EQ(r.shown, 119);  // voxel 50 has no object and stays counted
+    ASSERT_EQ(shownObjects.size(), 119u);
+    std::vector<engine::GameObject*> expected;
+    for (int x = 119; x >= 0; --x)
+        if (objects[size_t(x)]) expected.push_back(objects[size_t(x)]);
+    EXPECT_EQ(shownObjects, expected);
+    EXPECT_EQ(std::count(shownObjects.begin(), shownObjects.end(), decoy), 0);
+    EXPECT_EQ(std::count(shownObjects.begin(), shownObjects.end(), second), 0);
+    EXPECT_EQ((*model.colorCountArray)[2], 0);
 }
 
 // ---- restart rules ----

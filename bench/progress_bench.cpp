@@ -1,0 +1,109 @@
+// Saving and restoring a model's painting progress: 100 000 painted voxels of a 50 x 50 x 40
+// block in 12 colours, painted in a scattered order. The save is the .dat write (text form and
+// atomic replace, flushed to the disk); the restore reads, checks and counts every line, and
+// (WithObjects) finds each voxel's object of a 100 000-child model root by name and shows it.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "core/mv_importer.h"
+#include "core/mv_vox_model.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/testing/harness.h"
+#include "painting/paint_data_io.h"
+#include "painting/paint_progress.h"
+
+namespace {
+
+using namespace kiln;
+
+constexpr int kX = 50, kY = 50, kZ = 40;  // 100 000 cells
+
+struct ProgressBench {
+    engine::Harness h;
+    VoxelDataModel model;
+    ColorCounts fullCounts{};
+    std::vector<MVVoxel> order;
+    PaintProgress progress;
+
+    ProgressBench() {
+        engine::Log::SetEchoLevel(engine::LogLevel::Error);
+        model.voxels = std::make_shared<VoxelGrid>(kX, kY, kZ);
+        for (int x = 0; x < kX; ++x)
+            for (int y = 0; y < kY; ++y)
+                for (int z = 0; z < kZ; ++z) {
+                    const uint8_t c = uint8_t((x * 7 + y * 3 + z) % 12);
+                    (*model.voxels)(x, y, z) = uint8_t(c + 1);
+                    fullCounts[c] += 1;
+                    order.emplace_back(uint8_t(x), uint8_t(y), uint8_t(z), c);
+                }
+        std::shuffle(order.begin(), order.end(), std::mt19937(7));
+        *model.colorCountArray = fullCounts;
+        progress.BeginVisit("models/block.vox", false, false, false);
+        progress.voxelDataModel = &model;
+    }
+    void PaintAll() {
+        model.Clear();
+        *model.colorCountArray = fullCounts;
+        for (MVVoxel v : order) model.AddVoxel(v);
+    }
+};
+
+void BM_SaveProgress_100000PaintedVoxels(benchmark::State& state) {
+    ProgressBench b;
+    b.PaintAll();
+    for (auto _ : state) {
+        bool ok = b.progress.SaveLastPaintedData();
+        benchmark::DoNotOptimize(ok);
+    }
+    state.counters["file_KB"] = double(PaintDataIO::FormatPaintedVoxels(b.model.currentPaintedVoxelList).size()) / 1024.0;
+}
+BENCHMARK(BM_SaveProgress_100000PaintedVoxels)->Unit(benchmark::kMillisecond);
+
+void BM_RestoreProgress_100000PaintedVoxels(benchmark::State& state) {
+    ProgressBench b;
+    b.PaintAll();
+    b.progress.SaveLastPaintedData();
+    int restored = 0;
+    for (auto _ : state) {
+        *b.model.colorCountArray = b.fullCounts;  // 256 counts; the restore clears the rest itself
+        PaintRestore r = b.progress.LoadLastPaintedData();
+        restored = r.restored;
+    }
+    if (restored != int(b.order.size())) state.SkipWithError("not every voxel was restored");
+}
+BENCHMARK(BM_RestoreProgress_100000PaintedVoxels)->Unit(benchmark::kMillisecond);
+
+void BM_RestoreProgressWithObjects_100000PaintedVoxels(benchmark::State& state) {
+    ProgressBench b;
+    b.PaintAll();
+    b.progress.SaveLastPaintedData();
+    engine::GameObject* root = engine::GameObject::Create("block");
+    {
+        engine::ConstructionBatch batch;
+        for (int x = 0; x < kX; ++x)
+            for (int y = 0; y < kY; ++y)
+                for (int z = 0; z < kZ; ++z) {
+                    auto* go = engine::GameObject::Create(MVImporter::VoxelName(x, y, z), &root->transform());
+                    go->AddComponent<MVVoxModelVoxel>()->voxel = MVVoxel(uint8_t(x), uint8_t(y), uint8_t(z), 0);
+                }
+    }
+    b.progress.modelRoot = root;
+    int shownCalls = 0;
+    b.progress.hooks.showPaintedVoxel = [&](MVVoxel, engine::GameObject&) { ++shownCalls; };
+    int shown = 0;
+    for (auto _ : state) {
+        *b.model.colorCountArray = b.fullCounts;
+        PaintRestore r = b.progress.LoadLastPaintedData();
+        shown = r.shown;
+    }
+    if (shown != int(b.order.size())) state.SkipWithError("not every voxel object was shown");
+    benchmark::DoNotOptimize(shownCalls);
+}
+BENCHMARK(BM_RestoreProgressWithObjects_100000PaintedVoxels)->Unit(benchmark::kMillisecond);
+
+}  // namespace
