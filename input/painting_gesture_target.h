@@ -48,13 +48,13 @@ public:
     virtual void OnTapIntercepted(const engine::RaycastHit& hit) = 0;
     // A long press passed its gates and hit a voxel (the automatic spin is already stopped):
     // PaintCube (hit, long-press action). The action starts drag painting: clear the point
-    // queue, GestureManager::Instance->EnableDragRecognizer("OnDrag", false),
-    // isDragPainting = true, engine::Application::SetTargetFrameRate(60), start the loop.
+    // queue, isDragPainting = true, PaintingGestureRouter::Instance->StartDragPainting()
+    // (disables "OnDrag" and holds 60 fps), start the painting loop.
     virtual void OnLongPressVoxel(const engine::RaycastHit& hit) = 0;
     // While drag painting: the finger moved at least √2 pixels since the last update.
     virtual void OnDragPaintPoint(engine::Vector2 screenPosition) = 0;
-    // Drag painting's gesture ended or failed. The router has already re-enabled "OnDrag" and
-    // set 30 fps; the target clears isDragPainting, records lastPaintedTime and the property
+    // Drag painting's gesture ended or failed, or a camera reset cut it off. The router has
+    // already re-enabled "OnDrag" and released its 60 fps; the target clears isDragPainting, records lastPaintedTime and the property
     // manager's painting time, and asks for a garbage collection.
     virtual void OnDragPaintEnded() = 0;
 
