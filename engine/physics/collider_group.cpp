@@ -294,7 +294,7 @@ bool ColliderGroup::Prepare() {
                 }
             }
             dirty_.clear();
-            if (leafArea_ > leafAreaBuilt_ * 1.5 + 1.0) Rebuild();
+            if (crowdedLeaf_ || leafArea_ > leafAreaBuilt_ * 1.5 + 1.0) Rebuild();
         }
         if (pendingDirty_) {
             for (Entry& e : pending_) ComputeBox(e);
@@ -390,6 +390,7 @@ void ColliderGroup::BuildTree(std::vector<Entry>& items) {
     leafOf_.assign(n, 0);
     holes_ = 0;
     leafArea_ = leafAreaBuilt_ = 0;
+    crowdedLeaf_ = false;
     if (n == 0) {
         std::vector<Entry>().swap(tree_);
         std::vector<Node>().swap(nodes_);
@@ -410,8 +411,9 @@ void ColliderGroup::BuildTree(std::vector<Entry>& items) {
     rootCent.Empty();
     for (uint32_t i = 0; i < n; ++i) {
         const Entry& e = items[i];
-        if (!(e.lo[0] <= e.hi[0] && e.lo[1] <= e.hi[1] && e.lo[2] <= e.hi[2])) {
-            empties.push_back(i);
+        if (!(e.lo[0] <= e.hi[0] && e.lo[1] <= e.hi[1] && e.lo[2] <= e.hi[2]) ||
+            !std::isfinite(e.lo[0] + e.hi[0] + e.lo[1] + e.hi[1] + e.lo[2] + e.hi[2])) {
+            empties.push_back(i);  // no shape, or one without a finite centre: kept aside
             continue;
         }
         Prim p{{e.lo[0], e.lo[1], e.lo[2]}, {e.hi[0], e.hi[1], e.hi[2]}, i};
@@ -426,8 +428,13 @@ void ColliderGroup::BuildTree(std::vector<Entry>& items) {
     nodes_.push_back(Node{});
     parentOf_.push_back(kNone);
     uint32_t treeRoot = 0;
-    if (!empties.empty()) {
-        // Root: the built part on the left, the empty leaf on the right.
+    if (m == 0) {
+        // Nothing but empties: the root is their leaf (a leaf always has members).
+        SetEmpty(nodes_[0].lo, nodes_[0].hi);
+        nodes_[0].index = 0;
+        nodes_[0].count = n;
+    } else if (!empties.empty()) {
+        // Root: the built part on the left, the empties' leaf on the right.
         nodes_[0].index = 1;
         nodes_[0].count = 0;
         nodes_.push_back(Node{});
@@ -439,14 +446,7 @@ void ColliderGroup::BuildTree(std::vector<Entry>& items) {
         SetEmpty(el.lo, el.hi);
         el.index = m;
         el.count = uint32_t(empties.size());
-        if (m == 0) {  // nothing but empties: the left side is an empty leaf too
-            Node& l = nodes_[1];
-            SetEmpty(l.lo, l.hi);
-            l.index = 0;
-            l.count = 0;
-        }
     }
-
     struct Task {
         uint32_t node, begin, end, depth;
         Box3 box, cent;
@@ -574,6 +574,10 @@ void ColliderGroup::BuildTree(std::vector<Entry>& items) {
         tasks.push_back({left + 1, mid, task.end, task.depth + 1, rbox, rcent});
         tasks.push_back({left, task.begin, mid, task.depth + 1, lbox, lcent});
     }
+    if (treeRoot == 1) {
+        std::memcpy(nodes_[0].lo, nodes_[1].lo, sizeof nodes_[0].lo);
+        std::memcpy(nodes_[0].hi, nodes_[1].hi, sizeof nodes_[0].hi);
+    }
     // Entries in leaf order: the built part, then the empties.
     std::vector<Entry> ordered(n);
     for (uint32_t i = 0; i < m; ++i) ordered[i] = items[prims[i].entry];
@@ -602,6 +606,9 @@ void ColliderGroup::RefitLeaf(uint32_t leaf) {
     SetEmpty(lo, hi);
     for (uint32_t i = nd.index; i < nd.index + nd.count; ++i) Grow(lo, hi, tree_[i].lo, tree_[i].hi);
     leafArea_ += double(HalfArea(lo, hi)) - double(HalfArea(nd.lo, nd.hi));
+    // The leaf of members that had no shape at the build may hold many; once they have one
+    // it wants to be split.
+    if (nd.count > kMaxLeaf && lo[0] <= hi[0]) crowdedLeaf_ = true;
     uint32_t at = leaf;
     while (true) {
         Node& node = nodes_[at];
@@ -626,6 +633,7 @@ void ColliderGroup::RefitAll() {
         if (nd.count > 0) {
             for (uint32_t k = nd.index; k < nd.index + nd.count; ++k) Grow(nd.lo, nd.hi, tree_[k].lo, tree_[k].hi);
             leafArea_ += HalfArea(nd.lo, nd.hi);
+            if (nd.count > kMaxLeaf && nd.lo[0] <= nd.hi[0]) crowdedLeaf_ = true;
         } else {
             Grow(nd.lo, nd.hi, nodes_[nd.index].lo, nodes_[nd.index].hi);
             Grow(nd.lo, nd.hi, nodes_[nd.index + 1].lo, nodes_[nd.index + 1].hi);

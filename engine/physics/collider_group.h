@@ -121,6 +121,7 @@ private:
     size_t holes_ = 0;                // tree slots with no active member
     double leafArea_ = 0;             // sum of leaf half-areas now
     double leafAreaBuilt_ = 0;        // and right after the last build
+    bool crowdedLeaf_ = false;        // a leaf over kMaxLeaf members got a shape
     int builds_ = 0;
     bool pendingDirty_ = false;
     bool boundsDirty_ = true;

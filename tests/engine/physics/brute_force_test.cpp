@@ -89,7 +89,10 @@ protected:
         int kind = I(0, 3);
         if (kind == 1) t.SetLocalRotation(AnyRotation());
         else if (kind == 2) t.SetLocalEulerAngles({-90, 0, 0});
-        if (I(0, 3) == 0) t.SetLocalScale({U(0.5f, 1.5f), U(0.5f, 1.5f), U(0.5f, 1.5f)});
+        int scale = I(0, 19);
+        if (scale < 5) t.SetLocalScale({U(0.5f, 1.5f), U(0.5f, 1.5f), U(0.5f, 1.5f)});
+        else if (scale == 5) t.SetLocalScale({0, 0, 0});  // shrunk away: no shape until it grows back
+        else t.SetLocalScale({1, 1, 1});
     }
 
     Ray RandomRay() {

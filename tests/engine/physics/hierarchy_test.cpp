@@ -157,6 +157,18 @@ TEST_F(HierarchyTest, ManyAddsAndRemovesKeepTheStructureSmallAndCorrect) {
     EXPECT_LT(st.memoryBytes, 1000u * 100u) << "query structure per collider stays small";
 }
 
+TEST_F(HierarchyTest, CellsBuiltAtZeroScaleAreSplitOutWhenTheyGrow) {
+    for (BoxCollider* c : cells) c->transform().SetLocalScale({0, 0, 0});
+    Ray ray({0.2f, 0.3f, -20}, {0, 0, 1});
+    EXPECT_EQ(HitName(ray), "none");
+    const int builds = world().stats().builds;
+    // A tenth of them pop up: their one leaf would now span the model.
+    for (size_t i = 0; i < cells.size(); i += 10) cells[i]->transform().SetLocalScale({1, 1, 1});
+    Cell(5, 5, 0)->transform().SetLocalScale({1, 1, 1});
+    EXPECT_EQ(HitName(ray), "Voxel (5, 5, 0)");
+    EXPECT_EQ(world().stats().builds, builds + 1);
+}
+
 TEST_F(HierarchyTest, AModelCreatedInAFrameIsBuiltAtItsEndNotAtTheFirstTap) {
     EXPECT_EQ(world().stats().builds, 0);
     rt.Tick(0.02);
