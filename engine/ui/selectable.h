@@ -12,6 +12,7 @@
 namespace engine {
 
 class Graphic;
+class RectTransform;
 
 struct ColorBlock {
     Color normalColor{1, 1, 1, 1};
@@ -34,6 +35,8 @@ public:
     ColorBlock colors;
     // The graphic the tint applies to (a widget's background); none: no tint.
     Ref<Graphic> targetGraphic;
+
+    RectTransform* rectTransform() const;
 
     bool interactable() const { return interactable_; }
     void SetInteractable(bool value);
