@@ -3,9 +3,9 @@
 //
 // Once per fixed step (after FixedUpdate) the world compares which 2D collider pairs overlap
 // with the previous step. A pair that starts overlapping sends OnTriggerEnter2D, one that stops
-// sends OnTriggerExit2D, each once, to every component of both colliders' objects (and of each
-// collider's Rigidbody2D object when that is another object), with the other collider as the
-// argument. A pair reports when at least one of the two is a trigger, the two do not belong to
+// sends OnTriggerExit2D, each once, to every component of both colliders' objects (disabled ones
+// included, so a contact can switch a behaviour on; and of each collider's Rigidbody2D object when
+// that is another object), with the other collider as the argument. A pair reports when at least one of the two is a trigger, the two do not belong to
 // the same Rigidbody2D, and at least one belongs to a simulated body that is not Static; as
 // colliders without a body are static, two body-less colliders never report. A collider that is
 // disabled, deactivated or destroyed while overlapping sends the exit at once.
