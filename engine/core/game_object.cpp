@@ -61,9 +61,10 @@ GameObject* GameObject::Find(std::string_view path) {
 
 void GameObject::SetName(std::string name) {
     if (name == name_) return;
-    std::string old = std::move(name_);
+    Transform* p = transform_.parent();
+    if (p) p->IndexRemove(&transform_, name_);
     name_ = std::move(name);
-    if (Transform* p = transform_.parent()) p->NotifyChildNameChanged(transform_, old);
+    if (p) p->IndexAdd(&transform_);
 }
 
 Scene* GameObject::scene() const { return State().SceneByHandle(sceneHandle_); }

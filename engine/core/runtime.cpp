@@ -75,7 +75,11 @@ void RunHook(RuntimeState& st, int list, F&& call) {
 }
 
 void ForEachSystem(RuntimeState& st, void (System::*fn)()) {
-    for (size_t i = 0; i < st.systems.size(); ++i) (st.systems[i].get()->*fn)();
+    // A system created inside another's hook joins from the next phase on.
+    std::vector<System*> snapshot;
+    snapshot.reserve(st.systems.size());
+    for (auto& s : st.systems) snapshot.push_back(s.get());
+    for (System* s : snapshot) (s->*fn)();
 }
 
 void ProcessDestroys(RuntimeState& st) {

@@ -8,16 +8,21 @@
 
 namespace engine {
 
-// Name → children, for parents with many children: an open-addressing table of (name hash,
-// child) pairs with linear probing, one slot per child. Kept up to date as children come, go and
-// are renamed; among children of the same name the first in sibling order wins.
+// Name → children, for parents with many children: an open-addressing table with one slot per
+// distinct name (linear probing on the name's hash). A slot holds the first child that came with
+// the name; further children of the same name wait in the slot's list of others. Kept up to date
+// as children come, go and are renamed; among children of one name the first in sibling order
+// wins.
 struct Transform::ChildIndex {
     struct Slot {
-        uint64_t hash;     // 0 empty, 1 removed
+        uint64_t hash;        // 0 empty, 1 removed
         Transform* child;
+        int32_t others = -1;  // index into `others`, or -1
     };
     std::vector<Slot> slots;
-    size_t used = 0;       // live entries
+    std::vector<std::vector<Transform*>> others;
+    std::vector<int32_t> freeOthers;
+    size_t used = 0;  // live slots
     size_t removed = 0;
 
     static uint64_t Hash(std::string_view s) {
@@ -28,44 +33,85 @@ struct Transform::ChildIndex {
         h ^= h >> 32;
         return h < 2 ? h + 2 : h;
     }
+    static const std::string& NameOf(const Transform* t) { return t->gameObject_->name(); }
+
     void Grow(size_t want) {
         size_t cap = 64;
         while (cap < want * 2) cap <<= 1;
         std::vector<Slot> old = std::move(slots);
-        slots.assign(cap, Slot{0, nullptr});
+        slots.assign(cap, Slot{0, nullptr, -1});
         used = removed = 0;
         for (const Slot& s : old)
-            if (s.hash >= 2) Put(s.hash, s.child);
+            if (s.hash >= 2) PutSlot(s);
     }
-    void Put(uint64_t h, Transform* child) {
+    void PutSlot(const Slot& slot) {
         size_t mask = slots.size() - 1;
-        for (size_t i = h & mask;; i = (i + 1) & mask) {
+        for (size_t i = slot.hash & mask;; i = (i + 1) & mask) {
             if (slots[i].hash < 2) {
                 if (slots[i].hash == 1) --removed;
-                slots[i] = {h, child};
+                slots[i] = slot;
                 ++used;
                 return;
             }
         }
     }
+    // The live slot holding `name`, or null.
+    Slot* FindSlot(std::string_view name, uint64_t h) {
+        if (slots.empty()) return nullptr;
+        size_t mask = slots.size() - 1;
+        for (size_t i = h & mask; slots[i].hash != 0; i = (i + 1) & mask)
+            if (slots[i].hash == h && NameOf(slots[i].child) == name) return &slots[i];
+        return nullptr;
+    }
     void Add(std::string_view name, Transform* child) {
+        uint64_t h = Hash(name);
+        if (Slot* s = FindSlot(name, h)) {
+            if (s->others < 0) {
+                if (!freeOthers.empty()) {
+                    s->others = freeOthers.back();
+                    freeOthers.pop_back();
+                } else {
+                    s->others = int32_t(others.size());
+                    others.emplace_back();
+                }
+            }
+            others[size_t(s->others)].push_back(child);
+            return;
+        }
         if ((used + removed + 1) * 4 > slots.size() * 3) Grow(used + 1);
-        Put(Hash(name), child);
+        PutSlot({h, child, -1});
     }
     void Remove(std::string_view name, Transform* child) {
-        if (slots.empty()) return;
-        size_t mask = slots.size() - 1;
-        uint64_t h = Hash(name);
-        for (size_t i = h & mask; slots[i].hash != 0; i = (i + 1) & mask) {
-            if (slots[i].hash == h && slots[i].child == child) {
-                slots[i] = {1, nullptr};
-                --used;
-                ++removed;
-                return;
+        Slot* s = FindSlot(name, Hash(name));
+        if (!s) return;
+        if (s->others >= 0) {
+            auto& list = others[size_t(s->others)];
+            if (s->child == child) {
+                s->child = list.back();
+                list.pop_back();
+            } else {
+                list.erase(std::remove(list.begin(), list.end(), child), list.end());
             }
+            if (list.empty()) {
+                freeOthers.push_back(s->others);
+                s->others = -1;
+            }
+            return;
         }
+        if (s->child != child) return;
+        *s = {1, nullptr, -1};
+        --used;
+        ++removed;
     }
-    Transform* Find(std::string_view name) const;
+    Transform* Find(std::string_view name) {
+        Slot* s = FindSlot(name, Hash(name));
+        if (!s) return nullptr;
+        Transform* best = s->child;
+        if (s->others >= 0)
+            for (Transform* t : others[size_t(s->others)])
+                if (t->siblingIndex_ < best->siblingIndex_) best = t;
+        return best;
+    }
 };
 
 namespace {
@@ -186,20 +232,6 @@ void Transform::Renumber(size_t from) {
     for (size_t i = from; i < children_.size(); ++i) children_[i]->siblingIndex_ = int(i);
 }
 
-Transform* Transform::ChildIndex::Find(std::string_view name) const {
-    if (slots.empty()) return nullptr;
-    size_t mask = slots.size() - 1;
-    uint64_t h = Hash(name);
-    Transform* best = nullptr;
-    for (size_t i = h & mask; slots[i].hash != 0; i = (i + 1) & mask) {
-        if (slots[i].hash != h) continue;
-        Transform* t = slots[i].child;
-        if (t->gameObject_->name() != name) continue;
-        if (!best || t->siblingIndex_ < best->siblingIndex_) best = t;
-    }
-    return best;
-}
-
 void Transform::IndexAdd(Transform* child) {
     if (childIndex_) childIndex_->Add(child->gameObject_->name(), child);
 }
@@ -233,12 +265,6 @@ void Transform::RemoveChild(Transform* child) {
     Renumber(at);
     IndexRemove(child, child->gameObject_->name());
     child->parent_ = nullptr;
-}
-
-void Transform::NotifyChildNameChanged(Transform& child, std::string_view oldName) {
-    if (!childIndex_) return;
-    IndexRemove(&child, oldName);
-    IndexAdd(&child);
 }
 
 void Transform::SetParent(Transform* newParent, bool worldPositionStays) {

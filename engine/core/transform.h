@@ -107,7 +107,6 @@ private:
     friend void lifecycle::DeleteObjectTree(GameObject*);
     struct ChildIndex;
     void NotifyChanged();
-    void NotifyChildNameChanged(Transform& child, std::string_view oldName);
     void InsertChild(Transform* child, size_t at);
     void RemoveChild(Transform* child);
     void Renumber(size_t from);

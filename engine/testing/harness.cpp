@@ -12,6 +12,7 @@
 #include "engine/io/paths.h"
 #include "engine/io/player_prefs.h"
 #include "engine/render/graphics.h"
+#include "engine/ui/ui_testing.h"
 
 namespace engine {
 
@@ -80,6 +81,14 @@ bool Harness::RunUntil(const std::function<bool()>& condition, double timeoutSec
         StepSeconds(dt);
     }
     return condition();
+}
+
+bool Harness::Click(const std::string& path) {
+    return UiTesting::Click(path, [this](float s) { StepSeconds(s); }, 1.0f / float(std::max(1, options_.framesPerSecond)));
+}
+
+bool Harness::SetToggle(const std::string& path, bool on) {
+    return UiTesting::SetToggle(path, on, [this](float s) { StepSeconds(s); }, 1.0f / float(std::max(1, options_.framesPerSecond)));
 }
 
 Image Harness::Screenshot() { return Graphics::Get().CaptureFrame(); }

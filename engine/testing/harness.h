@@ -68,6 +68,12 @@ public:
     // Gestures at screen points (origin bottom-left), frame by frame at the harness rate.
     GestureDriver& gestures() { return *gestures_; }
 
+    // Presses an interface object by path ("Canvas/TopBar/Back") with a finger at its centre,
+    // the way a player does; false when the press did not reach it (covered, not interactable).
+    bool Click(const std::string& path);
+    // Clicks a toggle when it is not already `on`; true when it ends up `on`.
+    bool SetToggle(const std::string& path, bool on);
+
     // The current frame as the player would see it (empty when no GPU context could be made).
     Image Screenshot();
     // Writes the current frame as PNG; false when nothing could be drawn or written.

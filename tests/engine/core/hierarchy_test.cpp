@@ -53,6 +53,23 @@ TEST_F(HierarchyTest, FindAmongManyChildrenFollowsRenamesMovesAndSiblingOrder) {
     EXPECT_EQ(root->transform().childCount(), 100000 - 2);
 }
 
+TEST_F(HierarchyTest, ManyChildrenOfOneNameStayCheapAndTheFirstInOrderWins) {
+    auto* root = GameObject::Create("root");
+    std::vector<GameObject*> kids;
+    for (int i = 0; i < 50000; ++i) kids.push_back(GameObject::Create("v", &root->transform()));
+    EXPECT_EQ(root->transform().Find("v"), &kids[0]->transform());
+    DestroyImmediate(kids[0]);
+    EXPECT_EQ(root->transform().Find("v"), &kids[1]->transform());
+    kids[1]->SetName("w");
+    EXPECT_EQ(root->transform().Find("v"), &kids[2]->transform());
+    EXPECT_EQ(root->transform().Find("w"), &kids[1]->transform());
+    kids[49999]->transform().SetAsFirstSibling();
+    EXPECT_EQ(root->transform().Find("v"), &kids[49999]->transform());
+    for (int i = 2; i < 50000; ++i) kids[size_t(i)]->SetName("u" + std::to_string(i));
+    EXPECT_EQ(root->transform().Find("v"), nullptr);
+    EXPECT_EQ(root->transform().Find("u777"), &kids[777]->transform());
+}
+
 TEST_F(HierarchyTest, WorldTransformsComposeAndSetParentKeepsWorldPose) {
     auto* a = GameObject::Create("a");
     a->transform().SetLocalPosition({10, 0, 0});
