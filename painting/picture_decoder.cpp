@@ -9,6 +9,44 @@
 
 namespace kiln {
 
+std::optional<std::pair<uint32_t, uint32_t>> PictureDecoder::DeclaredSize(std::span<const uint8_t> bytes) {
+    auto be16 = [&](size_t at) { return (uint32_t(bytes[at]) << 8) | uint32_t(bytes[at + 1]); };
+    switch (engine::SniffImageFormat(bytes)) {
+        case engine::ImageFormat::PNG:
+            // Signature, then the IHDR chunk: length, "IHDR", width, height (big-endian).
+            if (bytes.size() < 24 || !std::equal(bytes.begin() + 12, bytes.begin() + 16, "IHDR")) return std::nullopt;
+            return std::pair((be16(16) << 16) | be16(18), (be16(20) << 16) | be16(22));
+        case engine::ImageFormat::JPEG: {
+            // Walk the marker segments up to the first start-of-frame: height, then width.
+            size_t pos = 2;
+            while (pos + 4 <= bytes.size()) {
+                if (bytes[pos] != 0xFF) return std::nullopt;
+                const uint8_t marker = bytes[pos + 1];
+                if (marker == 0xFF) {  // fill byte
+                    ++pos;
+                    continue;
+                }
+                if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {  // no length
+                    pos += 2;
+                    continue;
+                }
+                if (marker == 0xD9 || marker == 0xDA) return std::nullopt;  // end, or scan data
+                const size_t length = be16(pos + 2);
+                const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+                if (frame) {
+                    if (pos + 9 > bytes.size() || length < 7) return std::nullopt;
+                    return std::pair(be16(pos + 7), be16(pos + 5));
+                }
+                if (length < 2) return std::nullopt;
+                pos += 2 + length;
+            }
+            return std::nullopt;
+        }
+        default:
+            return std::nullopt;
+    }
+}
+
 int DecodedPicture::ColorNumber(int key) const {
     auto it = std::lower_bound(usedPallate.begin(), usedPallate.end(), key);
     if (it == usedPallate.end() || *it != key) return 0;
@@ -90,17 +128,11 @@ std::optional<DecodedPicture> PictureDecoder::Decode(std::span<const uint8_t> by
         engine::Log::Errorf("{0}: the picture file is empty", source);
         return std::nullopt;
     }
-    // A PNG states its size in its header: refuse an oversized one before decoding it.
-    if (engine::SniffImageFormat(bytes) == engine::ImageFormat::PNG && bytes.size() >= 24 &&
-        std::equal(bytes.begin() + 12, bytes.begin() + 16, "IHDR")) {
-        auto be32 = [&](size_t at) {
-            return (uint32_t(bytes[at]) << 24) | (uint32_t(bytes[at + 1]) << 16) | (uint32_t(bytes[at + 2]) << 8) |
-                   uint32_t(bytes[at + 3]);
-        };
-        const uint32_t w = be32(16), h = be32(20);
-        if (w > uint32_t(kMaxPictureSide) || h > uint32_t(kMaxPictureSide)) {
+    // The size is stated in the file's header: refuse an oversized picture before decoding it.
+    if (std::optional<std::pair<uint32_t, uint32_t>> size = DeclaredSize(bytes)) {
+        if (size->first > uint32_t(kMaxPictureSide) || size->second > uint32_t(kMaxPictureSide)) {
             engine::Log::Errorf("{0}: the picture is {1} x {2} pixels; pictures may be at most {3} pixels wide and high",
-                                source, w, h, kMaxPictureSide);
+                                source, size->first, size->second, kMaxPictureSide);
             return std::nullopt;
         }
     }

@@ -16,6 +16,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/color_counts.h"
@@ -58,6 +59,9 @@ public:
     // a log line naming `source`, for an empty image, one wider or higher than 256 pixels, and
     // one without a single cell to paint.
     static std::optional<DecodedPicture> FromImage(const engine::Image& image, std::string_view source);
+    // Width and height as a PNG or JPEG header states them, without decoding; nullopt when
+    // the header does not say.
+    static std::optional<std::pair<uint32_t, uint32_t>> DeclaredSize(std::span<const uint8_t> bytes);
     // Decodes PNG (or JPEG) bytes first; nullopt with a log line for empty or undecodable bytes.
     static std::optional<DecodedPicture> Decode(std::span<const uint8_t> bytes, std::string_view source);
     // Reads the file first; nullopt with a log line when it is missing, unreadable or empty.

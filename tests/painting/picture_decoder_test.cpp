@@ -138,6 +138,21 @@ TEST(PictureModel, RefusedPictures) {
     EXPECT_EQ(largest->cells.back().voxel, MVVoxel(255, 255, 0, 255));
 }
 
+TEST(PictureModel, OversizedFilesAreRefusedFromTheirHeader) {
+    const std::vector<uint8_t> png = engine::EncodePNG(engine::Image(300, 7, K));
+    const std::vector<uint8_t> jpeg = engine::EncodeJPEG(engine::Image(5, 400, K));
+    EXPECT_EQ(PictureDecoder::DeclaredSize(png), (std::pair<uint32_t, uint32_t>(300, 7)));
+    EXPECT_EQ(PictureDecoder::DeclaredSize(jpeg), (std::pair<uint32_t, uint32_t>(5, 400)));
+    EXPECT_FALSE(PictureDecoder::DeclaredSize(std::vector<uint8_t>(png.begin(), png.begin() + 20)));
+    engine::Log::Clear();
+    EXPECT_FALSE(PictureDecoder::Decode(jpeg, "tall.jpg"));
+    EXPECT_TRUE(engine::Log::Contains("tall.jpg: the picture is 5 x 400 pixels; pictures may be at most 256"));
+    // A JPEG of an allowed size opens (with its keys from the decoded, slightly lossy pixels).
+    auto small = PictureDecoder::Decode(engine::EncodeJPEG(engine::Image(8, 8, K), 95), "small.jpg");
+    ASSERT_TRUE(small);
+    EXPECT_EQ(small->cells.size(), 64u);
+}
+
 TEST(PictureModel, EmptyAndForeignBytesOpenNothing) {
     engine::Log::Clear();
     EXPECT_FALSE(PictureDecoder::Decode({}, "empty.png"));
