@@ -52,6 +52,12 @@ const AnimatorStateInfo* AnimatorController::FindState(const std::string& name) 
     return nullptr;
 }
 
+AnimatorStateInfo* AnimatorController::FindState(const std::string& name) {
+    for (auto& s : states_)
+        if (s.name == name) return &s;
+    return nullptr;
+}
+
 const AnimatorParameter* AnimatorController::FindParameter(const std::string& name) const {
     for (const auto& p : parameters_)
         if (p.name == name) return &p;
@@ -173,7 +179,8 @@ bool Animator::TryTransitions() {
     if (!controller) return false;
     auto holds = [&](const AnimatorTransition& t) {
         if (t.conditions.empty() && !t.hasExitTime) return false;
-        if (t.hasExitTime && normalizedTime() < t.exitTime) return false;
+        // Exit times count while the state plays forwards.
+        if (t.hasExitTime && (stateSpeed() < 0 || normalizedTime() < t.exitTime)) return false;
         for (const auto& c : t.conditions) {
             const Value* v = Param(c.parameter);
             if (!v) return false;

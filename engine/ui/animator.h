@@ -7,7 +7,7 @@
 // states (a clip each, a speed, optionally a float parameter multiplying the speed), the
 // parameters (float, int, bool, trigger) and the transitions: from a state or from any state,
 // taken when all their conditions hold and, with an exit time, once the state has played that
-// far (normalised time). A trigger stays set until a transition uses it or ResetTrigger clears
+// far (normalised time; a state playing backwards never reaches its exit time). A trigger stays set until a transition uses it or ResetTrigger clears
 // it. Switching is immediate (no blending).
 //
 //   auto ctl = std::make_shared<AnimatorController>();
@@ -82,7 +82,9 @@ public:
     // The state entered first; the first state added unless set.
     std::string defaultState;
 
+    // References returned by the Add calls are valid until the next Add; look states up later.
     const AnimatorStateInfo* FindState(const std::string& name) const;
+    AnimatorStateInfo* FindState(const std::string& name);
     const AnimatorParameter* FindParameter(const std::string& name) const;
     const std::vector<AnimatorStateInfo>& states() const { return states_; }
     const std::vector<AnimatorTransition>& transitions() const { return transitions_; }

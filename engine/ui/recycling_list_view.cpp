@@ -44,6 +44,8 @@ void RecyclingListView::Init(int itemCount, Factory factory) {
     factory_ = std::move(factory);
     itemCount_ = std::max(0, itemCount);
     sizes_.assign(size_t(itemCount_), -1.0f);
+    measuredTotal_ = 0;
+    measuredCount_ = 0;
     PrepareContent();
     if (ScrollRect* s = scrollRect()) {
         s->StopMovement();
@@ -55,7 +57,27 @@ void RecyclingListView::Init(int itemCount, Factory factory) {
 
 float RecyclingListView::SizeOf(int index) const {
     float s = sizes_[size_t(index)];
-    return s < 0 ? defaultEntrySize : s;
+    if (s >= 0) return s;
+    return measuredCount_ > 0 ? measuredTotal_ / float(measuredCount_) : defaultEntrySize;
+}
+
+void RecyclingListView::SetSize(int index, float size) {
+    float& slot = sizes_[size_t(index)];
+    if (slot > 0) {
+        measuredTotal_ -= slot;
+        --measuredCount_;
+    }
+    slot = size;
+    if (size > 0) {
+        measuredTotal_ += size;
+        ++measuredCount_;
+    }
+}
+
+float RecyclingListView::ContentLength() const {
+    float total = ItemOffset(itemCount_);
+    if (total > paddingStart) total -= spacing;  // none after the last
+    return total + paddingEnd;
 }
 
 float RecyclingListView::ItemOffset(int index) const {
@@ -66,9 +88,7 @@ float RecyclingListView::ItemOffset(int index) const {
 void RecyclingListView::LayoutContentSize() {
     RectTransform* c = contentRect();
     if (!c) return;
-    float total = ItemOffset(itemCount_);
-    if (itemCount_ > 0 && total > paddingStart) total -= spacing;  // none after the last
-    total += paddingEnd;
+    float total = ContentLength();
     c->SetSizeWithCurrentAnchors(arrangement == Arrangement::TopToBottom ? RectTransform::Axis::Vertical
                                                                          : RectTransform::Axis::Horizontal,
                                  total);
@@ -180,7 +200,7 @@ void RecyclingListView::UpdateShownEntries() {
                 shown_[i] = e;
             }
             if (sizes_[size_t(i)] != size) {
-                sizes_[size_t(i)] = size;
+                SetSize(i, size);
                 sizesChanged = true;
             }
         }
@@ -195,12 +215,14 @@ void RecyclingListView::UpdateShownEntries() {
 }
 
 void RecyclingListView::SetItemCount(int count, bool resetPosition) {
-    itemCount_ = std::max(0, count);
+    count = std::max(0, count);
+    for (int i = count; i < itemCount_; ++i) SetSize(i, -1.0f);
+    itemCount_ = count;
     sizes_.resize(size_t(itemCount_), -1.0f);
     LayoutContentSize();
     RectTransform* c = contentRect();
     if (c) {
-        float maxStart = std::max(0.0f, ItemOffset(itemCount_) + paddingEnd - ViewLength());
+        float maxStart = std::max(0.0f, ContentLength() - ViewLength());
         float at = resetPosition ? 0.0f : std::clamp(ViewStart(), 0.0f, maxStart);
         Vector2 p = c->anchoredPosition();
         if (arrangement == Arrangement::TopToBottom) p.y = at;
@@ -221,7 +243,7 @@ void RecyclingListView::MovePanelToItemIndex(int index, float offset) {
     RectTransform* c = contentRect();
     if (!c || itemCount_ == 0) return;
     index = std::clamp(index, 0, itemCount_ - 1);
-    float maxStart = std::max(0.0f, ItemOffset(itemCount_) + paddingEnd - ViewLength());
+    float maxStart = std::max(0.0f, ContentLength() - ViewLength());
     float at = std::clamp(ItemOffset(index) + offset, 0.0f, maxStart);
     Vector2 p = c->anchoredPosition();
     if (arrangement == Arrangement::TopToBottom) p.y = at;

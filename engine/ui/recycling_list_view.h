@@ -51,7 +51,8 @@ public:
     float spacing = 0;
     float paddingStart = 0;
     float paddingEnd = 0;
-    // Room given to entries not made yet.
+    // Room given to entries not made yet, until some entry has been measured (then the mean
+    // of the measured sizes).
     float defaultEntrySize = 100;
     // Extra distance beyond the view's edges in which entries are kept.
     float buffer = 0;
@@ -93,6 +94,8 @@ private:
     float ViewStart() const;   // scrolled distance from the content's start
     float ViewLength() const;
     float SizeOf(int index) const;
+    void SetSize(int index, float size);
+    float ContentLength() const;
     void Recycle(ListEntry* e);
     void Place(ListEntry* e, float offset);
     std::vector<float> Offsets() const;  // start of every item, and the end
@@ -100,6 +103,8 @@ private:
     Factory factory_;
     int itemCount_ = 0;
     std::vector<float> sizes_;  // known sizes (negative: unknown)
+    float measuredTotal_ = 0;
+    int measuredCount_ = 0;
     std::map<int, Ref<ListEntry>> shown_;
     std::map<std::string, std::vector<Ref<ListEntry>>> pool_;
     std::map<std::string, TemplateBuilder> templates_;
