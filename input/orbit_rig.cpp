@@ -104,7 +104,10 @@ void OrbitRig::LateUpdate() {
         yaw = idealYaw_;
         yawTime += dt * autoYawingSpeed;
         Apply();
-        if (yawTime >= 360.0f) isAutoYawing = false;
+        if (yawTime >= 360.0f) {
+            isAutoYawing = false;
+            FrameRateRule::Lower(this, FrameRateRule::kAutoSpin);
+        }
     } else {
         Apply();
     }
@@ -209,6 +212,8 @@ void OrbitRig::ForgetRunningGestures() {
     FrameRateRule::Lower(this, FrameRateRule::kOrbitDrag);
     FrameRateRule::Lower(this, FrameRateRule::kPan);
 }
+
+void OrbitRig::OnDisable() { FrameRateRule::Lower(this, FrameRateRule::kAutoSpin); }
 
 void OrbitRig::Start() { InstallRecognizers(); }
 

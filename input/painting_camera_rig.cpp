@@ -27,6 +27,8 @@ PaintingCameraRig BuildPaintingCameraRig(const PaintingCameraRigSettings& settin
     rig.zoom->zoomMethod = ZoomRig::ChangeLens;
     rig.zoom->zoomSpeed = settings.zoomSpeed;
     rig.orbit = camObject->AddComponent<OrbitRig>();
+    // The framing distance is 1.5 times the model's diagonal (up to about 665 for a 256³ grid).
+    rig.orbit->maxDistance = settings.maxDistance;
     rig.orbit->InstallRecognizers();
 
     rig.tap = camObject->AddComponent<engine::TapRecognizer>();

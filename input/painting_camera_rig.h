@@ -54,6 +54,7 @@ struct PaintingCameraRigSettings {
     float dragPaintTolerance = 0.1f;    // centimetres
     float pinchThreshold = 0.2f;        // centimetres of gap change
     float zoomSpeed = 10.0f;            // zoom units per centimetre of pinch
+    float maxDistance = 700.0f;         // orbit distance clamp; the far clip plane is 1000
     engine::Color background{0.93f, 0.95f, 0.98f, 1.0f};
 };
 
