@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "app/samples.h"
+
 namespace kiln::app {
 
 int Fail(const std::string& message) {
@@ -42,6 +44,19 @@ bool ParseArgs(const std::vector<std::string>& in, const std::vector<std::string
         }
     }
     return true;
+}
+
+int RunSamples(const std::vector<std::string>& in) {
+    Args args;
+    std::string error;
+    if (!ParseArgs(in, {"--help"}, {}, args, error)) return Fail(error);
+    if (args.Has("--help")) {
+        std::puts("usage: kiln samples DIR\n  Writes the sample models and pictures the home page lists into DIR.");
+        return 0;
+    }
+    if (args.positional.size() != 1) return Fail("samples needs exactly one DIR (see kiln samples --help)");
+    if (!WriteSamples(args.positional[0])) return Fail("could not write every sample into " + args.positional[0]);
+    return 0;
 }
 
 }  // namespace kiln::app

@@ -31,5 +31,6 @@ bool ParseArgs(const std::vector<std::string>& in, const std::vector<std::string
                const std::vector<std::string>& withValue, Args& out, std::string& error);
 
 int RunInfo(const std::vector<std::string>& args);
+int RunSamples(const std::vector<std::string>& args);
 
 }  // namespace kiln::app

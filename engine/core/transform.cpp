@@ -123,7 +123,12 @@ Transform::~Transform() = default;
 
 void Transform::NotifyChanged() {
     hasChanged = true;
-    for (TransformListener* l = firstListener_; l; l = l->nextListener_) l->OnTransformChanged(*this);
+    // the next listener is read first, so a listener may remove itself while it is told
+    for (TransformListener* l = firstListener_; l;) {
+        TransformListener* next = l->nextListener_;
+        l->OnTransformChanged(*this);
+        l = next;
+    }
 }
 
 void Transform::AddListener(TransformListener* l) {
