@@ -8,6 +8,9 @@
 #include "engine/input/drag_recognizer.h"
 #include "engine/render/camera.h"
 #include "engine/render/shader.h"
+#include "input/camera_manager.h"
+#include "input/gesture_manager.h"
+#include "input/zoom_rig.h"
 
 namespace kiln {
 
@@ -15,6 +18,61 @@ namespace {
 constexpr float kYaw = -35.0f;
 constexpr float kPitch = 22.0f;
 }  // namespace
+
+// ---------------------------------------------------------------- the rig
+
+void RigCameraLink::ResetCamera(engine::GameObject& root, bool is2D) {
+    GestureManager* gm = GestureManager::Instance;
+    if (!gm) return;
+    if (!is2D)
+        if (auto* model = root.GetComponent<MVVoxModel>(); model && model->vox) {
+            gm->ResetCamera(&root, false, {model->vox->sizeX, model->vox->sizeY, model->vox->sizeZ});
+            return;
+        }
+    gm->ResetCamera(&root, is2D);
+}
+
+void RigCameraLink::FramePicture(engine::GameObject& root, int width) {
+    if (GestureManager* gm = GestureManager::Instance) gm->ResetMainCamera2D(&root, float(width), 0);
+}
+
+void RigCameraLink::SetFitZoom() {
+    if (GestureManager* gm = GestureManager::Instance) gm->SetFitZoom();
+}
+
+void RigCameraLink::ZoomInToMax() {
+    if (GestureManager* gm = GestureManager::Instance) gm->ZoomInToMax();
+}
+
+void RigCameraLink::FilpModel(bool) {
+    if (GestureManager* gm = GestureManager::Instance) gm->FilpModel();
+}
+
+float RigCameraLink::GetZoomPercent() const {
+    GestureManager* gm = GestureManager::Instance;
+    return gm ? gm->GetZoomPercent() : 0.0f;
+}
+
+bool RigCameraLink::IsMinZoom() const {
+    GestureManager* gm = GestureManager::Instance;
+    return gm && gm->IsMinZoom();
+}
+
+void RigCameraLink::SetYawing(bool enabled, float speed) {
+    if (GestureManager* gm = GestureManager::Instance) gm->SetYawing(enabled, speed);
+}
+
+bool RigCameraLink::IsTapBlocked() const { return ZoomRig::IsTapBlocked(); }
+
+void RigCameraLink::EnableDragRecognizer(std::string_view recogName, bool enabled) {
+    if (GestureManager* gm = GestureManager::Instance) gm->EnableDragRecognizer(recogName, enabled);
+}
+
+void RigCameraLink::UIParticleCameraClose() {
+    if (CameraManager* cm = CameraManager::Instance) cm->UIParticleCameraClose();
+}
+
+// ---------------------------------------------------------------- the still camera
 
 void StillCameraLink::ZoomLimits(int n, float& minZoom, float& maxZoom) {
     maxZoom = 60;
@@ -33,6 +91,8 @@ void StillCameraLink::ZoomLimits(int n, float& minZoom, float& maxZoom) {
         maxZoom = 65;
     }
 }
+
+void StillCameraLink::FramePicture(engine::GameObject& root, int) { ResetCamera(root, true); }
 
 void StillCameraLink::ResetCamera(engine::GameObject& root, bool is2D) {
     if (!camera_) return;

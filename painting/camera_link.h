@@ -3,10 +3,10 @@
 // model, the canned zoom and flip moves, the zoom percent, the automatic spin, the tap-block
 // time of the pinch, the orbit drag recogniser and the interface particle camera.
 //
-// GameController calls only this interface. StillCameraLink below is a stand-in that frames
-// the model once, with the rig's framing numbers, and holds the zoom without smoothing, so the
-// scene can be played and looked at before the camera rig (input/) is in place; the rig's own
-// link replaces it there.
+// GameController calls only this interface. RigCameraLink forwards to the scene's camera rig
+// (GestureManager, ZoomRig, CameraManager of input/). StillCameraLink is what a scene without
+// the rig gets (tools that render one frame, tests of the controller alone): it frames the
+// model once with the rig's framing numbers and applies zoom changes at once.
 #include <memory>
 #include <string_view>
 
@@ -23,6 +23,8 @@ public:
 
     // Frames the model after loading, after completion and on the reset button.
     virtual void ResetCamera(engine::GameObject& modelRoot, bool is2D) = 0;
+    // The first framing of a picture `width` cells wide.
+    virtual void FramePicture(engine::GameObject& root, int width) = 0;
     // Zooms to the closest zoom (the fit zoom).
     virtual void SetFitZoom() = 0;
     // The zoom-in button: closest zoom, model turned to face the player.
@@ -43,16 +45,32 @@ public:
     virtual void UIParticleCameraClose() = 0;
 };
 
+// Forwards to GestureManager::Instance (and ZoomRig, CameraManager); a missing piece is skipped.
+class RigCameraLink : public CameraLink {
+public:
+    void ResetCamera(engine::GameObject& modelRoot, bool is2D) override;
+    void FramePicture(engine::GameObject& root, int width) override;
+    void SetFitZoom() override;
+    void ZoomInToMax() override;
+    void FilpModel(bool is2D) override;
+    float GetZoomPercent() const override;
+    bool IsMinZoom() const override;
+    void SetYawing(bool enabled, float speed) override;
+    bool IsTapBlocked() const override;
+    void EnableDragRecognizer(std::string_view recogName, bool enabled) override;
+    void UIParticleCameraClose() override;
+};
+
 // Frames a voxel model as the rig does when it resets (orthographic camera looking along +z,
 // the model turned to yaw -35 and pitch 22, the zoom limits of the rig's size table, zoomed
 // fully out) and a picture (width filling the screen), sets the number fade from the zoom,
 // and applies zoom changes at once. It does not spin the model and blocks no taps.
-// Temporary: replaced by the camera rig's link.
 class StillCameraLink : public CameraLink {
 public:
     explicit StillCameraLink(engine::Camera* camera) : camera_(camera) {}
 
     void ResetCamera(engine::GameObject& modelRoot, bool is2D) override;
+    void FramePicture(engine::GameObject& root, int width) override;
     void SetFitZoom() override;
     void ZoomInToMax() override;
     void FilpModel(bool is2D) override;

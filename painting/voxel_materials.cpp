@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "core/mv_importer.h"
 #include "engine/core/game_object.h"
 #include "engine/render/instance_batch.h"
 #include "engine/render/material.h"
@@ -62,6 +63,21 @@ void SetVertexColor(engine::GameObject& voxel, const engine::Color& colour) {
     auto* filter = voxel.GetComponent<engine::MeshFilter>();
     if (!filter || !filter->mesh) return;
     filter->mesh->SetColors(std::vector<engine::Color>(size_t(filter->mesh->vertexCount()), colour));
+}
+
+void SetShadedColor(engine::GameObject& voxel, const engine::Color& colour, const VoxelShade& shade) {
+    const std::array<float, 24> alphas = shade.Alphas(colour, MVImporter::AOcurve, MVImporter::AOcurve1);
+    if (auto* instance = voxel.GetComponent<engine::VoxelInstance>()) {
+        instance->SetColor(colour);
+        instance->SetShade(std::span<const float, 24>(alphas));
+        return;
+    }
+    auto* filter = voxel.GetComponent<engine::MeshFilter>();
+    if (!filter || !filter->mesh) return;
+    std::vector<engine::Color> colors(size_t(filter->mesh->vertexCount()), colour);
+    if (colors.size() == alphas.size())
+        for (size_t i = 0; i < colors.size(); ++i) colors[i].a = alphas[i];
+    filter->mesh->SetColors(std::move(colors));
 }
 
 }  // namespace VoxelLook

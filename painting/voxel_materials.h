@@ -12,6 +12,7 @@
 // whichever it has.
 #include <memory>
 
+#include "core/voxel_shade.h"
 #include "engine/math/color.h"
 
 namespace engine {
@@ -37,6 +38,8 @@ void SetMaterial(engine::GameObject& voxel, const std::shared_ptr<engine::Materi
 void SetHighlight(engine::GameObject& voxel, bool on);
 // Every vertex colour becomes `colour`, alpha included (the corner shading is replaced by it).
 void SetVertexColor(engine::GameObject& voxel, const engine::Color& colour);
+// The colour with the voxel's corner shading in the alpha, as the importer gave it.
+void SetShadedColor(engine::GameObject& voxel, const engine::Color& colour, const VoxelShade& shade);
 }  // namespace VoxelLook
 
 }  // namespace kiln

@@ -1,0 +1,552 @@
+#include "painting/game_controller.h"
+
+#include <algorithm>
+#include <random>
+
+#include "core/mv_importer.h"
+#include "core/mv_vox_model.h"
+#include "economy/coin_manager.h"
+#include "economy/cross_scene_data_manager.h"
+#include "engine/core/application.h"
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/scene_manager.h"
+#include "engine/core/singleton.h"
+#include "engine/core/time.h"
+#include "engine/io/file_util.h"
+#include "engine/io/player_prefs.h"
+#include "engine/render/camera.h"
+#include "engine/tween/tween.h"
+#include "engine/ui/animator.h"
+#include "engine/ui/button.h"
+#include "engine/ui/text.h"
+#include "engine/ui/toggle.h"
+#include "engine/ui/ui_image.h"
+#include "host/android_native_code.h"
+#include "host/kiln_native_method.h"
+#include "host/mir_game_helper.h"
+#include "host/scene_names.h"
+#include "input/gesture_manager.h"
+#include "input/painting_gesture_router.h"
+#include "painting/achievement_manager.h"
+#include "painting/button_shaker.h"
+#include "painting/camera_link.h"
+#include "painting/color_toggle.h"
+#include "painting/game_controller_2d.h"
+#include "painting/like_list_utils.h"
+#include "painting/mir_color_util.h"
+#include "painting/paint_data_io.h"
+#include "painting/paint_effects.h"
+#include "painting/voxel_materials.h"
+#include "shell/res_mgr.h"
+#include "shell/sounds_manager.h"
+#include "shell/tutorial_manager.h"
+#include "shell/ui_controller.h"
+
+namespace kiln {
+
+namespace {
+
+// Coin counter colour over the white background of a picture.
+constexpr engine::Color kPictureCoinTextColor{102 / 255.0f, 40 / 255.0f, 25 / 255.0f, 1};
+// The close button of the share panel's promotion in picture mode.
+constexpr engine::Color kPictureRedPacketColor{178 / 255.0f, 178 / 255.0f, 178 / 255.0f, 1};
+
+std::mt19937& Rng() {
+    static std::mt19937 rng{std::random_device{}()};
+    return rng;
+}
+
+}  // namespace
+
+GameController::GameController() = default;
+GameController::~GameController() = default;
+
+CameraLink& GameController::camera() {
+    if (!camera_) {
+        if (GestureManager::Instance) camera_ = std::make_unique<RigCameraLink>();
+        else camera_ = std::make_unique<StillCameraLink>(mainCamera.get());
+    }
+    return *camera_;
+}
+
+void GameController::SetCameraLink(std::unique_ptr<CameraLink> link) { camera_ = std::move(link); }
+
+bool GameController::IsTutorialComplete() {
+    GestureTutorial* tutorial = GestureTutorial::Current();
+    return !tutorial || tutorial->IsComplete();
+}
+
+bool GameController::IsARPreviewActive() const { return hooks.isARMode && hooks.isARMode(); }
+
+engine::Ref<engine::GameObject> GameController::BackButton() const {
+    return UIController::Instance ? UIController::Instance->backBtn : engine::Ref<engine::GameObject>();
+}
+
+engine::Ref<engine::GameObject> GameController::OkButton() const {
+    return UIController::Instance ? UIController::Instance->okBtn : engine::Ref<engine::GameObject>();
+}
+
+// ---------------------------------------------------------------- lifecycle
+
+void GameController::Awake() {
+    if (engine::RegisterSingleton(this, instance)) PaintingGestureTarget::Register(this);
+    progress.hooks.showPaintedVoxel = [this](MVVoxel, engine::GameObject& go) { VoxelLook::SetMaterial(go, correctMat); };
+    progress.hooks.setOKBtnStatus = [this](bool shouldPlayParticle) { SetOKBtnStatus(shouldPlayParticle); };
+    progress.hooks.replaceVoxelColor = [this](int32_t colorIndex, int32_t switchIndex) {
+        ReplaceVoxelColor(colorIndex, MirColorUtil::SwitchColor(switchIndex));
+    };
+    GameController2D::switchPaletteColor = [](int32_t k) -> std::optional<engine::Color> {
+        if (k < 0 || k >= MirColorUtil::kSwitchPaletteSize) return std::nullopt;
+        return MirColorUtil::SwitchColor(k);
+    };
+}
+
+void GameController::Start() {
+    // 1.
+    if (!instance) engine::RegisterSingleton(this, instance);
+    isDebugMode = false;
+    if (engine::GameObject* d = dummyGo.get()) d->SetActive(false);
+    if (UIController* ui = UIController::Instance)
+        if (engine::GameObject* ar = ui->arBtn.get()) ar->SetActive(false);
+    // 2. and 8. The video capture and the still cameras (capture).
+    if (hooks.setupCapture) hooks.setupCapture();
+    // 4.
+    paintCompleteAccountState = false;
+    isFirstBombRemindTriggered = isFirstHintRemindTriggered = false;
+    lastBombRemindTime = lastHintRemindTime = engine::Time::time();
+    isNextTemplate = 0;
+    // 5.
+    controller2D = GetComponent<GameController2D>();
+    if (engine::GameObject* back = BackButton().get()) backBtnImage = back->GetComponent<engine::UiImage>();
+    // 6.
+    KilnNativeMethod* native = KilnNativeMethod::Instance;
+    isInTutorial = native ? native->isTutorialEnabled : true;
+    if (engine::GameObject* panel = toolPanel.get()) panel->SetActive(!isInTutorial);
+    // 7.
+    LikeListUtils::LoadLikeList();
+    // 9.
+    voxelDataModel->DefaultSwitchColorCount = hooks.freeChangeColorConfig ? hooks.freeChangeColorConfig() : 0;
+    // 10.
+    if (engine::GameObject* c = captureFrameCanvas.get()) c->SetActive(false);
+    isVibrate = engine::PlayerPrefs::GetInt(KilnNativeMethod::kVibrateKey, 1) == 1;
+    // 11.
+    if (engine::GameObject* p = renderingPanel.get()) p->SetActive(false);
+    if (engine::GameObject* p = renderingFinishedPanel.get()) p->SetActive(false);
+    if (engine::GameObject* ok = OkButton().get()) btnShaker = ok->GetComponent<ButtonShaker>();
+    if (ButtonShaker* s = btnShaker.get()) s->Pause();
+    if (engine::GameObject* back = BackButton().get()) back->SetActive(true);
+    if (engine::GameObject* ok = OkButton().get()) ok->SetActive(false);
+    // 12.
+    if (engine::Camera* cam = mainCamera.get(); cam && !backgroundColors.empty()) {
+        std::uniform_int_distribution<size_t> pick(0, backgroundColors.size() - 1);
+        cam->backgroundColor = backgroundColors[pick(Rng())];
+    }
+    if (CoinManager* coins = CoinManager::Instance) coins->SetCoinTextColor(engine::Color::white());
+    // 13.
+    if (isBatch) {
+        if (hooks.runBatchCapture) hooks.runBatchCapture();
+        return;
+    }
+    // 14.
+    std::string path = isInTutorial || !native ? AndroidNativeCode::GetTutorialPath() : native->itemInfo.path;
+    // 15.
+    const bool resetState = AndroidNativeCode::GetTemplateResetState();
+    const bool progressState = AndroidNativeCode::GetTemplateProgressState();
+    progress.BeginVisit(path, path.find(".png") != std::string::npos, resetState, progressState);
+    progress.isInTutorial = isInTutorial;
+    // 16.
+    LoadVoxelModel(path, false);
+    // 17.
+    SetLight();
+    if (hooks.refreshPropBadges) hooks.refreshPropBadges();
+    LoadSwitchColorCount();
+    // 18.
+    StartCoroutine(SelectNextColorRoutine(false));
+    // 19.
+    SetToolButtonsInteractable(true);
+    // 20.
+    if (engine::UiImage* bg = redPacketCloseButtonBG.get()) bg->color = is2DMode ? kPictureRedPacketColor : engine::Color::white();
+    // 21.
+    if (hooks.initCombo) hooks.initCombo();
+    // 22.
+    startTime = engine::Time::time();
+    if (hooks.modelEvent) hooks.modelEvent("enter_editor");
+    gameState = 0;
+}
+
+void GameController::FixedUpdate() {
+    if (!voxfileLoaded) return;
+    const bool ar = IsARPreviewActive();
+    const float z = ar ? 0.1f : camera().GetZoomPercent();
+    if (UIController* ui = UIController::Instance) ui->SetIsMinZoom(z < 0.1f);
+    if (!paintCompleteAccountState) {
+        if (engine::GameObject* ok = OkButton().get()) {
+            const bool shown = voxelDataModel->IsModelPainted();
+            if (ok->activeSelf() != shown) ok->SetActive(shown);
+        }
+        if (engine::GameObject* back = BackButton().get()) {
+            if (z < 0.6f) {
+                if (!back->activeSelf()) back->SetActive(true);
+                if (engine::UiImage* image = backBtnImage.get()) image->color.a = 1.0f - z;
+            } else if (back->activeSelf()) {
+                back->SetActive(false);
+            }
+        }
+    }
+    if (ar) {
+        if (engine::GameObject* back = BackButton().get(); back && back->activeSelf()) back->SetActive(false);
+        if (engine::GameObject* ok = OkButton().get(); ok && ok->activeSelf()) ok->SetActive(false);
+    }
+}
+
+void GameController::OnApplicationPause(bool paused) {
+    StopPoolerParticle();
+    if (!paused) return;
+    camera().UIParticleCameraClose();
+    if (voxfileLoaded) progress.SaveDataOnExitPaint();
+}
+
+void GameController::OnDestroy() {
+    PaintingGestureTarget::Unregister(this);
+    if (instance == this) instance = nullptr;
+}
+
+// ---------------------------------------------------------------- opening a model
+
+bool GameController::LoadVoxelModel(const std::string& filePath, bool allPainted) {
+    // 1.
+    lastPaintedTime = engine::Time::time();
+    if (hooks.recordLastPaintingTime) hooks.recordLastPaintingTime();
+    currentFilename = filePath;
+    voxfileLoaded = false;
+    if (engine::GameObject* failed = loadFailedPanel.get()) failed->SetActive(false);
+    const bool picture = filePath.find(".png") != std::string::npos;
+    progress.currentFilename = filePath;
+    progress.is2DMode = picture;
+    bool loaded = false;
+    if (picture) {
+        // 2.
+        if (engine::Camera* cam = mainCamera.get()) cam->backgroundColor = engine::Color::white();
+        if (CoinManager* coins = CoinManager::Instance) coins->SetCoinTextColor(kPictureCoinTextColor);
+        is2DMode = true;
+        GameController2D* pictureController = controller2D.get();
+        if (!pictureController) pictureController = GetComponent<GameController2D>();
+        controller2D = pictureController;
+        if (pictureController) {
+            pictureController->resetMainCamera2D = [this](engine::GameObject& root, int width) { camera().FramePicture(root, width); };
+            loaded = pictureController->Load2DVoxel(filePath, allPainted);
+        } else {
+            engine::Log::Error("[GameController] No picture controller on the painting controller's object");
+        }
+        if (loaded) {
+            voxelDataModel = pictureController->voxelDataModel;
+            modelRoot = pictureController->modelRoot;
+            if (engine::GameObject* plane = planeObject.get()) plane->SetActive(false);
+            progress.voxelDataModel = voxelDataModel.get();
+            progress.modelRoot = modelRoot;
+            progress.controller2D = pictureController;
+            LoadPaintedInfo();
+            enableTapping = true;
+        }
+    } else {
+        // 3.
+        is2DMode = false;
+        loaded = Load3DVoxel(filePath, allPainted);
+        if (loaded) {
+            MVMainChunk& chunk = *voxModel->vox;
+            voxelDataModel->colorCountArray = MVImporter::colorCountArray;
+            voxelDataModel->usedPallate = MVImporter::usedPallate;
+            voxelDataModel->palette = chunk.palatte;
+            voxelDataModel->voxels = chunk.voxelChunk.voxels;
+            progress.voxelDataModel = voxelDataModel.get();
+            progress.modelRoot = modelRoot;
+            progress.controller2D = nullptr;
+            LoadPaintedInfo();
+            enableTapping = false;
+            if (IsTutorialComplete() && hooks.refreshARButton) hooks.refreshARButton();
+        }
+    }
+    if (!loaded) {
+        ShowLoadFailed(filePath);
+        if (!isBatch) MirGameHelper::MainSceneCallBack();
+        return false;
+    }
+    // 4.
+    voxelDataModel->TotalVoxelCount(true);
+    voxfileLoaded = true;
+    if (UIController* ui = UIController::Instance) ui->DisplayTotalVoxelNum(voxelDataModel->TotalVoxelCount(false));
+    // 5.
+    if (!isBatch) {
+        MirGameHelper::MainSceneCallBack();
+        if (UIController* ui = UIController::Instance)
+            if (engine::GameObject* promo = ui->shareRedPacket.get()) promo->SetActive(false);
+        if (isNextTemplate == 0) ShowAppearAnimation();
+    }
+    return true;
+}
+
+bool GameController::Load3DVoxel(const std::string& filePath, bool allPainted) {
+    // 1.
+    voxfileLoaded = false;
+    currentFilename = filePath;
+    MVImporter::voxelTemplate = voxelTemplate;
+    // 2.
+    engine::GameObject* root = engine::GameObject::Create(PaintDataIO::ModelName(filePath));
+    MVVoxModel* model = root->AddComponent<MVVoxModel>();
+    model->voxMaterial = allPainted ? correctMat : initMat;
+    if (!model->LoadVOXFile(filePath, "", true) || !model->vox) {
+        // Nothing half-built stays behind: the root goes with whatever it holds.
+        engine::DestroyImmediate(root);
+        voxModel = nullptr;
+        modelRoot = nullptr;
+        return false;
+    }
+    voxModel = model;
+    modelRoot = root;
+    // 3.
+    AddPlane();
+    // 4.
+    if (!MVImporter::isValid) engine::Log::Error(root->name() + " color error!");
+    // 5.
+    root->transform().SetLocalScale({0, 0, 0});
+    ResetCamera(false);
+    return true;
+}
+
+void GameController::AddPlane() {
+    engine::GameObject* plane = planeObject.get();
+    engine::GameObject* root = modelRoot.get();
+    MVVoxModel* model = voxModel.get();
+    if (!plane || !root || !model || !model->vox) return;
+    const MVMainChunk& vox = *model->vox;
+    plane->SetActive(true);
+    plane->transform().SetParent(nullptr, false);
+    plane->transform().SetRotation(engine::Quaternion::identity());
+    plane->transform().SetPosition({0, -float(vox.sizeY) * 0.5f - 0.01f, 0});
+    plane->transform().SetLocalScale({float(vox.sizeX) * 0.1f + 0.2f, 1, float(vox.sizeZ) * 0.1f + 0.2f});
+    plane->transform().SetParent(&root->transform(), true);
+    plane->transform().SetAsLastSibling();
+}
+
+void GameController::LoadPaintedInfo() {
+    progress.LoadLastPaintedData();
+    progress.LoadSwitchColorData();
+    SetupSwitchColorPalette(*voxelDataModel->palette);
+    UpdateColorBarBackgroundColor();
+    if (!IsTutorialComplete())
+        for (ColorToggle* t : PaletteToggles())
+            if (engine::Toggle* toggle = t->toggle.get()) toggle->SetInteractable(false);
+}
+
+void GameController::ShowLoadFailed(const std::string& filePath) {
+    engine::Log::Error("[GameController] The model " + filePath + " could not be opened");
+    enableTapping = false;
+    if (engine::GameObject* failed = loadFailedPanel.get()) failed->SetActive(true);
+    if (engine::GameObject* back = BackButton().get()) back->SetActive(true);
+    if (engine::GameObject* plane = planeObject.get()) plane->SetActive(false);
+}
+
+// ---------------------------------------------------------------- painting
+
+void GameController::PaintCube(const engine::RaycastHit& hit, const std::function<void()>& onComplete) {
+    engine::GameObject* go = hit.gameObject();
+    if (!go) return;
+    const MVVoxModelVoxel* voxel = go->GetComponent<MVVoxModelVoxel>();
+    if (!voxel) return;
+    const MVVoxel v = voxel->voxel;
+    // 1. Another colour (or a tool mode): nothing at all.
+    if (int(v.colorIndex) != currentColorIndex) return;
+    // 2.
+    if (!voxelDataModel->IsVoxelPainted(v)) {
+        if (is2DMode) {
+            if (GameController2D* c = controller2D.get()) c->PlaceCube(v, *go, true, 0);
+        } else {
+            VoxelLook::SetMaterial(*go, correctMat);
+            engine::Tween::PunchScale(go->transform(), {0.3f, 0.3f, 0.3f}, 0.4f, 1, 1.0f);
+        }
+        lastPaintedTime = engine::Time::time();
+        if (hooks.recordLastPaintingTime) hooks.recordLastPaintingTime();
+        voxelDataModel->AddVoxel(v);
+        if (CoinManager* coins = CoinManager::Instance) coins->GetRandomCoin(hit.point, 1);
+        progress.CaptureFirstValidPaintOperation();
+        if (!isBombMode && !isBucketMode && hooks.refreshCurrentComboNum) hooks.refreshCurrentComboNum();
+        if (voxelDataModel->IsColorFinished(currentColorIndex)) {
+            SetColorToggleOK(currentColorIndex, true);
+            StartCoroutine(SelectNextColorRoutine(true));
+        }
+        if (onComplete) onComplete();
+    }
+    // 3.
+    RefreshRestLableText();
+    UpdateCompleteStateForCurrentToggle();
+    SetOKBtnStatus(true);
+}
+
+void GameController::OnTapVoxel(const engine::RaycastHit& hit) {
+    const engine::Vector3 point = hit.point;
+    PaintCube(hit, [this, point] {
+        StopPool(kHintPool);
+        if (!IsTutorialComplete())
+            if (TutorialManager* t = TutorialManager::instace) t->CheckIfTapFinished();
+        if (!is2DMode) PlayPoolParticle(kTapPool, point);
+        lastPaintedTime = engine::Time::time();
+        if (hooks.recordLastPaintingTime) hooks.recordLastPaintingTime();
+    });
+}
+
+void GameController::OnTapIntercepted(const engine::RaycastHit&) { StopPool(kHintPool); }
+
+void GameController::OnTap(engine::Vector2 screenPoint) {
+    engine::Gesture g;
+    g.state = engine::GestureState::Recognized;
+    g.position = g.startPosition = screenPoint;
+    if (PaintingGestureRouter* router = PaintingGestureRouter::Instance) router->OnTap(g);
+    else engine::Log::Warning("[GameController] A tap came with no gesture router in the scene");
+}
+
+void GameController::OnLongPress(engine::Vector2 screenPoint) {
+    engine::Gesture g;
+    g.state = engine::GestureState::Recognized;
+    g.position = g.startPosition = screenPoint;
+    if (PaintingGestureRouter* router = PaintingGestureRouter::Instance) router->OnLongPress(g);
+    else engine::Log::Warning("[GameController] A long press came with no gesture router in the scene");
+}
+
+void GameController::OnDragPaint(engine::GestureState state, engine::Vector2 position, engine::Vector2 delta) {
+    engine::Gesture g;
+    g.state = state;
+    g.began = state != engine::GestureState::Failed;
+    g.position = position;
+    g.delta = delta;
+    if (PaintingGestureRouter* router = PaintingGestureRouter::Instance) router->OnDragPaint(g);
+    else engine::Log::Warning("[GameController] A drag came with no gesture router in the scene");
+}
+
+// ---------------------------------------------------------------- buttons
+
+void GameController::OnBackHome() {
+    // 1.
+    AndroidNativeCode::OnKilnBtnClick("player_btn_back");
+    camera().UIParticleCameraClose();
+    // 2.
+    DeleteVideoFiles();
+    // 3. A model that never opened has nothing to save.
+    const std::string name = PaintDataIO::ModelName(currentFilename);
+    if (voxfileLoaded) {
+        progress.SaveDataOnExitPaint();
+        progress.RecordPaintedCount();
+    }
+    // 4.
+    if (KilnNativeMethod* native = KilnNativeMethod::Instance) {
+        MirGameHelper::BackToGame(voxelDataModel->IsModelPainted(), name, native->itemInfo.forSale,
+                                  voxelDataModel->IsAllColorFinished(), progress.LoadTemplateMaxComboNum());
+    }
+    // 5.
+    SoundsManager::PlayButtonClick();
+    if (hooks.trackEvent) hooks.trackEvent("tap_home");
+    if (hooks.modelEvent) hooks.modelEvent("quit_editor");
+    // 6.
+    CrossSceneDataManager::lastSceneName = engine::SceneManager::GetActiveScene().name();
+    engine::SceneManager::LoadScene(std::string(scene_names::kHome));
+}
+
+void GameController::ZoomInModel() { camera().ZoomInToMax(); }
+
+void GameController::FilpModel() { camera().FilpModel(is2DMode); }
+
+void GameController::ResetCamera(bool playSound) {
+    if (playSound) SoundsManager::PlayButtonClick();
+    if (!mainCamera) return;
+    if (engine::GameObject* root = modelRoot.get()) camera().ResetCamera(*root, is2DMode);
+}
+
+// ---------------------------------------------------------------- small operations
+
+void GameController::SetOKBtnStatus(bool shouldPlayParticle) {
+    if (!voxelDataModel->IsAllColorFinished()) {
+        if (engine::UiImage* image = OKBtnImage.get(); image && ResMgr::Instance && ResMgr::Instance->paintedSprite)
+            image->sprite = ResMgr::Instance->paintedSprite;
+        if (ButtonShaker* s = btnShaker.get()) s->Pause();
+        return;
+    }
+    // Every colour is finished: the OK button's finished look, the model framed again; the
+    // celebration, rewards and dialogs belong to the completion flow.
+    if (hooks.setPropertyTutorialEnable) hooks.setPropertyTutorialEnable(false);
+    if (UIController* ui = UIController::Instance)
+        if (engine::GameObject* promo = ui->shareRedPacket.get()) promo->SetActive(false);
+    if (engine::UiImage* image = OKBtnImage.get(); image && ResMgr::Instance && ResMgr::Instance->allPaintSprite)
+        image->sprite = ResMgr::Instance->allPaintSprite;
+    if (ButtonShaker* s = btnShaker.get()) s->Resume();
+    if (!IsARPreviewActive()) ResetCamera(false);
+    if (hooks.paintComplete) hooks.paintComplete(shouldPlayParticle);
+}
+
+void GameController::SetMaxZoom() { camera().SetFitZoom(); }
+
+void GameController::SetLight() {
+    if (engine::GameObject* l = lightMode3D.get()) l->SetActive(!is2DMode);
+    if (engine::GameObject* l = lightMode2D.get()) l->SetActive(is2DMode);
+}
+
+void GameController::RefreshRestLableText() {
+    if (currentColorIndex < 0) return;
+    engine::Text* label = restLabel.get();
+    if (!label || !label->gameObject().activeInHierarchy()) return;
+    const std::string count = std::to_string(GetCurrentRestColorCount());
+    if (label->text == count) return;
+    label->text = count;
+    if (engine::Animator* a = _resetTextAni.get()) a->Play("ResetTextChangeOnce", -1, 0.0f);
+}
+
+int GameController::GetCurrentRestColorCount() const {
+    if (currentColorIndex < 0 || currentColorIndex > 255) return 0;
+    return (*voxelDataModel->colorCountArray)[size_t(currentColorIndex)];
+}
+
+void GameController::VibrateDevice() {
+    if (isVibrate) MirGameHelper::VibrateDevice();
+}
+
+void GameController::RefreshInGameCanvas() {
+    if (!isInTutorial && hooks.refreshARButton) hooks.refreshARButton();
+    if (engine::GameObject* g = inGameGroup.get()) g->SetActive(true);
+    if (IsTutorialComplete())
+        for (ColorToggle* t : PaletteToggles())
+            if (engine::Toggle* toggle = t->toggle.get()) toggle->SetInteractable(true);
+    RefreshRestLableText();
+}
+
+void GameController::StopPoolerParticle() {
+    for (int i = 0; i < 4; ++i) StopPool(i);
+}
+
+void GameController::UpdatePropButtonStateForTutorial() {
+    if (engine::Button* b = hintButton.get()) b->SetInteractable(false);
+    if (engine::Toggle* b = bombButton.get()) b->SetInteractable(false);
+    if (engine::Button* b = bucketButton.get()) b->SetInteractable(false);
+    if (hooks.setPropLooksInteractable) hooks.setPropLooksInteractable(true);
+}
+
+bool GameController::GetIslandTutorialShowedState() const { return AndroidNativeCode::GetIsShowIslandNewGuide(); }
+
+void GameController::SetIslandTutorialShowedState(bool state) { AndroidNativeCode::SetIsShowIslandNewGuide(state); }
+
+void GameController::DeleteVideoFiles() {
+    if (capturedVideoPath.empty()) return;
+    if (engine::Exists(capturedVideoPath)) engine::DeleteFile(capturedVideoPath);
+}
+
+void GameController::SetToolButtonsInteractable(bool interactable) {
+    if (engine::Button* b = hintButton.get()) b->SetInteractable(interactable);
+    if (engine::Toggle* b = bombButton.get()) b->SetInteractable(interactable);
+    if (engine::Button* b = bucketButton.get()) b->SetInteractable(interactable);
+    if (hooks.setPropLooksInteractable) hooks.setPropLooksInteractable(interactable);
+}
+
+void GameController::SetHintButtonInteractable(bool interactable) {
+    if (engine::Button* b = hintButton.get()) b->SetInteractable(interactable);
+    if (hooks.setHintPropLookInteractable) hooks.setHintPropLookInteractable(interactable);
+}
+
+}  // namespace kiln

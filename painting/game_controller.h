@@ -1,0 +1,318 @@
+#pragma once
+// The controller of the painting scene ("Main"): opens the model the host selected (a voxel
+// model through the importer, a picture through GameController2D), restores its progress,
+// builds the palette bar, and turns taps, long presses and drags into paint. One per scene,
+// reached through `instance`.
+//
+// Its work is split over a few files by concern:
+//   game_controller.cpp   scene start, opening a model, a tap and painting a voxel, the
+//                         fixed-step work, leaving for home, pause, the small operations
+//   palette_bar.cpp       the palette bar, the colour toggles and the colour switches
+//   drag_paint.cpp        long press and drag painting
+//   paint_effects.cpp     particles from the pools and vibration
+//   appearance.cpp        the animation that reveals a freshly opened model
+//
+// The gesture routing of the scene reaches it as a PaintingGestureTarget (gates and the voxel
+// ray cast are the router's); the camera rig through a CameraLink. Subsystems built on top of
+// the painting scene (tools, combo, completion, capture, AR, analytics, remote settings) join
+// through `hooks` and the progress hooks; an unset hook is skipped.
+#include <array>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/voxel_data_model.h"
+#include "engine/core/component.h"
+#include "engine/core/object.h"
+#include "engine/core/resources.h"
+#include "engine/core/routine.h"
+#include "engine/input/gesture.h"
+#include "engine/math/color.h"
+#include "engine/math/vector.h"
+#include "engine/physics/raycast_hit.h"
+#include "input/painting_gesture_target.h"
+#include "painting/paint_progress.h"
+
+namespace engine {
+class Animator;
+class Button;
+class Camera;
+class GameObject;
+class Material;
+class RectTransform;
+class Text;
+class Toggle;
+class ToggleGroup;
+class Transform;
+class UiImage;
+}  // namespace engine
+
+namespace kiln {
+
+class CameraLink;
+class ColorToggle;
+class GameController2D;
+class MVVoxModel;
+class ParticlePooler;
+class ButtonShaker;
+class SwitchColorBarController;
+
+class GameController : public engine::Component, public PaintingGestureTarget {
+public:
+    static constexpr int modelLayer = 9;
+    static constexpr int modelLayerMask = 512;
+    // Index of a tool mode (bomb or bucket) in currentColorIndex: every voxel lit, none paints.
+    static constexpr int kToolModeColorIndex = -2;
+    // The particle pools.
+    enum Pool { kTapPool = 0, kDragPool = 1, kLongPressPool = 2, kHintPool = 3 };
+    // Widths of the palette bar: per toggle and the margin.
+    static constexpr float kToggleStride = 162.0f;
+    static constexpr float kBarMargin = 30.0f;
+
+    static inline GameController* instance = nullptr;
+
+    // What the later subsystems of the scene plug in.
+    struct Hooks {
+        // Tools (bomb, bucket, hint, the tool bubbles of PropertyManager).
+        std::function<void()> recordLastPaintingTime;            // PropertyManager.RecordLastPaintingTime
+        std::function<void()> refreshPropBadges;                 // the hint, bomb and bucket badges
+        std::function<void(bool interactable)> setPropLooksInteractable;  // all three PropButton looks
+        std::function<void(bool interactable)> setHintPropLookInteractable;
+        std::function<void()> exitBucketMode;                    // ExitBucketMode
+        std::function<void(bool enable)> setPropertyTutorialEnable;  // false also resets the panel animation
+        std::function<void(bool enable)> setPropertyTutorialTimerEnableState;
+        // Combo.
+        std::function<void()> initCombo;  // InitComboNumber, InitCountDownProgressBarBaseSpeed
+        std::function<void()> refreshCurrentComboNum;
+        // Completion: the rest of the completion steps once every colour is finished.
+        std::function<void(bool shouldPlayParticle)> paintComplete;
+        // Capture: the video capture and still cameras at scene start; the batch thumbnail tool.
+        std::function<void()> setupCapture;
+        std::function<void()> runBatchCapture;
+        // AR preview.
+        std::function<bool()> isARMode;
+        std::function<void()> refreshARButton;
+        // Remote setting free_change_color_config.
+        std::function<int()> freeChangeColorConfig;
+        // Analytics: a model event ("enter_editor"), a plain event ("tap_home"), a tool event ("03").
+        std::function<void(const std::string& name)> modelEvent;
+        std::function<void(const std::string& name)> trackEvent;
+        std::function<void(const std::string& code)> toolEvent;
+    };
+    Hooks hooks;
+
+    // ---- scene references (set by the scene) ----
+    engine::Ref<engine::Camera> mainCamera;
+    engine::Ref<engine::RectTransform> bottomContent;  // holds the colour toggles (with a ToggleGroup)
+    engine::Ref<engine::GameObject> inGameGroup;
+    engine::Ref<engine::GameObject> shareGroup;
+    std::vector<engine::Color> backgroundColors;
+    engine::Ref<engine::GameObject> renderingPanel;
+    engine::Ref<engine::GameObject> renderingFinishedPanel;
+    std::array<engine::Ref<ParticlePooler>, 4> poolers;
+    engine::Ref<engine::GameObject> captureFrameCanvas;
+    engine::Ref<engine::UiImage> OKBtnImage;
+    engine::Ref<engine::UiImage> restColorIndicator;
+    engine::Ref<engine::Text> restLabel;
+    engine::Ref<engine::Animator> _resetTextAni;
+    engine::Ref<engine::GameObject> restColorPanel;  // with an Animator
+    engine::Template colorToggleTemplate;
+    engine::Ref<engine::GameObject> switchColorPanel;
+    engine::Ref<engine::RectTransform> switchColorContent;
+    engine::Ref<engine::Button> switchColorButton;
+    engine::Ref<SwitchColorBarController> switchColorBarController;
+    engine::Ref<engine::UiImage> switchColorButtonIcon;
+    engine::Ref<engine::GameObject> paintCompleteParticle;
+    engine::Template voxelTemplate;
+    engine::Ref<engine::GameObject> planeObject;
+    std::shared_ptr<engine::Material> correctMat;  // painted voxels
+    std::shared_ptr<engine::Material> initMat;     // unpainted voxels
+    engine::Ref<engine::GameObject> lightMode3D;
+    engine::Ref<engine::GameObject> lightMode2D;
+    engine::Ref<engine::GameObject> toolPanel;
+    engine::Ref<engine::Button> hintButton;
+    engine::Ref<engine::Toggle> bombButton;
+    engine::Ref<engine::Button> bucketButton;
+    engine::Ref<engine::UiImage> redPacketCloseButtonBG;
+    engine::Ref<engine::GameObject> dummyGo;
+    // Shown when the model file cannot be opened (the back button stays usable).
+    engine::Ref<engine::GameObject> loadFailedPanel;
+
+    // Development switches (off in the shipped scene).
+    bool isBatch = false;
+    bool isTestMode = false;
+    bool isDebugMode = false;
+
+    // ---- state ----
+    std::shared_ptr<VoxelDataModel> voxelDataModel = std::make_shared<VoxelDataModel>();
+    engine::Ref<MVVoxModel> voxModel;
+    engine::Ref<engine::GameObject> modelRoot;
+    engine::Ref<GameController2D> controller2D;
+    std::string currentFilename;
+    bool is2DMode = false;
+    bool isInTutorial = false;
+    int gameState = 0;  // 0 painting, 1 completion rendering, 2 share panel
+    int currentColorIndex = 0;
+    int lastSelectIndex = 0;
+    bool enableTapping = true;
+    bool voxfileLoaded = false;
+    bool isVibrate = true;
+    bool paintCompleteAccountState = false;
+    bool isBombMode = false;
+    bool isBucketMode = false;
+    bool isDragPainting = false;
+    bool switchColorPanelDisplayed = false;
+    bool autoSetTextureValue = true;
+    engine::Ref<ButtonShaker> btnShaker;
+    engine::Ref<engine::UiImage> backBtnImage;
+    float startTime = 0;
+    float lastPaintedTime = 0;
+    std::string capturedImagePath, capturedVideoPath, hdPicName;
+    std::string nextModelPath, nextIconPath;
+    int isNextTemplate = 0;
+    int bombDiameterSize3D = 9;
+    int bombDiameterSize2D = 10;
+    float lastBombRemindTime = 0, lastHintRemindTime = 0;
+    bool isFirstBombRemindTriggered = false, isFirstHintRemindTriggered = false;
+    engine::RaycastHit raycastHit;
+    std::string lastraycastHitName;  // the voxel last handed to PaintCube by drag painting
+    std::deque<engine::Vector2> movePoints;
+    // The progress rules and flags of the open model (templateResetState,
+    // templateProgressState, validPaintOperateionState live here).
+    PaintProgress progress;
+
+    GameController();
+    ~GameController() override;
+
+    // The camera rig the controller talks to; StillCameraLink until another is set.
+    CameraLink& camera();
+    void SetCameraLink(std::unique_ptr<CameraLink> link);
+
+    // ---- lifecycle ----
+    void Awake() override;
+    void Start() override;
+    void FixedUpdate() override;
+    void OnApplicationPause(bool paused) override;
+    void OnDestroy() override;
+
+    // ---- opening a model ----
+    // False (nothing built, the failure panel shown) when the file cannot be opened.
+    bool LoadVoxelModel(const std::string& filePath, bool allPainted);
+    bool Load3DVoxel(const std::string& filePath, bool allPainted);
+    void AddPlane();
+    void LoadPaintedInfo();
+
+    // ---- painting ----
+    // Paints the hit voxel if it has the selected colour; onComplete runs only when it was
+    // painted now.
+    void PaintCube(const engine::RaycastHit& hit, const std::function<void()>& onComplete);
+    // A tap at a screen point, with the tap's gates and ray cast (for callers without the
+    // gesture router: the desktop's scripted play and tests).
+    void OnTap(engine::Vector2 screenPoint);
+    void OnTap(const engine::Gesture& gesture) { OnTap(gesture.position); }
+    // A long press at a screen point, with its gates.
+    void OnLongPress(engine::Vector2 screenPoint);
+    void OnLongPress(const engine::Gesture& gesture) { OnLongPress(gesture.position); }
+    // A drag update: its state, where the finger is and how far it moved since the last update.
+    void OnDragPaint(engine::GestureState state, engine::Vector2 position, engine::Vector2 delta);
+    void OnDragPaint(const engine::Gesture& g) { OnDragPaint(g.state, g.position, g.delta); }
+    void EnableDragRecognizer(const std::string& recogName, bool enabled);
+    engine::Routine ContinuousPaintRoutine();
+
+    // ---- buttons ----
+    void OnBackHome();
+    void ZoomInModel();
+    void FilpModel();
+    void ResetCamera(bool playSound);
+
+    // ---- small operations ----
+    void SetOKBtnStatus(bool shouldPlayParticle);
+    void SetMaxZoom();
+    void SetLight();
+    void RefreshRestLableText();
+    int GetCurrentRestColorCount() const;
+    void VibrateDevice();
+    void RefreshInGameCanvas();
+    void StopPoolerParticle();
+    void UpdatePropButtonStateForTutorial();
+    bool GetIslandTutorialShowedState() const;
+    void SetIslandTutorialShowedState(bool state);
+    // Deletes the recorded completion video, if any.
+    void DeleteVideoFiles();
+    // The tutorial's guided steps are over (true when the scene has no tutorial).
+    static bool IsTutorialComplete();
+
+    // ---- palette bar and colour switches (palette_bar.cpp) ----
+    void SetupSwitchColorPalette(const Palette& colors);
+    void ReloadColorPalette() { SetupSwitchColorPalette(*voxelDataModel->palette); }
+    void UpdateColorBarBackgroundColor();
+    void HilightCurrentColor();
+    void HighlightCurrentSwitchColor();
+    void SetColorToggleOK(int colorIndex, bool ok);
+    void UpdateCompleteStateForCurrentToggle();
+    void SetToogleInitAniamtionState(ColorToggle& toggle);
+    engine::Routine SelectNextColorRoutine(bool tipEnable);
+    ColorToggle* SelectColorToggleByColorIndex(int colorIndex);
+    void SelectColorToggle(int colorIndex);
+    void OnSwitchColorButtonClick();
+    void OpenSwitchColorPannel(bool state);
+    void OnSelectSwitchColor(const engine::Color& colour, int colorIndex);
+    void OnResetToggleValueChanged(bool isOn);
+    void ResetSwitchColor(int index);
+    void ReplaceVoxelColor(int index, const engine::Color& colour);
+    engine::Routine SwitchColorToggleRoutine(int colorIndex, engine::Color colour);
+    // The switch allowance of the open model (N_switchCount, default DefaultSwitchColorCount).
+    void LoadSwitchColorCount();
+    // The palette toggle of a colour (its object is named after the index), or null.
+    ColorToggle* ToggleOf(int colorIndex) const;
+    // The colour a number shows: its switch colour when recoloured, else the palette's.
+    engine::Color DisplayColor(int colorIndex) const;
+    bool IsColorSwitched(int colorIndex) const;
+    // The toggle listener.
+    void OnColorToggleValueChanged(ColorToggle& toggle, bool isOn);
+    // Every palette toggle, in bar order.
+    std::vector<ColorToggle*> PaletteToggles() const;
+
+    // ---- effects (paint_effects.cpp) ----
+    void PlayParticle(const engine::Vector3& position, engine::GameObject* particle, bool shouldChangeColor,
+                      bool repeat, engine::Transform* parentTransform);
+    engine::Routine DestroyEffectRoutine(engine::Ref<engine::GameObject> particle);
+    // Takes a particle from pool `pool` and plays it at the position, tinted, not repeating.
+    void PlayPoolParticle(int pool, const engine::Vector3& position);
+    void StopPool(int pool);
+
+    // ---- appearance (appearance.cpp) ----
+    void ShowAppearAnimation();
+
+    // ---- PaintingGestureTarget ----
+    bool IsTappingEnabled() const override { return enableTapping; }
+    bool IsToolModeOn() const override { return isBombMode || isBucketMode; }
+    bool IsAllColorFinished() const override { return voxelDataModel->IsAllColorFinished(); }
+    bool IsDragPainting() const override { return isDragPainting; }
+    bool IsModelLoaded() const override { return voxfileLoaded; }
+    bool IsInTutorial() const override { return isInTutorial; }
+    bool IsARPreviewActive() const override;
+    void OnTapVoxel(const engine::RaycastHit& hit) override;
+    void OnTapIntercepted(const engine::RaycastHit& hit) override;
+    void OnLongPressVoxel(const engine::RaycastHit& hit) override;
+    void OnDragPaintPoint(engine::Vector2 screenPosition) override;
+    void OnDragPaintEnded() override;
+
+private:
+    void SetToolButtonsInteractable(bool interactable);
+    void SetHintButtonInteractable(bool interactable);
+    void ShowLoadFailed(const std::string& filePath);
+    void StartDragPainting(const engine::RaycastHit& hit);
+    engine::Routine EnableTappingAfter(float seconds);
+    void AfterAppearance();
+    engine::Ref<engine::GameObject> BackButton() const;
+    engine::Ref<engine::GameObject> OkButton() const;
+
+    std::unique_ptr<CameraLink> camera_;
+    bool backShown_ = true;
+    float backAlpha_ = 1.0f;
+};
+
+}  // namespace kiln
