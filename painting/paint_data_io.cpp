@@ -1,5 +1,6 @@
 #include "painting/paint_data_io.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "engine/core/log.h"
@@ -138,7 +139,7 @@ bool PaintDataIO::ParseVoxelLine(std::string_view line, int lineNumber, LineFaul
 
 std::vector<MVVoxel> PaintDataIO::ParsePaintedVoxels(std::string_view text, LineFaultLog& faults) {
     std::vector<MVVoxel> out;
-    out.reserve(text.size() / 8);
+    out.reserve(std::min<size_t>(text.size() / 8, size_t(1) << 24));  // 2^24: the most voxels a model holds
     ForEachPaintedVoxel(text, faults, [&](int, MVVoxel v) { out.push_back(v); });
     return out;
 }

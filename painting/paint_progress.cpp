@@ -1,5 +1,6 @@
 #include "painting/paint_progress.h"
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -115,8 +116,12 @@ std::vector<MVVoxel> PaintProgress::RestorePaintedVoxels(VoxelDataModel& model, 
     std::vector<MVVoxel> added;
     const VoxelGrid* grid = model.voxels.get();
     ColorCounts& counts = *model.colorCountArray;
-    model.paintedSetInternal.Reserve(model.paintedSetInternal.Count() + text.size() / 8);
-    model.currentPaintedVoxelList.reserve(model.currentPaintedVoxelList.size() + text.size() / 8);
+    // Room for the lines the text can hold, but never beyond the voxels the model can have.
+    size_t expected = text.size() / 8;
+    if (grid) expected = std::min(expected, grid->size());
+    expected = std::min<size_t>(expected, size_t(1) << 24);
+    model.paintedSetInternal.Reserve(model.paintedSetInternal.Count() + expected);
+    model.currentPaintedVoxelList.reserve(model.currentPaintedVoxelList.size() + expected);
 
     auto name = [](MVVoxel v) {
         std::string t = v.ToString();
