@@ -5,6 +5,7 @@
 // painting controller and a fake tutorial.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 #include "engine/core/engine.h"
@@ -84,9 +85,10 @@ public:
 
 inline const char* kRigScene = "InputRigTest";
 
-class RigTest : public ::testing::Test {
-protected:
-    explicit RigTest(engine::HarnessOptions options = {}) : h(options) {
+// The world of one test: a harness with the rig scene loaded and the fakes registered.
+class RigWorld {
+public:
+    explicit RigWorld(engine::HarnessOptions options = {}) : h(options) {
         engine::SceneManager::RegisterScene(kRigScene, [this](engine::Scene&) {
             rig = BuildPaintingCameraRig();
             model = engine::GameObject::Create("model");
@@ -98,6 +100,7 @@ protected:
             plate->AddComponent<engine::BoxCollider>()->SetSize({400, 400, 1});
         });
         h.LoadScene(kRigScene);
+        PaintingGestureTarget::Register(&game);
     }
 
     // Frames a voxel model of this size, as the painting controller does after loading, and
@@ -120,24 +123,24 @@ protected:
         Vector3 s = cam()->WorldToScreenPoint(world);
         return {s.x, s.y};
     }
+    Vector2 ModelOnScreen() const { return ScreenOf(model->transform().position()); }
     static Vector2 Center() { return {540, 960}; }
     static float PixelsPerCm() { return engine::CmToPixels(1.0f); }
+    static int Fps() { return engine::Application::targetFrameRate(); }
+
+    FakeTutorial& UseTutorial() {
+        tutorialHolder = std::make_unique<FakeTutorial>();
+        GestureTutorial::Register(tutorialHolder.get());
+        return *tutorialHolder;
+    }
 
     engine::Harness h;
     PaintingCameraRig rig;
     engine::GameObject* model = nullptr;
     FakeGame game;
-    FakeTutorial* tutorial = nullptr;  // registered by UseTutorial
     std::unique_ptr<FakeTutorial> tutorialHolder;
-
-    FakeTutorial& UseTutorial() {
-        tutorialHolder = std::make_unique<FakeTutorial>();
-        tutorial = tutorialHolder.get();
-        GestureTutorial::Register(tutorial);
-        return *tutorial;
-    }
-
-    void SetUp() override { PaintingGestureTarget::Register(&game); }
 };
+
+class RigTest : public ::testing::Test, public RigWorld {};
 
 }  // namespace kiln::testing
