@@ -24,5 +24,6 @@
 #include "engine/ui/ui_event.h"
 #include "engine/ui/ui_image.h"
 #include "engine/ui/ui_mesh.h"
+#include "engine/ui/ui_sprites.h"
 #include "engine/ui/ui_system.h"
 #include "engine/ui/ui_testing.h"

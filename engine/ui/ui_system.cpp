@@ -5,6 +5,8 @@
 #include "engine/core/game_object.h"
 #include "engine/core/runtime.h"
 #include "engine/core/time.h"
+#include "engine/render/draw_list_2d.h"
+#include "engine/render/graphics.h"
 #include "engine/ui/animator.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
@@ -206,6 +208,20 @@ std::vector<UiDrawItem> UiSystem::BuildDrawItems() {
         }
     });
     return items;
+}
+
+void UiSystem::Submit(DrawList2D& list) {
+    std::vector<Vertex2D> vertices;
+    for (const UiDrawItem& item : BuildDrawItems()) {
+        vertices.clear();
+        vertices.reserve(item.vertices.size());
+        for (const UiVertex& v : item.vertices) vertices.push_back({v.position, v.uv, Color32::From(v.color)});
+        list.AddTriangles(vertices, item.indices, item.texture, item.sortingOrder, item.clip);
+    }
+}
+
+void UiSystem::OnRender() {
+    if (Graphics* g = Runtime::Current().FindSystem<Graphics>()) Submit(g->overlay());
 }
 
 }  // namespace engine

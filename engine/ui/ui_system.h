@@ -19,6 +19,7 @@ namespace engine {
 
 class Animator;
 class Canvas;
+class DrawList2D;
 class Graphic;
 class Selectable;
 
@@ -55,6 +56,8 @@ public:
     void OnFrameBegin() override;
     void OnAfterUpdate() override;
     void OnAfterLateUpdate() override;
+    // Submits the canvases to the renderer's overlay, when the runtime has a renderer.
+    void OnRender() override;
 
     // Canvases fitted to the current screen size now (cheap when nothing changed).
     void FitCanvases();
@@ -62,6 +65,8 @@ public:
     void VisitGraphics(const std::function<void(const GraphicVisit&)>& visit);
     // The triangles of this frame in drawing order.
     std::vector<UiDrawItem> BuildDrawItems();
+    // Adds them to a draw list (sort order = canvas sorting order, clipped by masks).
+    void Submit(DrawList2D& list);
 
     void Register(Canvas* c);
     void Unregister(Canvas* c);
