@@ -82,10 +82,16 @@ TEST_P(OrbitDragOnScreen, TurnsByDegreesPerCentimetre) {
     EXPECT_EQ(w.game.taps, 0);
 }
 
+engine::HarnessOptions Screen(int width, int height, float dpi) {
+    engine::HarnessOptions o;
+    o.screenWidth = width;
+    o.screenHeight = height;
+    o.dpi = dpi;
+    return o;
+}
+
 INSTANTIATE_TEST_SUITE_P(Screens, OrbitDragOnScreen,
-                         ::testing::Values(engine::HarnessOptions{.screenWidth = 1080, .screenHeight = 1920, .dpi = 420},
-                                           engine::HarnessOptions{.screenWidth = 720, .screenHeight = 1280, .dpi = 160},
-                                           engine::HarnessOptions{.screenWidth = 1280, .screenHeight = 720, .dpi = 96}));
+                         ::testing::Values(Screen(1080, 1920, 420), Screen(720, 1280, 160), Screen(1280, 720, 96)));
 
 TEST_F(RigTest, TwoFingerPanMovesTheModelWithTheFingers) {
     Frame3D();
