@@ -1,0 +1,345 @@
+#include "engine/video/video_recorder.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+#include "engine/core/format.h"
+#include "engine/core/log.h"
+#include "engine/core/runtime.h"
+#include "engine/core/system.h"
+#include "engine/core/time.h"
+#include "engine/io/file_util.h"
+#include "engine/io/paths.h"
+#include "engine/render/camera.h"
+#include "engine/render/graphics.h"
+#include "engine/render/render_texture.h"
+#include "engine/video/mp4_encoder.h"
+
+namespace engine {
+
+// Drives every recorder of the runtime: captures due frames after the frame is drawn, and
+// hands finished recordings to their callbacks at the start of the next frame.
+class VideoRecorderSystem : public System {
+public:
+    int order() const override { return Graphics::kOrder + 100; }
+
+    ~VideoRecorderSystem() override {
+        std::vector<VideoRecorder*> recorders;
+        recorders.swap(recorders_);
+        for (VideoRecorder* r : recorders) r->Detach();
+    }
+
+    void Add(VideoRecorder* r) {
+        if (std::find(recorders_.begin(), recorders_.end(), r) == recorders_.end()) recorders_.push_back(r);
+    }
+    void Remove(VideoRecorder* r) { std::erase(recorders_, r); }
+
+    void OnFrameBegin() override {
+        struct Delivery {
+            VideoResult result;
+            std::function<void(const VideoResult&)> callback;
+        };
+        // Every finished recording is taken before any callback runs: a callback may destroy
+        // or restart recorders.
+        std::vector<Delivery> ready;
+        for (VideoRecorder* r : recorders_) {
+            Delivery d;
+            if (r->TakeCompletion(d.result, d.callback)) ready.push_back(std::move(d));
+        }
+        for (Delivery& d : ready)
+            if (d.callback) d.callback(d.result);
+    }
+
+    void OnRender() override {
+        std::vector<VideoRecorder*> recorders = recorders_;
+        for (VideoRecorder* r : recorders)
+            if (std::find(recorders_.begin(), recorders_.end(), r) != recorders_.end()) r->CaptureDue();
+    }
+
+private:
+    std::vector<VideoRecorder*> recorders_;
+};
+
+namespace {
+
+double Seconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// A new file in the temporary cache folder, named by the time it was asked for.
+std::string DefaultVideoPath() {
+    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                  std::chrono::system_clock::now().time_since_epoch()).count();
+    std::string base = Paths::Combine(Paths::TemporaryCachePath(), Format("Video{0}", int64_t(ms)));
+    std::string path = base + ".mp4";
+    for (int n = 2; Exists(path); ++n) path = Format("{0}-{1}.mp4", base, n);
+    return path;
+}
+
+}  // namespace
+
+VideoRecorder::VideoRecorder(VideoSettings s) : settings(std::move(s)) {}
+
+VideoRecorder::~VideoRecorder() {
+    FinishNow();
+    if (system_) system_->Remove(this);
+}
+
+void VideoRecorder::AddCamera(Camera* camera) {
+    if (camera) cameras_.emplace_back(camera);
+}
+
+void VideoRecorder::ClearCameras() { cameras_.clear(); }
+
+bool VideoRecorder::Start() {
+    if (state_ != State::Idle) {
+        Log::Error("VideoRecorder: Start while a recording is still running or being finished");
+        return false;
+    }
+    if (std::string problem = settings.Problem(); !problem.empty()) {
+        Log::Errorf("VideoRecorder: {0}", problem);
+        return false;
+    }
+    path_ = settings.path.empty() ? DefaultVideoPath() : settings.path;
+    frameRate_ = settings.frameRate;
+    startTime_ = Time::time();
+    captured_ = 0;
+    dropped_ = 0;
+    captureSeconds_ = 0;
+    held_ = {};
+    mainError_.clear();
+    queue_.clear();
+    encoderDone_ = false;
+    encoderFailed_ = false;
+    stopEncoder_ = false;
+    encoderError_.clear();
+    written_ = 0;
+
+    const int w = settings.encodedWidth(), h = settings.encodedHeight();
+    if (!target_) target_ = std::make_unique<RenderTexture>(w, h, 24);
+    else target_->Resize(w, h);
+
+    VideoRecorderSystem& system = Runtime::Current().GetSystem<VideoRecorderSystem>();
+    if (system_ && system_ != &system) system_->Remove(this);
+    system_ = &system;
+    system.Add(this);
+
+    VideoSettings encoderSettings = settings;
+    encoderSettings.path = path_;
+    encoder_ = std::thread(&VideoRecorder::EncodeLoop, this, std::move(encoderSettings));
+    state_ = State::Recording;
+    return true;
+}
+
+void VideoRecorder::Stop() {
+    if (state_ != State::Recording) return;
+    const double elapsed = double(Time::time()) - startTime_;
+    const int total = std::max(1, int(std::lround(elapsed * frameRate_)));
+    if (captured_ > total && held_.image) {
+        // The newest picture was taken at (or just past) the stop time: only the frames
+        // before it belong to the recording.
+        int cut = std::min(captured_ - total, held_.repeat);
+        held_.repeat -= cut;
+        captured_ -= cut;
+        if (held_.repeat == 0) held_ = {};
+    }
+    if (captured_ < total) {
+        if (held_.image) {
+            held_.repeat += total - captured_;  // the scene as last drawn fills the rest
+            captured_ = total;
+        } else {
+            CaptureUntil(total);  // stopped before any frame was drawn
+            if (state_ != State::Recording) return;
+        }
+    }
+    if (held_.image) Hand(std::move(held_));
+    held_ = {};
+    {
+        std::lock_guard lock(mutex_);
+        queue_.push_back(Picture{});  // the end mark
+    }
+    changed_.notify_all();
+    state_ = State::Finishing;
+}
+
+bool VideoRecorder::WaitForEncoder(double timeoutSeconds) {
+    if (state_ == State::Idle) return true;
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, std::chrono::duration<double>(std::max(0.0, timeoutSeconds)),
+                             [&] { return encoderDone_; });
+}
+
+void VideoRecorder::CaptureDue() {
+    if (state_ != State::Recording) return;
+    {
+        std::lock_guard lock(mutex_);
+        if (encoderDone_) return;  // failed: reported at the next frame begin
+    }
+    const double elapsed = double(Time::time()) - startTime_;
+    if (elapsed < 0) return;
+    // Frame k is due once elapsed reaches k / frameRate (a thousandth of a frame of slack for
+    // the rounding of float times).
+    const int due = int(std::floor(elapsed * frameRate_ + 1e-3)) + 1;
+    if (due > captured_) CaptureUntil(due);
+}
+
+void VideoRecorder::CaptureUntil(int frames) {
+    const double begin = Seconds();
+    std::shared_ptr<Image> picture = RenderPicture();
+    if (!picture) {
+        Fail("nothing could be rendered for the video (no graphics device)");
+        return;
+    }
+    if (held_.image) Hand(std::move(held_));
+    held_ = Picture{std::move(picture), frames - captured_};
+    captured_ = frames;
+    captureSeconds_ += Seconds() - begin;
+}
+
+std::shared_ptr<Image> VideoRecorder::RenderPicture() {
+    Graphics& graphics = Graphics::Get();
+    bool drawn = false;
+    for (Ref<Camera>& ref : cameras_) {
+        Camera* camera = ref.get();
+        if (!camera || !camera->isActiveAndEnabled()) continue;
+        const CameraClearFlags flags = camera->clearFlags;
+        if (!drawn) {
+            if (flags == CameraClearFlags::Depth || flags == CameraClearFlags::Nothing)
+                camera->clearFlags = CameraClearFlags::SolidColor;
+        } else if (flags == CameraClearFlags::SolidColor || flags == CameraClearFlags::Skybox) {
+            camera->clearFlags = CameraClearFlags::Depth;
+        }
+        const bool ok = graphics.RenderCamera(*camera, target_.get());
+        camera->clearFlags = flags;
+        if (!ok) return nullptr;
+        drawn = true;
+    }
+    if (!drawn)  // no camera: black, as the screen shows with none
+        return std::make_shared<Image>(target_->width(), target_->height(), Color32{0, 0, 0, 255});
+    Image pixels = target_->ReadPixels();
+    if (pixels.empty()) return nullptr;
+    return std::make_shared<Image>(std::move(pixels));
+}
+
+void VideoRecorder::Hand(Picture picture) {
+    {
+        std::unique_lock lock(mutex_);
+        const size_t capacity = size_t(std::max(1, queueCapacity));
+        if (queue_.size() >= capacity) {
+            if (dropFramesWhenBehind) {
+                queue_.back().repeat += picture.repeat;  // the picture before fills its frames
+                dropped_ += picture.repeat;
+                return;
+            }
+            changed_.wait(lock, [&] { return queue_.size() < capacity || encoderDone_; });
+        }
+        if (encoderDone_) return;  // the encoder failed; nothing more is written
+        queue_.push_back(std::move(picture));
+    }
+    changed_.notify_all();
+}
+
+void VideoRecorder::Fail(std::string error) {
+    mainError_ = std::move(error);
+    held_ = {};
+    {
+        std::lock_guard lock(mutex_);
+        stopEncoder_ = true;
+    }
+    changed_.notify_all();
+    state_ = State::Finishing;
+}
+
+bool VideoRecorder::TakeCompletion(VideoResult& result, std::function<void(const VideoResult&)>& callback) {
+    if (state_ == State::Idle) return false;
+    {
+        std::lock_guard lock(mutex_);
+        if (!encoderDone_) return false;
+    }
+    if (encoder_.joinable()) encoder_.join();
+    result = {};
+    result.frames = written_.load();
+    if (!mainError_.empty()) result.error = mainError_;
+    else if (encoderFailed_) result.error = encoderError_;
+    if (result.error.empty()) {
+        result.ok = true;
+        result.path = path_;
+        result.duration = double(result.frames) / frameRate_;
+        Log::Infof("VideoRecorder: wrote {0} ({1} frames)", path_, result.frames);
+    } else {
+        result.frames = 0;
+        Log::Errorf("VideoRecorder: {0}", result.error);
+    }
+    state_ = State::Idle;
+    held_ = {};
+    queue_.clear();
+    callback = onComplete;
+    return true;
+}
+
+void VideoRecorder::FinishNow() {
+    if (state_ == State::Recording) {
+        if (held_.image) Hand(std::move(held_));
+        held_ = {};
+        {
+            std::lock_guard lock(mutex_);
+            queue_.push_back(Picture{});
+        }
+        changed_.notify_all();
+        state_ = State::Finishing;
+    }
+    if (encoder_.joinable()) encoder_.join();
+    state_ = State::Idle;
+    queue_.clear();
+}
+
+void VideoRecorder::Detach() {
+    FinishNow();
+    target_.reset();
+    system_ = nullptr;
+}
+
+void VideoRecorder::EncodeLoop(VideoSettings s) {
+    Mp4Encoder encoder;
+    std::string error;
+    bool abandoned = false;
+    if (!encoder.Open(s)) error = encoder.error();
+    while (error.empty()) {
+        Picture picture;
+        {
+            std::unique_lock lock(mutex_);
+            changed_.wait(lock, [&] { return !queue_.empty() || stopEncoder_; });
+            if (stopEncoder_) {
+                abandoned = true;
+                break;
+            }
+            picture = std::move(queue_.front());
+            queue_.pop_front();
+        }
+        changed_.notify_all();  // room in the queue
+        if (!picture.image) {
+            if (!encoder.Finish()) error = encoder.error();
+            break;
+        }
+        const Image& img = *picture.image;
+        if (img.width != encoder.width() || img.height != encoder.height()) {
+            error = Format("a video frame of {0} x {1} for a video of {2} x {3}", img.width, img.height,
+                           encoder.width(), encoder.height());
+        } else if (!encoder.WriteFrame(img.rgba.data(), img.width * 4, picture.repeat)) {
+            error = encoder.error();
+        }
+        written_ = encoder.framesWritten();
+    }
+    encoder.Abort();  // no-op after a successful Finish; removes the unfinished file otherwise
+    {
+        std::lock_guard lock(mutex_);
+        encoderDone_ = true;
+        encoderFailed_ = abandoned || !error.empty();
+        encoderError_ = abandoned ? std::string("recording abandoned") : error;
+        queue_.clear();
+    }
+    changed_.notify_all();
+}
+
+}  // namespace engine
