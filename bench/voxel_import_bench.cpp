@@ -8,6 +8,9 @@
 #include "core/vox_shapes.h"
 #include "core/vox_writer.h"
 #include "engine/core/engine.h"
+#include "engine/physics/collider.h"
+#include "engine/render/instance_batch.h"
+#include "engine/render/material.h"
 
 namespace {
 
@@ -54,9 +57,41 @@ void BytesToVoxelObjects(benchmark::State& state, int level) {
         kiln::MVImporter::ResetCounts();
         visible = kiln::MVImporter::BuildVoxelObjects(*chunk, *root, nullptr, 1.0f).size();
         state.PauseTiming();
+        rt.Tick(0.02);  // the objects start, as in a scene, before they go
         engine::DestroyImmediate(root);
         state.ResumeTiming();
     }
+    state.counters["visible_voxels"] = double(visible);
+    state.counters["per_voxel"] = benchmark::Counter(double(visible) * double(state.iterations()),
+                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+// The painting scene's way: every voxel instantiated from a template with an instanced cube and
+// a box collider, given its colour, shading and number cell.
+void BytesToInstancedVoxels(benchmark::State& state, int level) {
+    const auto& bytes = MengerFile(level);
+    engine::ManualClock clock;
+    engine::Runtime rt(&clock);
+    engine::Resources::RegisterTemplate("Bench/VoxelInstance", [](engine::Transform* parent) {
+        auto* go = engine::GameObject::Create("Voxel", parent);
+        go->AddComponent<engine::VoxelInstance>();
+        go->AddComponent<engine::BoxCollider>();
+        return go;
+    });
+    kiln::MVImporter::voxelTemplate = engine::Template("Bench/VoxelInstance");
+    auto material = std::make_shared<engine::Material>("Unlit/Color");
+    size_t visible = 0;
+    for (auto _ : state) {
+        auto* root = engine::GameObject::Create("menger");
+        auto chunk = kiln::MVImporter::LoadVOXFromData(bytes);
+        kiln::MVImporter::ResetCounts();
+        visible = kiln::MVImporter::BuildVoxelObjects(*chunk, *root, material, 1.0f).size();
+        state.PauseTiming();
+        rt.Tick(0.02);  // the objects start, as in a scene, before they go
+        engine::DestroyImmediate(root);
+        state.ResumeTiming();
+    }
+    kiln::MVImporter::voxelTemplate = engine::Template();
     state.counters["visible_voxels"] = double(visible);
     state.counters["per_voxel"] = benchmark::Counter(double(visible) * double(state.iterations()),
                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
@@ -77,7 +112,13 @@ const bool registered = [] {
     benchmark::RegisterBenchmark("VoxImport/BytesToVoxelObjects_NoMeshes/MengerSponge_L4_81cube_160000voxels",
                                  BytesToVoxelObjects, 4)
         ->Unit(benchmark::kMillisecond)
-        ->Iterations(5)
+        ->Iterations(2)
+        ->Repetitions(3)
+        ->ReportAggregatesOnly(true);
+    benchmark::RegisterBenchmark("VoxImport/BytesToInstancedVoxelObjects/MengerSponge_L4_81cube_160000voxels",
+                                 BytesToInstancedVoxels, 4)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(2)
         ->Repetitions(3)
         ->ReportAggregatesOnly(true);
     return true;

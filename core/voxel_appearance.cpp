@@ -28,10 +28,10 @@ std::shared_ptr<engine::Mesh> VoxelAppearance::BuildMesh() const {
 }
 
 void VoxelAppearance::ApplyTo(engine::GameObject& go, const std::shared_ptr<engine::Material>& material) const {
-    if (auto* instance = go.GetComponent<engine::VoxelInstance>()) {
+    auto* instance = go.GetComponent<engine::VoxelInstance>();
+    if (instance) {
         instance->SetColor(colour);
-        const std::array<float, 24> alphas = voxel.shade.Alphas(colour, MVImporter::AOcurve, MVImporter::AOcurve1);
-        instance->SetShade(std::span<const float, 24>(alphas));
+        instance->SetShade(voxel.shade.AlphaBytes(colour, MVImporter::AOcurve, MVImporter::AOcurve1));
         instance->SetNumberCell(number % 8, number / 8);
         const int resplit = voxel.shade.ResplitFace();
         instance->SetResplitMask(resplit == VoxelShade::kNoResplit ? 0 : uint8_t(1u << resplit));
@@ -45,7 +45,7 @@ void VoxelAppearance::ApplyTo(engine::GameObject& go, const std::shared_ptr<engi
     }
     if (auto* box = go.GetComponent<engine::BoxCollider>()) {
         // An instanced cube is scaled to the voxel size, so its collider stays a unit box.
-        const float edge = go.GetComponent<engine::VoxelInstance>() ? 1.0f : size;
+        const float edge = instance ? 1.0f : size;
         if (box->size() != engine::Vector3(edge, edge, edge)) box->SetSize({edge, edge, edge});
         if (box->center() != engine::Vector3(0, 0, 0)) box->SetCenter({0, 0, 0});
     }

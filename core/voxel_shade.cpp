@@ -1,5 +1,8 @@
 #include "core/voxel_shade.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace kiln {
 namespace {
 
@@ -99,6 +102,18 @@ std::array<float, 24> VoxelShade::Alphas(const engine::Color& colour, const Shad
     std::array<float, 24> out{};
     for (int f = 0; f < kFaceDirCount; ++f)
         for (int k = 0; k < 4; ++k) out[size_t(f * 4 + k)] = Alpha(f, k, colour, darkCurve, lightCurve);
+    return out;
+}
+
+std::array<uint8_t, 24> VoxelShade::AlphaBytes(const engine::Color& colour, const ShadeCurve& darkCurve,
+                                               const ShadeCurve& lightCurve) const {
+    auto byte = [](float f) { return uint8_t(std::lround(std::clamp(f, 0.0f, 1.0f) * 255.0f)); };
+    const ShadeCurve& curve = LightCurve() ? lightCurve : darkCurve;
+    const uint8_t levels[4] = {byte(curve[0]), byte(curve[1]), byte(curve[2]), byte(curve[3])};
+    const uint8_t covered = byte(colour.a);
+    std::array<uint8_t, 24> out{};
+    for (int f = 0; f < kFaceDirCount; ++f)
+        for (int k = 0; k < 4; ++k) out[size_t(f * 4 + k)] = Exposed(f) ? levels[Level(f, k)] : covered;
     return out;
 }
 

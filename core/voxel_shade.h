@@ -69,6 +69,11 @@ public:
     std::array<float, 24> Alphas(const engine::Color& colour, const ShadeCurve& darkCurve,
                                  const ShadeCurve& lightCurve) const;
 
+    // The same as bytes 0..255 (each factor rounded to the nearest byte), the form instanced
+    // voxels keep.
+    std::array<uint8_t, 24> AlphaBytes(const engine::Color& colour, const ShadeCurve& darkCurve,
+                                       const ShadeCurve& lightCurve) const;
+
     uint64_t bits() const { return bits_; }
     bool operator==(const VoxelShade&) const = default;
 

@@ -105,6 +105,19 @@ TEST(VoxelShade, MatchesTheRuleWorkedOutFromTheMeshGeometry) {
     }
 }
 
+TEST(VoxelShade, AlphaBytesRoundTheFactors) {
+    std::mt19937 rng(9);
+    const engine::Color colours[] = {{0.2f, 0.2f, 0.2f, 0.5f}, {0.9f, 0.9f, 0.9f, 1.0f}};
+    for (int trial = 0; trial < 200; ++trial) {
+        const uint32_t mask = (rng() & 0x7FFFFFFu) | (1u << NeighbourBit(0, 0, 0));
+        const engine::Color& c = colours[trial % 2];
+        VoxelShade s = VoxelShade::Compute(mask, c, Dark(), Light());
+        auto f = s.Alphas(c, Dark(), Light());
+        auto b = s.AlphaBytes(c, Dark(), Light());
+        for (size_t k = 0; k < 24; ++k) ASSERT_EQ(b[k], uint8_t(std::lround(f[k] * 255.0f))) << k;
+    }
+}
+
 TEST(VoxelShade, LoneVoxelIsFullyLit) {
     engine::Color dark(0.2f, 0.2f, 0.2f, 1.0f);
     VoxelShade s = VoxelShade::Compute(Cells({}), dark, Dark(), Light());
