@@ -19,11 +19,26 @@ namespace engine {
 namespace fs = std::filesystem;
 
 Harness::Harness(HarnessOptions options) : options_(std::move(options)) {
+    if (!options_.root.empty()) {
+        std::error_code ec;
+        fs::create_directories(options_.root, ec);
+        root_ = options_.root;
+    } else {
+        MakeTemporaryRoot();
+    }
+    Start();
+}
+
+void Harness::MakeTemporaryRoot() {
     std::string pattern = (fs::temp_directory_path() / "kiln-harness-XXXXXX").string();
     std::vector<char> buf(pattern.begin(), pattern.end());
     buf.push_back('\0');
     if (char* made = mkdtemp(buf.data())) root_ = made;
     else root_ = pattern.substr(0, pattern.size() - 6) + std::to_string(std::rand());
+    ownsRoot_ = true;
+}
+
+void Harness::Start() {
     Log::Clear();
     Paths::ResetForTests(root_);
     runtime_ = std::make_unique<Runtime>(&clock_);
@@ -43,7 +58,7 @@ Harness::~Harness() {
     runtime_.reset();
     host_.reset();
     PlayerPrefs::ReloadForTests();
-    if (!std::getenv("KILN_KEEP_TEST_FILES")) {
+    if (ownsRoot_ && !std::getenv("KILN_KEEP_TEST_FILES")) {
         std::error_code ec;
         fs::remove_all(root_, ec);
     }

@@ -26,6 +26,9 @@ struct HarnessOptions {
     float dpi = 420.0f;
     int framesPerSecond = 60;
     std::string language = "English";
+    // The folder for the persistent, temporary and media folders. Empty: a new temporary folder,
+    // removed when the harness ends. Given: used as it is and kept (headless play, bug reports).
+    std::string root;
 };
 
 class Harness {
@@ -84,7 +87,11 @@ public:
     void AddFrameHook(std::function<void()> hook) { frameHooks_.push_back(std::move(hook)); }
 
 private:
+    void MakeTemporaryRoot();
+    void Start();
+
     HarnessOptions options_;
+    bool ownsRoot_ = false;
     ManualClock clock_;
     std::string root_;
     std::unique_ptr<Runtime> runtime_;
