@@ -6,6 +6,7 @@
 #include "engine/input/input.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/selectable.h"
 #include "engine/ui/toggle.h"
 
 namespace engine {
@@ -47,7 +48,9 @@ bool UiTesting::IsReachable(const std::string& path) {
     auto centre = ScreenCenter(path);
     if (!go || !centre) return false;
     RaycastResult hit = EventSystem::current().Raycast(*centre);
-    return hit.valid() && (hit.gameObject == go || hit.gameObject->transform().IsChildOf(go->transform()));
+    if (!hit.valid() || !(hit.gameObject == go || hit.gameObject->transform().IsChildOf(go->transform()))) return false;
+    if (auto* s = go->GetComponent<Selectable>(); s && !s->IsInteractable()) return false;
+    return true;
 }
 
 void UiTesting::ClickAt(Vector2 p, const Step& step, float frameSeconds) {
@@ -66,7 +69,8 @@ bool UiTesting::Click(const std::string& path, const Step& step, float frameSeco
     bool reachable = IsReachable(path);
     if (!reachable) {
         std::string hit = PathAt(*centre);
-        Log::Warning(Format("UiTesting: a press on {0} lands on {1}.", path, hit.empty() ? "nothing" : hit));
+        if (hit == path) Log::Warning(Format("UiTesting: {0} is not interactable.", path));
+        else Log::Warning(Format("UiTesting: a press on {0} lands on {1}.", path, hit.empty() ? "nothing" : hit));
     }
     ClickAt(*centre, step, frameSeconds);
     return reachable;

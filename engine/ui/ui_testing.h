@@ -29,7 +29,8 @@ public:
     static std::optional<Vector2> ScreenCenter(const std::string& path);
     // The path of the topmost object the pointer would hit at a screen point ("" for none).
     static std::string PathAt(Vector2 screenPoint);
-    // Would a press at the widget's centre reach it (the hit is the object or inside it)?
+    // Would a press at the widget's centre reach it (the hit is the object or inside it, and a
+    // button or toggle there is interactable)?
     static bool IsReachable(const std::string& path);
 
     // Down and up at the centre, one frame each. True when the press reached the widget.

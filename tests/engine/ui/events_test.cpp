@@ -284,6 +284,11 @@ TEST_F(EventsTest, UiTestingClicksByPathThroughThePointer) {
     EXPECT_EQ(UiTesting::PathAt(*centre), "Canvas/Cover");
     EXPECT_EQ(clicks.size(), 1u);
     EXPECT_FALSE(UiTesting::Click("Canvas/Nothing"));
+    // Not interactable: pressed like a player would, but the call says it did not take.
+    DestroyImmediate(&cover->gameObject());
+    GameObject::Find("Canvas/Back")->GetComponent<Button>()->SetInteractable(false);
+    EXPECT_FALSE(UiTesting::Click("Canvas/Back"));
+    EXPECT_EQ(clicks.size(), 1u);
 }
 
 }  // namespace
