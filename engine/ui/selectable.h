@@ -3,7 +3,8 @@
 // state, and the colour tint of the target graphic for each state.
 //
 // A selectable is interactable when its own flag is set and every enabled canvas group above it
-// allows interaction (up to one that ignores its parents).
+// allows interaction (up to one that ignores its parents). Tints switch at once (no fade); the
+// target graphic defaults to the graphic on the widget's own object.
 #include "engine/core/component.h"
 #include "engine/core/object.h"
 #include "engine/math/color.h"
