@@ -215,11 +215,16 @@ std::shared_ptr<Image> VideoRecorder::RenderPicture() {
         if (!ok) return nullptr;
         drawn = true;
     }
-    if (!drawn)  // no camera: black, as the screen shows with none
-        return std::make_shared<Image>(target_->width(), target_->height(), Color32{0, 0, 0, 255});
-    Image pixels = target_->ReadPixels();
-    if (pixels.empty()) return nullptr;
-    return std::make_shared<Image>(std::move(pixels));
+    std::shared_ptr<Image> picture;
+    if (!drawn) {  // no camera: black, as the screen shows with none
+        picture = std::make_shared<Image>(target_->width(), target_->height(), Color32{0, 0, 0, 255});
+    } else {
+        Image pixels = target_->ReadPixels();
+        if (pixels.empty()) return nullptr;
+        picture = std::make_shared<Image>(std::move(pixels));
+    }
+    if (onPicture) onPicture(*picture);
+    return picture;
 }
 
 void VideoRecorder::Hand(Picture picture) {

@@ -71,6 +71,9 @@ public:
     bool dropFramesWhenBehind = false;
     // Called on the main thread once for every Start that returned true.
     std::function<void(const VideoResult&)> onComplete;
+    // Changes each picture after the cameras drew it, on the main thread (for what no camera
+    // draws, such as an end card the screen's interface shows). Top row first, video size.
+    std::function<void(Image& picture)> onPicture;
 
     void AddCamera(Camera* camera);
     void ClearCameras();

@@ -236,7 +236,8 @@ TEST(VideoRecorder, FramesFollowTheGameClockAtAnyFrameRate) {
 }
 
 // Stops right after Start (before anything was drawn), after one game frame and after a few:
-// each leaves a file ffprobe opens, with at least one frame.
+// each leaves a file ffprobe opens, with at least one frame. The picture hook's stamp (top
+// left) is in every picture.
 TEST(VideoRecorder, EarlyStopsLeavePlayableFiles) {
     struct Case { const char* name; int gameFrames; int expectedFrames; };
     for (Case c : {Case{"no frame drawn", 0, 1}, Case{"one game frame", 1, 1}, Case{"a fifth of a second", 12, 6}}) {
@@ -247,6 +248,10 @@ TEST(VideoRecorder, EarlyStopsLeavePlayableFiles) {
         h.Step();
         VideoRecorder recorder({.width = 480, .height = 854, .path = h.TemporaryPath("early.mp4")});
         recorder.AddCamera(cam);
+        recorder.onPicture = [](Image& picture) {
+            for (int y = 0; y < 32; ++y)
+                for (int x = 0; x < 32; ++x) picture.Set(x, y, Color32{20, 20, 220, 255});
+        };
         Completion done;
         done.Attach(recorder);
         ASSERT_TRUE(recorder.Start());
@@ -260,8 +265,11 @@ TEST(VideoRecorder, EarlyStopsLeavePlayableFiles) {
         EXPECT_EQ(probe["streams"][0]["nb_read_frames"], std::to_string(c.expectedFrames));
         Decoded d = DecodeAll(done.result.path, 480, 854);
         ASSERT_EQ(int(d.frames.size()), c.expectedFrames);
-        EXPECT_TRUE(Near(d.At(0, 240, 427), kRed32));
-        EXPECT_TRUE(Near(d.At(0, 10, 10), kPastel32));
+        for (int k = 0; k < c.expectedFrames; ++k) {
+            EXPECT_TRUE(Near(d.At(k, 240, 427), kRed32));
+            EXPECT_TRUE(Near(d.At(k, 100, 100), kPastel32));
+            EXPECT_TRUE(Near(d.At(k, 12, 12), Color32{20, 20, 220, 255}));
+        }
     }
 }
 
