@@ -62,12 +62,14 @@ void Canvas::FitToScreen() {
 }
 
 void Canvas::OnEnable() {
+    RectTransform::InvalidateLayoutCaches();  // graphics below look their canvas up again
     UiSystem::Get().Register(this);
     EventSystem::current();  // pointers reach the interface from now on
     FitToScreen();
 }
 
 void Canvas::OnDisable() {
+    RectTransform::InvalidateLayoutCaches();
     if (auto* ui = Runtime::Current().FindSystem<UiSystem>()) ui->Unregister(this);
 }
 

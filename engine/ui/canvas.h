@@ -8,14 +8,15 @@
 // a canvas later siblings draw over earlier ones and children over their parent. A canvas below
 // another one belongs to it unless overrideSorting gives it a sorting order of its own;
 // disabling a canvas component hides everything under it and takes it out of the pointer's way.
-#include "engine/core/component.h"
+#include "engine/ui/ui_component.h"
 
 namespace engine {
 
 class RectTransform;
 
-class Canvas : public Component {
+class Canvas : public UiComponent {
 public:
+    Canvas() : UiComponent(Kind::Canvas) {}
     int sortingOrder = 0;
     bool overrideSorting = false;
     // Sprite pixels per design unit at native size is spritePixelsPerUnit / referencePixelsPerUnit.

@@ -3,12 +3,13 @@
 // below groups multiply again); interactable = false makes every selectable below
 // non-interactable; blocksRaycasts = false lets the pointer pass through everything below.
 // ignoreParentGroups starts afresh from this group. A disabled group has no effect.
-#include "engine/core/component.h"
+#include "engine/ui/ui_component.h"
 
 namespace engine {
 
-class CanvasGroup : public Component {
+class CanvasGroup : public UiComponent {
 public:
+    CanvasGroup() : UiComponent(Kind::CanvasGroup) {}
     float alpha = 1.0f;
     bool interactable = true;
     bool blocksRaycasts = true;

@@ -6,9 +6,21 @@
 
 namespace engine {
 
-RectTransform* Graphic::rectTransform() const { return RectTransform::Of(gameObject()); }
+RectTransform* Graphic::rectTransform() const {
+    if (RectTransform* rt = rect_.get(); rt && !rt->destroyRequested()) return rt;
+    RectTransform* rt = RectTransform::Of(gameObject());
+    rect_ = rt;
+    return rt;
+}
 
-Canvas* Graphic::canvas() const { return gameObject().GetComponentInParent<Canvas>(); }
+Canvas* Graphic::canvas() const {
+    uint64_t gen = RectTransform::layoutGeneration();
+    if (canvasGeneration_ != gen || !canvas_) {
+        canvas_ = gameObject().GetComponentInParent<Canvas>();
+        canvasGeneration_ = gen;
+    }
+    return canvas_.get();
+}
 
 void Graphic::PopulateMesh(UiMesh& mesh) const {
     mesh.SetTexture(nullptr);

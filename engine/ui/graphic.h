@@ -5,7 +5,8 @@
 // The drawn colour is color x the widget tint (set by buttons and toggles: pressed tint, the
 // checkmark shown or hidden) x the alpha of the canvas groups above. A disabled graphic, or one
 // on an inactive object, draws nothing and takes no pointer.
-#include "engine/core/component.h"
+#include "engine/ui/ui_component.h"
+#include "engine/core/object.h"
 #include "engine/math/color.h"
 #include "engine/ui/ui_mesh.h"
 
@@ -15,8 +16,9 @@ class Canvas;
 class RectTransform;
 class Texture;
 
-class Graphic : public Component {
+class Graphic : public UiComponent {
 public:
+    Graphic() : UiComponent(Kind::Graphic) {}
     Color color{1, 1, 1, 1};
     bool raycastTarget = true;
 
@@ -42,6 +44,9 @@ public:
 
 private:
     Color tint_{1, 1, 1, 1};
+    mutable Ref<RectTransform> rect_;
+    mutable Ref<Canvas> canvas_;
+    mutable uint64_t canvasGeneration_ = 0;
 };
 
 }  // namespace engine

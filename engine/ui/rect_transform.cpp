@@ -9,15 +9,32 @@ namespace engine {
 
 namespace {
 bool SameXY(const Vector3& a, const Vector3& b) { return a.x == b.x && a.y == b.y; }
+uint64_t gLayoutGeneration = 1;
 }  // namespace
+
+void RectTransform::InvalidateLayoutCaches() { ++gLayoutGeneration; }
+uint64_t RectTransform::layoutGeneration() { return gLayoutGeneration; }
+
+void RectTransform::Refresh() const {
+    Bind();  // a listener from now on, so a new parent reaches the cache
+    if (cachedGeneration_ == gLayoutGeneration) return;
+    Transform* p = transform().parent();
+    cachedParent_ = p ? p->gameObject().GetComponent<RectTransform>() : nullptr;
+    Vector2 parentSize = cachedParent_ ? cachedParent_->rect().size() : Vector2{};
+    Vector2 size = Vector2::Scale(parentSize, anchorMax_ - anchorMin_) + sizeDelta_;
+    cachedRect_ = {-pivot_.x * size.x, -pivot_.y * size.y, size.x, size.y};
+    cachedGeneration_ = gLayoutGeneration;
+}
 
 RectTransform::~RectTransform() {
     if (bound_) transform().RemoveListener(this);
+    InvalidateLayoutCaches();
 }
 
 void RectTransform::Awake() { Bind(); }
 
 void RectTransform::OnDestroy() {
+    InvalidateLayoutCaches();
     if (bound_) {
         transform().RemoveListener(this);
         bound_ = false;
@@ -30,6 +47,7 @@ void RectTransform::Bind() const {
     Transform& t = transform();
     t.AddListener(self);
     bound_ = true;
+    InvalidateLayoutCaches();  // parents looked up before this one existed
     lastParent_ = t.parent();
     // Adopt where the object already is.
     Vector3 lp = t.localPosition();
@@ -38,8 +56,8 @@ void RectTransform::Bind() const {
 }
 
 RectTransform* RectTransform::parentRect() const {
-    Transform* p = transform().parent();
-    return p ? p->gameObject().GetComponent<RectTransform>() : nullptr;
+    Refresh();
+    return cachedParent_;
 }
 
 RectTransform* RectTransform::Of(GameObject& go) {
@@ -48,10 +66,8 @@ RectTransform* RectTransform::Of(GameObject& go) {
 }
 
 Rect RectTransform::rect() const {
-    Vector2 parentSize{};
-    if (RectTransform* p = parentRect()) parentSize = p->rect().size();
-    Vector2 size = Vector2::Scale(parentSize, anchorMax_ - anchorMin_) + sizeDelta_;
-    return {-pivot_.x * size.x, -pivot_.y * size.y, size.x, size.y};
+    Refresh();
+    return cachedRect_;
 }
 
 Vector2 RectTransform::AnchorReference() const {
@@ -93,6 +109,7 @@ void RectTransform::Relayout() {
 }
 
 void RectTransform::Changed(bool sizeMayChange) {
+    if (sizeMayChange) InvalidateLayoutCaches();
     WritePosition();
     if (sizeMayChange) ChildrenFollow();
 }
@@ -101,6 +118,7 @@ void RectTransform::OnTransformChanged(Transform& t) {
     if (writing_ || !bound_) return;
     Vector3 lp = t.localPosition();
     if (t.parent() != lastParent_) {
+        InvalidateLayoutCaches();
         lastParent_ = t.parent();
         if (SameXY(lp, written_)) {
             // Moved without keeping the world position: the layout values stay.

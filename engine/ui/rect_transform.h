@@ -18,6 +18,7 @@
 // corners are screen points. Children follow at once when a rectangle changes; moving the
 // Transform directly (a tween of the position) moves the anchored position with it.
 #include <array>
+#include <cstdint>
 #include <string>
 
 #include "engine/core/component.h"
@@ -81,11 +82,18 @@ public:
     void OnDestroy() override;
     void OnTransformChanged(Transform& t) override;
 
+    // Sizes and parents are cached until any rectangle's size, anchors, pivot or parent changes
+    // somewhere (positions alone leave every size as it was).
+    static void InvalidateLayoutCaches();
+    // Changes whenever those caches are invalidated.
+    static uint64_t layoutGeneration();
+
     // For the canvas: recomputes this rectangle's local position and those of all rectangles
     // below it from the current parent rectangles.
     void Relayout();
 
 private:
+
     void Bind() const;
     Vector2 AnchorReference() const;  // in the parent's local space
     void WritePosition();
@@ -101,6 +109,10 @@ private:
     mutable Vector3 written_{};           // the local position last written (or adopted)
     mutable const Transform* lastParent_ = nullptr;
     bool writing_ = false;
+    mutable Rect cachedRect_;
+    mutable RectTransform* cachedParent_ = nullptr;
+    mutable uint64_t cachedGeneration_ = 0;
+    void Refresh() const;
 };
 
 // A new object with a RectTransform under `parent` (null: a scene root).

@@ -107,6 +107,7 @@ void UiSystem::OnAfterLateUpdate() {
 void UiSystem::VisitGraphics(const std::function<void(const GraphicVisit&)>& visit) {
     FitCanvases();
     int sequence = 0;
+    std::vector<Graphic*> pending;  // this object's graphics, stacked over the walk
     std::function<void(Transform&, WalkState, Canvas*, bool)> walk = [&](Transform& t, WalkState s, Canvas* root,
                                                                          bool isRoot) {
         GameObject& go = t.gameObject();
@@ -116,42 +117,44 @@ void UiSystem::VisitGraphics(const std::function<void(const GraphicVisit&)>& vis
             if (!go.activeSelf()) return;
             s.m = s.m * t.localMatrix();
         }
-        std::vector<Graphic*> graphics;
+        // Canvases, groups and masks first, then the graphics with them in effect.
+        size_t first = pending.size();
         for (const auto& c : go.components()) {
-            Component* comp = c.get();
-            if (comp->destroyRequested()) continue;
-            if (!isRoot) {
-                if (auto* nested = dynamic_cast<Canvas*>(comp)) {
-                    if (!nested->enabled()) return;
-                    if (nested->overrideSorting) s.sorting = nested->sortingOrder;
-                    continue;
-                }
-            }
-            if (auto* g = dynamic_cast<CanvasGroup*>(comp)) {
-                if (!g->enabled()) continue;
-                if (g->ignoreParentGroups) {
-                    s.alpha = 1;
-                    s.blocks = true;
-                    s.interactable = true;
-                }
-                s.alpha *= g->alpha;
-                s.blocks = s.blocks && g->blocksRaycasts;
-                s.interactable = s.interactable && g->interactable;
+            auto* u = dynamic_cast<UiComponent*>(c.get());
+            if (!u || u->destroyRequested() || !u->enabled()) {
+                if (u && !isRoot && u->uiKind() == UiComponent::Kind::Canvas) return;  // a disabled canvas hides it all
                 continue;
             }
-            if (auto* mask = dynamic_cast<RectMask2D*>(comp)) {
-                if (!mask->enabled()) continue;
-                if (auto* rt = go.GetComponent<RectTransform>()) {
-                    Rect r = ScreenBounds(s.m, rt->rect());
-                    s.clip = s.clip ? Intersect(*s.clip, r) : r;
+            switch (u->uiKind()) {
+                case UiComponent::Kind::Canvas:
+                    if (!isRoot && static_cast<Canvas*>(u)->overrideSorting) s.sorting = static_cast<Canvas*>(u)->sortingOrder;
+                    break;
+                case UiComponent::Kind::CanvasGroup: {
+                    auto* g = static_cast<CanvasGroup*>(u);
+                    if (g->ignoreParentGroups) {
+                        s.alpha = 1;
+                        s.blocks = true;
+                        s.interactable = true;
+                    }
+                    s.alpha *= g->alpha;
+                    s.blocks = s.blocks && g->blocksRaycasts;
+                    s.interactable = s.interactable && g->interactable;
+                    break;
                 }
-                continue;
+                case UiComponent::Kind::Mask:
+                    if (auto* rt = go.GetComponent<RectTransform>()) {
+                        Rect r = ScreenBounds(s.m, rt->rect());
+                        s.clip = s.clip ? Intersect(*s.clip, r) : r;
+                    }
+                    break;
+                case UiComponent::Kind::Graphic:
+                    pending.push_back(static_cast<Graphic*>(u));
+                    break;
             }
-            if (auto* g = dynamic_cast<Graphic*>(comp); g && g->enabled()) graphics.push_back(g);
         }
-        for (Graphic* g : graphics) {
+        for (size_t k = first; k < pending.size(); ++k) {
             GraphicVisit v;
-            v.graphic = g;
+            v.graphic = pending[k];
             v.canvas = root;
             v.localToScreen = s.m;
             v.alpha = s.alpha;
@@ -162,9 +165,9 @@ void UiSystem::VisitGraphics(const std::function<void(const GraphicVisit&)>& vis
             v.sequence = sequence++;
             visit(v);
         }
-        // A copy: a visit must not change the tree, but be safe about it.
-        std::vector<Transform*> children = t.children();
-        for (Transform* child : children) walk(*child, s, root, false);
+        pending.resize(first);
+        // By index: a visit must not change the tree, but a change must not crash the walk.
+        for (size_t i = 0; i < t.children().size(); ++i) walk(*t.children()[i], s, root, false);
     };
     for (Canvas* c : rootCanvases()) {
         WalkState s;
@@ -176,6 +179,7 @@ void UiSystem::VisitGraphics(const std::function<void(const GraphicVisit&)>& vis
 std::vector<UiDrawItem> UiSystem::BuildDrawItems() {
     std::vector<UiDrawItem> items;
     UiMesh mesh;
+    std::vector<int64_t> remap;
     VisitGraphics([&](const GraphicVisit& v) {
         if (v.alpha <= 0.0f) return;
         mesh.Clear();
@@ -188,21 +192,30 @@ std::vector<UiDrawItem> UiSystem::BuildDrawItems() {
             item.texture = sec.texture;
             item.clip = v.clip;
             item.sortingOrder = v.sortingOrder;
-            // Only the vertices this section uses, renumbered.
-            std::vector<int64_t> remap(mesh.vertices.size(), -1);
             bool visible = false;
-            for (uint32_t k = 0; k < sec.indexCount; ++k) {
-                uint32_t src = mesh.indices[sec.firstIndex + k];
-                if (remap[src] < 0) {
-                    remap[src] = int64_t(item.vertices.size());
-                    UiVertex vx = mesh.vertices[src];
-                    Vector3 p = v.localToScreen.MultiplyPoint3x4({vx.position.x, vx.position.y, 0});
-                    vx.position = {p.x, p.y};
-                    vx.color.a *= v.alpha;
-                    if (vx.color.a > 0) visible = true;
-                    item.vertices.push_back(vx);
+            auto take = [&](UiVertex vx) {
+                Vector3 p = v.localToScreen.MultiplyPoint3x4({vx.position.x, vx.position.y, 0});
+                vx.position = {p.x, p.y};
+                vx.color.a *= v.alpha;
+                if (vx.color.a > 0) visible = true;
+                item.vertices.push_back(vx);
+            };
+            if (mesh.sections.size() == 1) {
+                item.vertices.reserve(mesh.vertices.size());
+                for (const UiVertex& vx : mesh.vertices) take(vx);
+                item.indices.assign(mesh.indices.begin() + sec.firstIndex,
+                                    mesh.indices.begin() + sec.firstIndex + sec.indexCount);
+            } else {
+                // Only the vertices this section uses, renumbered.
+                remap.assign(mesh.vertices.size(), -1);
+                for (uint32_t k = 0; k < sec.indexCount; ++k) {
+                    uint32_t src = mesh.indices[sec.firstIndex + k];
+                    if (remap[src] < 0) {
+                        remap[src] = int64_t(item.vertices.size());
+                        take(mesh.vertices[src]);
+                    }
+                    item.indices.push_back(uint32_t(remap[src]));
                 }
-                item.indices.push_back(uint32_t(remap[src]));
             }
             if (visible) items.push_back(std::move(item));
         }
