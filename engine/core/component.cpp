@@ -60,6 +60,7 @@ void ComponentBecameActive(Component& c) {
         c.OnEnable();
         if (!c.started_ && !c.startQueued_ && c.enableCalled_) {
             c.startQueued_ = true;
+            c.pendingStartIndex_ = int32_t(st.pendingStart.size());
             st.pendingStart.push_back(&c);
         }
     }
@@ -78,8 +79,10 @@ void DestroyComponentNow(Component& c) {
     ComponentBecameInactive(c);
     StopRoutinesOf(c);
     if (c.startQueued_) {
-        std::replace(st.pendingStart.begin(), st.pendingStart.end(), &c, static_cast<Component*>(nullptr));
+        size_t at = size_t(c.pendingStartIndex_);
+        if (at < st.pendingStart.size() && st.pendingStart[at] == &c) st.pendingStart[at] = nullptr;
         c.startQueued_ = false;
+        c.pendingStartIndex_ = -1;
     }
     if (c.awoken_) c.OnDestroy();
     StopRoutinesOf(c);  // OnDestroy may have started one

@@ -82,6 +82,7 @@ private:
     bool startQueued_ = false;
     uint8_t hooks_ = 0;          // which of Update / FixedUpdate / LateUpdate / pause it overrides
     int32_t listIndex_[4] = {-1, -1, -1, -1};
+    int32_t pendingStartIndex_ = -1;
 };
 
 }  // namespace engine

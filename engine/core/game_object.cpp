@@ -28,6 +28,27 @@ GameObject* GameObject::Create(std::string name, Transform* parent) {
     return go;
 }
 
+namespace {
+std::vector<std::string>& TagNames() {
+    static std::vector<std::string> names{"Untagged"};
+    return names;
+}
+}  // namespace
+
+const std::string& GameObject::tag() const { return TagNames()[tag_]; }
+
+void GameObject::SetTag(std::string_view tag) {
+    auto& names = TagNames();
+    for (size_t i = 0; i < names.size(); ++i)
+        if (names[i] == tag) {
+            tag_ = uint16_t(i);
+            return;
+        }
+    if (names.size() >= 65535) return;
+    names.emplace_back(tag);
+    tag_ = uint16_t(names.size() - 1);
+}
+
 GameObject* GameObject::Find(std::string_view path) {
     RuntimeState& st = State();
     std::vector<Scene*> scenes;

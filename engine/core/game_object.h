@@ -43,9 +43,10 @@ public:
     void SetName(std::string name);
     int layer() const { return layer_; }
     void SetLayer(int layer) { layer_ = uint8_t(layer & 31); }
-    const std::string& tag() const { return tag_; }
-    void SetTag(std::string tag) { tag_ = std::move(tag); }
-    bool CompareTag(std::string_view t) const { return tag_ == t; }
+    // Tags are few and shared: an object keeps the number of its tag in one table.
+    const std::string& tag() const;
+    void SetTag(std::string_view tag);
+    bool CompareTag(std::string_view t) const { return tag() == t; }
 
     bool activeSelf() const { return activeSelf_; }
     bool activeInHierarchy() const { return activeInHierarchy_; }
@@ -117,10 +118,10 @@ private:
     void UpdateActiveInHierarchy(bool parentActive);
 
     std::string name_;
-    std::string tag_;
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;
     int sceneHandle_ = 0;
+    uint16_t tag_ = 0;  // 0 is "Untagged"
     uint8_t layer_ = 0;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;

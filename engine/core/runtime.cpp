@@ -25,6 +25,7 @@ void CreateDefaultScene(RuntimeState& st);
 struct RuntimeAccess {
     static void Start(Component& c) {
         c.startQueued_ = false;
+        c.pendingStartIndex_ = -1;
         if (c.started_ || !c.isActiveAndEnabled() || c.destroyRequested()) return;
         c.started_ = true;
         c.Start();

@@ -194,3 +194,18 @@ TEST_F(CoreTest, SingletonFirstInstanceWinsAndClearsOnDestroy) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CoreTest, ComponentsDestroyedBeforeTheirFirstFrameNeverStart) {
+    auto* root = GameObject::Create("root");
+    for (int i = 0; i < 2000; ++i) GameObject::Create("c", &root->transform())->AddComponent<Recorder>("c");
+    auto* keep = GameObject::Create("keep");
+    keep->AddComponent<Recorder>("keep");
+    DestroyImmediate(root);
+    calls.clear();
+    Frame();
+    EXPECT_EQ(calls, (std::vector<std::string>{"keep.Start", "keep.FixedUpdate", "keep.Update", "keep.LateUpdate"}));
+}
+
+}  // namespace
