@@ -99,6 +99,14 @@ TEST_F(LayoutTest, SizeWithAnchorsTransformMovesAndReparenting) {
     back->transform().SetParent(&bottomBar->transform(), false);
     EXPECT_NEAR(back->anchoredPosition().x, 100, 1e-3f);
     EXPECT_NEAR(back->screenRect().x, 100 * (2.0f / 3.0f), 0.01f);
+    // A stretched rectangle takes the size of its new parent (nothing stale is kept).
+    auto* fill = Box("Fill", &centre->transform(), {}, {});
+    fill->StretchToParent();
+    EXPECT_NEAR(fill->rect().width, 200, 1e-3f);
+    fill->transform().SetParent(&bottomBar->transform(), false);
+    EXPECT_NEAR(fill->rect().width, 1920, 1e-3f) << "the bar spans the 1920-unit-wide landscape canvas";
+    bottomBar->SetSizeDelta({-100, 300});
+    EXPECT_NEAR(fill->rect().width, 1820, 1e-3f);
     // Keeping it keeps the place on screen.
     Rect before = centre->screenRect();
     centre->transform().SetParent(&bottomBar->transform(), true);
