@@ -86,7 +86,9 @@ public:
         // Combo.
         std::function<void()> initCombo;  // InitComboNumber, InitCountDownProgressBarBaseSpeed
         std::function<void()> refreshCurrentComboNum;
-        // Completion: the rest of the completion steps once every colour is finished.
+        // Completion: the OK button, and the rest of the completion steps once every colour
+        // is finished.
+        std::function<void()> onOK;
         std::function<void(bool shouldPlayParticle)> paintComplete;
         // Capture: the video capture and still cameras at scene start; the batch thumbnail tool.
         std::function<void()> setupCapture;

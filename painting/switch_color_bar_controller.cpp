@@ -16,7 +16,7 @@
 
 namespace kiln {
 
-void SwitchColorBarController::Start() {
+void SwitchColorBarController::Awake() {
     if (built_) return;
     built_ = true;
     engine::RectTransform* bar = content.get();

@@ -39,8 +39,9 @@ public:
     engine::Ref<engine::RectTransform> content;
     engine::Ref<engine::ToggleGroup> toggleGroup;
 
-    // Builds the 72 toggles and registers the painting controller's handler.
-    void Start() override;
+    // Builds the 72 toggles and registers the painting controller's handler (when the bar
+    // first wakes: at scene start, or when it is first shown if it starts hidden).
+    void Awake() override;
     void OnDestroy() override;
 
     void Show();
