@@ -340,9 +340,10 @@ TEST(VideoRecorder, UnwritableOutputReportsAnErrorThroughTheCallback) {
     EXPECT_EQ(done.result.frames, 15);
 }
 
-// The main thread hands pictures over faster than the encoder takes them (no camera: black
-// pictures cost nothing to make). Waiting for the encoder keeps every picture; dropping keeps
-// the timing, the picture before a dropped one filling its frames.
+// The main thread hands pictures over faster than the encoder takes them (no camera: each
+// picture is only painted with its number in red and green). Waiting for the encoder keeps
+// every picture; dropping keeps the timing, the picture before a dropped one filling its
+// frames, and the file says exactly how many were dropped.
 TEST(VideoRecorder, AFullQueueWaitsByDefaultAndDropsOnlyWhenAskedWithTheTimingKept) {
     for (bool drop : {false, true}) {
         SCOPED_TRACE(drop ? "dropping" : "waiting");
@@ -350,6 +351,12 @@ TEST(VideoRecorder, AFullQueueWaitsByDefaultAndDropsOnlyWhenAskedWithTheTimingKe
         VideoRecorder recorder({.width = 480, .height = 854, .path = h.TemporaryPath("queue.mp4")});
         recorder.queueCapacity = 1;
         recorder.dropFramesWhenBehind = drop;
+        int painted = 0;
+        recorder.onPicture = [&](Image& picture) {
+            const Color32 code{uint8_t(40 + 20 * (painted % 10)), uint8_t(40 + 20 * (painted / 10)), 128, 255};
+            for (size_t i = 0; i < picture.rgba.size(); i += 4) std::copy(&code.r, &code.r + 4, &picture.rgba[i]);
+            ++painted;
+        };
         Completion done;
         done.Attach(recorder);
         ASSERT_TRUE(recorder.Start());
@@ -358,9 +365,27 @@ TEST(VideoRecorder, AFullQueueWaitsByDefaultAndDropsOnlyWhenAskedWithTheTimingKe
         ASSERT_EQ(done.calls, 1);
         ASSERT_TRUE(done.result.ok) << done.result.error;
         EXPECT_EQ(done.result.frames, 90);
-        EXPECT_EQ(Probe(done.result.path, {"-count_frames"})["streams"][0]["nb_read_frames"], "90");
-        if (drop) EXPECT_GT(recorder.framesDropped(), 0);
-        else EXPECT_EQ(recorder.framesDropped(), 0);
+        // Pictures are drawn at 1/30 s, 2/30 s, ... 3 s of the recording; the first fills frames
+        // 0 and 1 (both due by then), picture k - 1 frame k, and the last one is past the end.
+        EXPECT_EQ(painted, 90);
+
+        Decoded d = DecodeAll(done.result.path, 480, 854);
+        ASSERT_EQ(d.frames.size(), 90u);
+        int replaced = 0, previous = -1;
+        for (int k = 0; k < 90; ++k) {
+            Rgb c = d.At(k, 240, 427);
+            int shown = int(std::lround((c.r - 40) / 20.0)) + 10 * int(std::lround((c.g - 40) / 20.0));
+            const int drawnFor = std::max(0, k - 1);
+            ASSERT_LE(shown, drawnFor) << "frame " << k;
+            ASSERT_GE(shown, previous) << "frame " << k;
+            if (shown != drawnFor) ++replaced;
+            previous = shown;
+        }
+        EXPECT_EQ(replaced, recorder.framesDropped());
+        if (!drop) {
+            EXPECT_EQ(recorder.framesDropped(), 0);
+        }
+        RecordProperty(drop ? "dropped" : "waited_dropped", recorder.framesDropped());
     }
 }
 
