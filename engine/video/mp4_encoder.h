@@ -5,7 +5,8 @@
 // The bytes go to a hidden temporary file next to the target; Finish renames it over the
 // target, so a failed or abandoned recording never leaves a half-written video under the
 // target's name. Not thread-safe: one thread drives one encoder (the recorder's encoder
-// thread, or a tool).
+// thread, or a tool). It never writes to the engine's log, so it may run off the main thread:
+// failures come back as error().
 //
 //   Mp4Encoder enc;
 //   if (!enc.Open(settings)) Log::Error(enc.error());
