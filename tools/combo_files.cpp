@@ -51,7 +51,7 @@ std::string ComboFiles::Format(int32_t maxComboNum, const std::vector<ComboLevel
 bool ComboFiles::Parse(std::string_view text, int32_t& maxComboNum, std::vector<ComboLevel>& levels,
                        std::string* error) {
     auto fail = [&](int lineNumber, std::string_view reason) {
-        if (error) *error = "line " + std::to_string(lineNumber) + ": " + std::string(reason);
+        if (error) *error = lineNumber > 0 ? "line " + std::to_string(lineNumber) + ": " + std::string(reason) : std::string(reason);
         return false;
     };
     for (char ch : text) {
