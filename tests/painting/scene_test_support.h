@@ -49,6 +49,25 @@ struct ModelSpec {
     }
 };
 
+// A flat model one voxel deep (every voxel can be seen from the front): `rows` top row
+// first, each character a colour byte '1'..'9' or '.' for empty.
+inline ModelSpec FlatModel(const std::vector<std::string>& rows) {
+    ModelSpec m;
+    m.sy = int(rows.size());
+    m.sx = int(rows[0].size());
+    m.sz = 1;
+    for (int r = 0; r < m.sy; ++r)
+        for (int x = 0; x < m.sx; ++x) {
+            const char ch = rows[size_t(r)][size_t(x)];
+            if (ch >= '1' && ch <= '9') m.voxels.push_back({x, m.sy - 1 - r, 0, ch - '0'});
+        }
+    const engine::Color32 colours[9] = {{232, 76, 61, 255},  {52, 152, 219, 255}, {250, 250, 250, 255},
+                                        {46, 204, 113, 255}, {241, 196, 15, 255}, {155, 89, 182, 255},
+                                        {230, 126, 34, 255}, {52, 73, 94, 255},   {26, 188, 156, 255}};
+    for (int i = 0; i < 9; ++i) m.palette[size_t(i)] = colours[i];
+    return m;
+}
+
 class PaintingScene : public ::testing::Test {
 protected:
     engine::Harness h;
@@ -82,24 +101,6 @@ protected:
         engine::CreateDirectory(h.root() + "/models");
         EXPECT_TRUE(w.Save(path)) << path;
         return path;
-    }
-    // A flat model one voxel deep (every voxel can be seen from the front): `rows` top row
-    // first, each character a colour byte '1'..'9' or '.' for empty.
-    static ModelSpec FlatModel(const std::vector<std::string>& rows) {
-        ModelSpec m;
-        m.sy = int(rows.size());
-        m.sx = int(rows[0].size());
-        m.sz = 1;
-        for (int r = 0; r < m.sy; ++r)
-            for (int x = 0; x < m.sx; ++x) {
-                const char ch = rows[size_t(r)][size_t(x)];
-                if (ch >= '1' && ch <= '9') m.voxels.push_back({x, m.sy - 1 - r, 0, ch - '0'});
-            }
-        const engine::Color32 colours[9] = {{232, 76, 61, 255},  {52, 152, 219, 255}, {250, 250, 250, 255},
-                                            {46, 204, 113, 255}, {241, 196, 15, 255}, {155, 89, 182, 255},
-                                            {230, 126, 34, 255}, {52, 73, 94, 255},   {26, 188, 156, 255}};
-        for (int i = 0; i < 9; ++i) m.palette[size_t(i)] = colours[i];
-        return m;
     }
 
     // ---- the host ----
