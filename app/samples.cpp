@@ -58,15 +58,15 @@ Color32 Hsv(float h, float s, float v) {
 }
 
 bool Tutorial(const std::string& path) {
-    // a little house: walls, a door, a window and a roof; three colours
+    // a little house: walls, a door, a window and a roof; three colours. It is solid, so every
+    // voxel that shows can be reached by a tap.
     Model m(8, 8, 8);
     m.Colour(1, {240, 214, 170, 255});
     m.Colour(2, {214, 86, 70, 255});
     m.Colour(3, {110, 170, 230, 255});
     for (int x = 1; x < 7; ++x)
         for (int z = 1; z < 7; ++z)
-            for (int y = 0; y < 4; ++y)
-                if (x == 1 || x == 6 || z == 1 || z == 6 || y == 0) m.Set(x, y, z, 1);
+            for (int y = 0; y < 4; ++y) m.Set(x, y, z, 1);
     m.Set(3, 1, 1, 3); m.Set(3, 2, 1, 3); m.Set(5, 2, 6, 3);
     for (int y = 4; y < 8; ++y) {
         int inset = y - 4;
