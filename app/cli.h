@@ -33,5 +33,6 @@ bool ParseArgs(const std::vector<std::string>& in, const std::vector<std::string
 int RunInfo(const std::vector<std::string>& args);
 int RunSamples(const std::vector<std::string>& args);
 int RunPlay(const std::vector<std::string>& args);
+int RunRender(const std::vector<std::string>& args);
 
 }  // namespace kiln::app

@@ -1,0 +1,72 @@
+#include <gtest/gtest.h>
+
+#include "app/cli.h"
+#include "app/samples.h"
+#include "engine/io/file_util.h"
+#include "engine/io/image_codec.h"
+#include "engine/io/paths.h"
+
+namespace {
+
+std::string TempDir() {
+    std::string dir = "/tmp/kiln-cli-test-" + std::to_string(::getpid());
+    engine::CreateDirectory(dir);
+    return dir;
+}
+
+TEST(Cli, InfoAcceptsSamplesAndRefusesForeignFilesWithAReason) {
+    std::string dir = TempDir();
+    ASSERT_TRUE(kiln::app::WriteSamples(dir));
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(kiln::app::RunInfo({engine::Paths::Combine(dir, "many_colours.vox")}), 0);
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("accepted: yes"), std::string::npos);
+    EXPECT_NE(out.find("colours: 72"), std::string::npos);
+    EXPECT_NE(out.find("more than 63 colours"), std::string::npos);
+
+    std::string junk = engine::Paths::Combine(dir, "junk.vox");
+    ASSERT_TRUE(engine::WriteAllText(junk, "definitely not a model"));
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(kiln::app::RunInfo({junk}), 2);
+    out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("accepted: no ("), std::string::npos) << out;
+
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(kiln::app::RunInfo({}), 1);
+    EXPECT_EQ(kiln::app::RunInfo({junk, "--bogus"}), 1);
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("unknown option --bogus"), std::string::npos);
+}
+
+TEST(Cli, RenderDrawsTheModelNumberedOrPainted) {
+    std::string dir = TempDir();
+    ASSERT_TRUE(kiln::app::WriteSamples(dir));
+    std::string model = engine::Paths::Combine(dir, "mushroom.vox");
+    std::string numbered = engine::Paths::Combine(dir, "numbered.png"), painted = engine::Paths::Combine(dir, "painted.png");
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(kiln::app::RunRender({model, "--out", numbered, "--size", "320x480"}), 0);
+    ASSERT_EQ(kiln::app::RunRender({model, "--out", painted, "--size", "320x480", "--painted"}), 0);
+    testing::internal::GetCapturedStdout();
+    auto a = engine::DecodePNG(*engine::ReadAllBytes(numbered));
+    auto b = engine::DecodePNG(*engine::ReadAllBytes(painted));
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(a->width, 320);
+    EXPECT_EQ(a->height, 480);
+    // the painted mushroom shows its red cap; the numbered one only light, unpainted voxels
+    auto reddish = [](const engine::Image& img) {
+        int n = 0;
+        for (int y = 0; y < img.height; ++y)
+            for (int x = 0; x < img.width; ++x) {
+                auto c = img.At(x, y);
+                n += c.r > 150 && c.g < 90 && c.b < 90;
+            }
+        return n;
+    };
+    EXPECT_GT(reddish(*b), 500);
+    EXPECT_LT(reddish(*a), 50);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(kiln::app::RunRender({model, "--size", "320x480"}), 1) << "no --out";
+    testing::internal::GetCapturedStderr();
+}
+
+}  // namespace
