@@ -59,6 +59,11 @@ void ComponentBecameActive(Component& c) {
         RegisterHooks(c);
         c.OnEnable();
         if (!c.started_ && !c.startQueued_ && c.enableCalled_) {
+            if (!(c.hooks_ & (detail::kStart | detail::kUpdate | detail::kFixedUpdate | detail::kLateUpdate))) {
+                // nothing to run before a first frame hook: started at once, and no queue entry
+                c.started_ = true;
+                return;
+            }
             c.startQueued_ = true;
             c.pendingStartIndex_ = int32_t(st.pendingStart.size());
             st.pendingStart.push_back(&c);
@@ -97,6 +102,20 @@ void DestroyComponentNow(Component& c) {
 }  // namespace lifecycle
 
 namespace detail {
+
+uint16_t NewComponentTypeId() {
+    static uint16_t next = 0;
+    if (next == 0xffff) return 0;  // out of numbers: such classes are asked through dynamic_cast
+    return ++next;
+}
+
+int8_t& ComponentTypeRelation(uint16_t exact, uint16_t target) {
+    static std::vector<std::vector<int8_t>> table;
+    if (exact >= table.size()) table.resize(size_t(exact) + 1);
+    std::vector<int8_t>& row = table[exact];
+    if (target >= row.size()) row.resize(size_t(target) + 1, 0);
+    return row[target];
+}
 
 void WatchSingleton(Component* owner, void** slot, void* value) { State().singletonSlots[owner].push_back({slot, value}); }
 

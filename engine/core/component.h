@@ -3,7 +3,9 @@
 // Awake (once, when the object is first active), OnEnable, Start (once, before the first
 // Update), Update / FixedUpdate / LateUpdate (only called when the class overrides them),
 // OnDisable, OnDestroy, OnApplicationPause.
+#include <cstdint>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "engine/core/object.h"
@@ -15,6 +17,22 @@ class GameObject;
 class Transform;
 class Collider2D;
 class Component;
+
+namespace detail {
+// Every component class gets a small number on first use; a component keeps the number of its
+// own class, so that GetComponent<T> can answer from a table instead of a dynamic_cast.
+uint16_t NewComponentTypeId();
+template <typename T>
+inline uint16_t ComponentTypeId() {
+    static const uint16_t id = NewComponentTypeId();
+    return id;
+}
+// Whether components of class `exact` are also T's (class `target`): 0 not yet known, 1 yes,
+// -1 no. Filled by the first dynamic_cast that answers it.
+int8_t& ComponentTypeRelation(uint16_t exact, uint16_t target);
+template <typename T>
+T* ComponentCast(Component* c);
+}  // namespace detail
 
 namespace lifecycle {
 void ComponentBecameActive(Component& c);
@@ -67,6 +85,8 @@ public:
 private:
     friend class GameObject;
     friend class Runtime;
+    template <typename T>
+    friend T* detail::ComponentCast(Component* c);
     friend struct RuntimeAccess;
     friend void lifecycle::ComponentBecameActive(Component&);
     friend void lifecycle::ComponentBecameInactive(Component&);
@@ -81,8 +101,40 @@ private:
     bool enableCalled_ = false;  // OnEnable ran without a matching OnDisable
     bool startQueued_ = false;
     uint8_t hooks_ = 0;          // which of Update / FixedUpdate / LateUpdate / pause it overrides
+    uint16_t typeId_ = 0;        // ComponentTypeId of its own class (0: not known)
     int32_t listIndex_[4] = {-1, -1, -1, -1};
     int32_t pendingStartIndex_ = -1;
 };
+
+namespace detail {
+
+// c as a T, or null: a class's own number answers at once, the answers for other classes are
+// looked up (a dynamic_cast only the first time a pair of classes meets).
+template <typename T>
+T* ComponentCast(Component* c) {
+    if constexpr (std::is_same_v<T, Component>) {
+        return c;
+    } else if constexpr (requires(Component* p) { static_cast<T*>(p); }) {
+        const uint16_t target = ComponentTypeId<T>();
+        if (target == 0 || c->typeId_ == 0) return dynamic_cast<T*>(c);
+        if (c->typeId_ == target) return static_cast<T*>(c);
+        if constexpr (std::is_final_v<T>) return nullptr;
+        int8_t& known = ComponentTypeRelation(c->typeId_, target);
+        if (known == 0) known = dynamic_cast<T*>(c) ? 1 : -1;
+        return known > 0 ? static_cast<T*>(c) : nullptr;
+    } else {
+        // an interface beside Component: the cast itself is needed for the pointer, but the
+        // classes that are not one are remembered
+        const uint16_t target = ComponentTypeId<T>();
+        if (target == 0 || c->typeId_ == 0) return dynamic_cast<T*>(c);
+        int8_t& known = ComponentTypeRelation(c->typeId_, target);
+        if (known < 0) return nullptr;
+        T* t = dynamic_cast<T*>(c);
+        known = t ? 1 : -1;
+        return t;
+    }
+}
+
+}  // namespace detail
 
 }  // namespace engine

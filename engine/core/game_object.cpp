@@ -24,7 +24,10 @@ GameObject* GameObject::Create(std::string name, Transform* parent) {
         s->roots_.push_back(go);
         go->sceneHandle_ = s->handle_;
     }
-    if (st.batchDepth > 0) st.batchObjects.emplace_back(go);
+    if (st.batchDepth > 0) {
+        st.batchObjects.emplace_back(go);
+        go->inBatch_ = true;
+    }
     return go;
 }
 
@@ -90,15 +93,20 @@ void GameObject::SetName(std::string name) {
 
 Scene* GameObject::scene() const { return State().SceneByHandle(sceneHandle_); }
 
-void GameObject::Attach(std::unique_ptr<Component> c, uint8_t hooks) {
+void GameObject::Attach(std::unique_ptr<Component> c, uint8_t hooks, uint16_t typeId) {
     RuntimeState& st = State();
     Component& comp = *c;
     comp.gameObject_ = this;
     comp.hooks_ = hooks;
+    comp.typeId_ = typeId;
     if (components_.empty()) components_.reserve(3);
     components_.push_back(std::move(c));
     if (st.batchDepth > 0) {
-        st.batchObjects.emplace_back(this);
+        // the batch end wakes every component of the object, once
+        if (!inBatch_) {
+            st.batchObjects.emplace_back(this);
+            inBatch_ = true;
+        }
         return;
     }
     if (activeInHierarchy_) lifecycle::ComponentBecameActive(comp);
@@ -135,7 +143,10 @@ void GameObject::UpdateActiveInHierarchy(bool parentActive) {
         GameObject* g = r.get();
         if (!g || g->activeInHierarchy_ != now) continue;
         if (now && st.batchDepth > 0) {
-            st.batchObjects.push_back(r);
+            if (!g->inBatch_) {
+                st.batchObjects.push_back(r);
+                g->inBatch_ = true;
+            }
             continue;
         }
         // components may be added or removed by the callbacks: walk by index over a snapshot

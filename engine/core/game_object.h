@@ -17,7 +17,7 @@ class GameObject;
 void DontDestroyOnLoad(GameObject* obj);
 
 namespace detail {
-enum Hook : uint8_t { kUpdate = 1, kFixedUpdate = 2, kLateUpdate = 4, kPause = 8 };
+enum Hook : uint8_t { kUpdate = 1, kFixedUpdate = 2, kLateUpdate = 4, kPause = 8, kStart = 16 };
 // A class overrides a hook when the member pointer no longer has Component's own type.
 template <typename T>
 constexpr uint8_t HooksOf() {
@@ -26,6 +26,12 @@ constexpr uint8_t HooksOf() {
     if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>) h |= kFixedUpdate;
     if constexpr (!std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>) h |= kLateUpdate;
     if constexpr (!std::is_same_v<decltype(&T::OnApplicationPause), void (Component::*)(bool)>) h |= kPause;
+    // Start may be declared out of reach (protected, private): then it counts as overridden.
+    if constexpr (requires { &T::Start; }) {
+        if constexpr (!std::is_same_v<decltype(&T::Start), void (Component::*)()>) h |= kStart;
+    } else {
+        h |= kStart;
+    }
     return h;
 }
 }  // namespace detail
@@ -61,20 +67,20 @@ public:
         static_assert(std::is_base_of_v<Component, T>);
         auto c = std::make_unique<T>(std::forward<Args>(args)...);
         T* raw = c.get();
-        Attach(std::move(c), detail::HooksOf<T>());
+        Attach(std::move(c), detail::HooksOf<T>(), detail::ComponentTypeId<T>());
         return raw;
     }
     template <typename T>
     T* GetComponent() const {
         for (const auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyRequested()) return t;
+            if (auto* t = detail::ComponentCast<T>(c.get()); t && !c->destroyRequested()) return t;
         return nullptr;
     }
     template <typename T>
     std::vector<T*> GetComponents() const {
         std::vector<T*> out;
         for (const auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyRequested()) out.push_back(t);
+            if (auto* t = detail::ComponentCast<T>(c.get()); t && !c->destroyRequested()) out.push_back(t);
         return out;
     }
     template <typename T>
@@ -89,7 +95,7 @@ public:
     void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
         if (!includeInactive && !activeInHierarchy_) return;
         for (const auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyRequested()) out.push_back(t);
+            if (auto* t = detail::ComponentCast<T>(c.get()); t && !c->destroyRequested()) out.push_back(t);
         for (Transform* child : transform_.children()) child->gameObject().GetComponentsInChildren<T>(out, includeInactive);
     }
     template <typename T>
@@ -108,13 +114,14 @@ public:
 
 private:
     friend class Runtime;
+    friend class ConstructionBatch;
     friend class Transform;
     friend struct RuntimeAccess;
     friend void lifecycle::DeleteObjectTree(GameObject*);
     friend void DontDestroyOnLoad(GameObject*);
     friend class SceneManager;
     explicit GameObject(std::string name);
-    void Attach(std::unique_ptr<Component> c, uint8_t hooks);
+    void Attach(std::unique_ptr<Component> c, uint8_t hooks, uint16_t typeId);
     void UpdateActiveInHierarchy(bool parentActive);
 
     std::string name_;
@@ -125,6 +132,7 @@ private:
     uint8_t layer_ = 0;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;
+    bool inBatch_ = false;  // listed in the open construction batch
 };
 
 template <typename T> T* Component::GetComponent() const { return gameObject_->GetComponent<T>(); }

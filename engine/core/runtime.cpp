@@ -237,14 +237,20 @@ ConstructionBatch::ConstructionBatch() { ++State().batchDepth; }
 ConstructionBatch::~ConstructionBatch() {
     RuntimeState& st = State();
     if (--st.batchDepth > 0) return;
-    // New objects wake in creation order, once their builders have set them up.
+    // New objects wake in creation order, once their builders have set them up. Each object is
+    // listed once; its components are walked by index, since callbacks may add more (those
+    // woke as they came) and may delete the object.
     for (size_t i = 0; i < st.batchObjects.size(); ++i) {
-        GameObject* g = st.batchObjects[i].get();
-        if (!g || !g->activeInHierarchy() || g->destroyRequested()) continue;
-        std::vector<Ref<Component>> comps;
-        for (auto& c : g->components()) comps.emplace_back(c.get());
-        for (auto& r : comps)
-            if (Component* c = r.get(); c && !c->destroyRequested() && g->activeInHierarchy()) lifecycle::ComponentBecameActive(*c);
+        const Ref<GameObject> ref = st.batchObjects[i];  // a copy: callbacks may grow the list
+        GameObject* g = ref.get();
+        if (!g) continue;
+        g->inBatch_ = false;
+        if (!g->activeInHierarchy() || g->destroyRequested()) continue;
+        for (size_t k = 0; k < g->components_.size(); ++k) {
+            Component* c = g->components_[k].get();
+            if (!c->destroyRequested()) lifecycle::ComponentBecameActive(*c);
+            if (!ref.get() || !g->activeInHierarchy()) break;
+        }
     }
     st.batchObjects.clear();
 }

@@ -250,13 +250,7 @@ void Transform::InsertChild(Transform* child, size_t at) {
     children_.insert(children_.begin() + std::ptrdiff_t(at), child);
     Renumber(at);
     child->parent_ = this;
-    if (childIndex_) {
-        IndexAdd(child);
-    } else if (children_.size() > kIndexThreshold) {
-        childIndex_ = std::make_unique<ChildIndex>();
-        childIndex_->Grow(children_.size() * 4);
-        for (Transform* c : children_) IndexAdd(c);
-    }
+    IndexAdd(child);  // once the index exists (see FindChild)
 }
 
 void Transform::RemoveChild(Transform* child) {
@@ -345,6 +339,13 @@ void Transform::SetSiblingIndex(int index) {
 }
 
 Transform* Transform::FindChild(std::string_view name) const {
+    // A parent with many children gets its index at the first lookup, and keeps it up to date
+    // from then on: building a large hierarchy pays nothing for names nobody looks up.
+    if (!childIndex_ && children_.size() > kIndexThreshold) {
+        childIndex_ = std::make_unique<ChildIndex>();
+        childIndex_->Grow(children_.size());
+        for (Transform* c : children_) childIndex_->Add(c->gameObject_->name(), c);
+    }
     if (childIndex_) return childIndex_->Find(name);
     for (Transform* c : children_)
         if (c->gameObject_->name() == name) return c;

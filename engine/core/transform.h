@@ -120,7 +120,7 @@ private:
     Vector3 localScale_{1, 1, 1};
     int siblingIndex_ = 0;
     std::vector<Transform*> children_;
-    std::unique_ptr<ChildIndex> childIndex_;  // built for parents with many children
+    mutable std::unique_ptr<ChildIndex> childIndex_;  // for parents with many children, from the first lookup
     TransformListener* firstListener_ = nullptr;
 };
 
