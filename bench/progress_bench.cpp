@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <random>
 #include <vector>
@@ -13,7 +14,10 @@
 #include "core/mv_vox_model.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/io/file_util.h"
+#include "engine/io/image_codec.h"
 #include "engine/testing/harness.h"
+#include "painting/game_controller_2d.h"
 #include "painting/paint_data_io.h"
 #include "painting/paint_progress.h"
 
@@ -105,5 +109,56 @@ void BM_RestoreProgressWithObjects_100000PaintedVoxels(benchmark::State& state) 
     benchmark::DoNotOptimize(shownCalls);
 }
 BENCHMARK(BM_RestoreProgressWithObjects_100000PaintedVoxels)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+namespace {
+
+// A 256 x 256 picture (65 536 cells, 4 grey levels) whose every cell is restored as painted:
+// each cell is replaced by its cube (Restore), and (RestoreAndFrame) the frame that follows
+// destroys the replaced cells.
+void RestorePicture(benchmark::State& state, bool withFrame) {
+    engine::Harness h;
+    engine::Log::SetEchoLevel(engine::LogLevel::Error);
+    engine::Image img(256, 256);
+    for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 256; ++x) img.Set(x, y, engine::Color32{uint8_t(((x / 16 + y / 16) % 4) * 60), 0, 0, 255});
+    const std::string path = h.PersistentPath("square.png");
+    engine::WriteAllBytes(path, engine::EncodePNG(img));
+    GameController2D::RegisterDefaultTemplates();
+    auto* c2d = engine::GameObject::Create("GameController")->AddComponent<GameController2D>();
+    PaintProgress progress;
+    int restored = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (c2d->modelRoot) engine::DestroyImmediate(c2d->modelRoot.get());
+        c2d->LoadVoxelFromPNG(path);
+        h.Step();  // the cells' first frame, so that the next iteration's clean-up is quick
+        if (progress.currentFilename.empty()) {  // the saved progress: every cell in build order
+            progress.BeginVisit(path, true, false, false);
+            progress.voxelDataModel = c2d->voxelDataModel.get();
+            for (engine::Transform* t : c2d->modelRoot->transform().children())
+                progress.voxelDataModel->currentPaintedVoxelList.push_back(t->gameObject().GetComponent<MVVoxModelVoxel>()->voxel);
+            progress.SaveLastPaintedData();
+        }
+        progress.voxelDataModel = c2d->voxelDataModel.get();
+        progress.modelRoot = c2d->modelRoot.get();
+        progress.controller2D = c2d;
+        state.ResumeTiming();
+        restored = progress.LoadLastPaintedData().shown;
+        if (withFrame) h.Step();
+    }
+    if (restored != 65536) state.SkipWithError("not every cell was restored");
+}
+void BM_RestorePictureProgress_65536PaintedCells(benchmark::State& state) { RestorePicture(state, false); }
+BENCHMARK(BM_RestorePictureProgress_65536PaintedCells)->Unit(benchmark::kMillisecond)->Iterations(3);
+// The frame after a restore destroys every replaced cell; one child at a time that is slow on a
+// parent of 10^5 children. Run with KILN_BENCH_SLOW=1 to measure it.
+void BM_RestorePictureProgressAndFrame_65536PaintedCells(benchmark::State& state) { RestorePicture(state, true); }
+const bool slowRegistered = std::getenv("KILN_BENCH_SLOW") &&
+    benchmark::RegisterBenchmark("BM_RestorePictureProgressAndFrame_65536PaintedCells",
+                                 BM_RestorePictureProgressAndFrame_65536PaintedCells)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1);
 
 }  // namespace

@@ -70,11 +70,12 @@ engine::GameObject* BuildCube(engine::Transform* parent, bool animated) {
     return go;
 }
 
-// Takes an object out of its parent at once (name lookups under the root no longer see it)
-// and destroys it at the end of the frame.
+// Takes a replaced cell out of play at once and destroys it at the end of the frame. It loses
+// its name, so that lookups by name under the root find its cube from now on; it stays under
+// the root until then (taking a child out of a parent of 10^5 children is not free).
 void Retire(engine::GameObject& go) {
     go.SetActive(false);
-    go.transform().SetParent(nullptr, false);
+    go.SetName("");
     engine::Destroy(&go);
 }
 

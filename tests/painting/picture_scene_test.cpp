@@ -229,6 +229,10 @@ TEST_F(PictureScene, AutoPaintPaintsEveryCellAtOnce) {
     const VoxelDataModel& m = *c2d->voxelDataModel;
     EXPECT_EQ(m.PaintedVoxelCount(), 4);
     EXPECT_TRUE(m.IsAllColorFinished());
+    for (engine::Transform* t : c2d->modelRoot->transform().children()) {  // replaced cells wait for the frame's end
+        if (t->gameObject().name().empty()) EXPECT_FALSE(t->gameObject().activeSelf());
+    }
+    h.Step();
     for (engine::Transform* t : c2d->modelRoot->transform().children()) {
         EXPECT_FALSE(t->gameObject().GetComponent<CubeAction>());
         EXPECT_NEAR(t->localPosition().z, -0.5f, 1e-6f);
