@@ -230,7 +230,9 @@ TEST_F(PictureScene, AutoPaintPaintsEveryCellAtOnce) {
     EXPECT_EQ(m.PaintedVoxelCount(), 4);
     EXPECT_TRUE(m.IsAllColorFinished());
     for (engine::Transform* t : c2d->modelRoot->transform().children()) {  // replaced cells wait for the frame's end
-        if (t->gameObject().name().empty()) EXPECT_FALSE(t->gameObject().activeSelf());
+        if (t->gameObject().name().empty()) {
+            EXPECT_FALSE(t->gameObject().activeSelf());
+        }
     }
     h.Step();
     for (engine::Transform* t : c2d->modelRoot->transform().children()) {
