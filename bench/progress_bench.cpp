@@ -96,6 +96,7 @@ void BM_RestoreProgressWithObjects_100000PaintedVoxels(benchmark::State& state) 
                     go->AddComponent<MVVoxModelVoxel>()->voxel = MVVoxel(uint8_t(x), uint8_t(y), uint8_t(z), 0);
                 }
     }
+    b.h.Step();  // the objects' first frame, as in the scene (and a quick clean-up at the end)
     b.progress.modelRoot = root;
     int shownCalls = 0;
     b.progress.hooks.showPaintedVoxel = [&](MVVoxel, engine::GameObject&) { ++shownCalls; };
@@ -150,12 +151,15 @@ void RestorePicture(benchmark::State& state, bool withFrame) {
     }
     if (restored != 65536) state.SkipWithError("not every cell was restored");
 }
+// Both run only with KILN_BENCH_SLOW=1: the engine still removes destroyed objects from a parent
+// of 10^5 children, from the renderer list and from the pending-start list one at a time, so
+// the clean-up between iterations and at the end (65 536 cells and cubes) takes tens of seconds.
 void BM_RestorePictureProgress_65536PaintedCells(benchmark::State& state) { RestorePicture(state, false); }
-BENCHMARK(BM_RestorePictureProgress_65536PaintedCells)->Unit(benchmark::kMillisecond)->Iterations(3);
-// The frame after a restore destroys every replaced cell; one child at a time that is slow on a
-// parent of 10^5 children. Run with KILN_BENCH_SLOW=1 to measure it.
 void BM_RestorePictureProgressAndFrame_65536PaintedCells(benchmark::State& state) { RestorePicture(state, true); }
 const bool slowRegistered = std::getenv("KILN_BENCH_SLOW") &&
+    benchmark::RegisterBenchmark("BM_RestorePictureProgress_65536PaintedCells", BM_RestorePictureProgress_65536PaintedCells)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(2) &&
     benchmark::RegisterBenchmark("BM_RestorePictureProgressAndFrame_65536PaintedCells",
                                  BM_RestorePictureProgressAndFrame_65536PaintedCells)
         ->Unit(benchmark::kMillisecond)
