@@ -131,8 +131,8 @@ std::vector<MVVoxel> PaintProgress::RestorePaintedVoxels(VoxelDataModel& model, 
     PaintDataIO::ForEachPaintedVoxel(text, faults, [&](int lineNumber, MVVoxel v) {
         const int c = v.colorIndex;
         if (grid) {
-            const int expected = picture ? c : c + 1;
-            if (expected > 255 || !grid->InBounds(v.x, v.y, v.z) || (*grid)(v.x, v.y, v.z) != expected) {
+            const int cell = picture ? c : c + 1;  // a picture's grid holds keys, a model's file bytes
+            if (cell > 255 || !grid->InBounds(v.x, v.y, v.z) || (*grid)(v.x, v.y, v.z) != cell) {
                 faults.Skip(lineNumber, "voxel " + name(v) + " is not part of this model");
                 return;
             }
