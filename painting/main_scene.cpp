@@ -95,12 +95,17 @@ engine::Text* Label(RectTransform* rt, const std::string& text, int size, Color 
     return t;
 }
 
+constexpr Color kEdge{0.86f, 0.87f, 0.90f, 1};
+
 // A soft shadow under a rectangle of `size` with corners of `radius`, as the first child of
 // `parent` (so it draws under what follows).
 void Shadow(Transform* parent, Vector2 size, int radius, Vector2 offset = {0, -8}) {
     const int blur = 18;
     RectTransform* rt = Centre(Ui("Shadow", parent), offset, {size.x + 2.0f * blur, size.y + 2.0f * blur});
-    Picture(rt, engine::UiSprites::Shadow(radius, blur, 0.22f), Color::white(), true)->raycastTarget = false;
+    Picture(rt, engine::UiSprites::Shadow(radius, blur, 0.26f), Color::white(), true)->raycastTarget = false;
+    // A hairline edge, so white panels stay apart from a white background.
+    RectTransform* edge = Centre(Ui("Edge", parent), {0, 0}, {size.x + 4.0f, size.y + 4.0f});
+    Picture(edge, engine::UiSprites::RoundedRect(radius + 2), kEdge, true)->raycastTarget = false;
 }
 
 // A white round button with a soft shadow and an icon.
@@ -335,8 +340,10 @@ Interface BuildInterface() {
     // The palette bar along the bottom: a white panel whose row of toggles scrolls sideways.
     {
         RectTransform* bar = Place(Ui("PaletteBar", inGame), {0, 0}, {1, 0}, {0.5f, 0}, {0, 0}, {0, 250});
-        Picture(Place(Ui("Shadow", &bar->transform()), {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 6}, {40, 40}),
-                engine::UiSprites::Shadow(48, 20, 0.18f), Color::white(), true)->raycastTarget = false;
+        Picture(Place(Ui("Shadow", &bar->transform()), {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 4}, {40, 40}),
+                engine::UiSprites::Shadow(48, 20, 0.26f), Color::white(), true)->raycastTarget = false;
+        Picture(Place(Ui("Edge", &bar->transform()), {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, -22}, {4, 52}),
+                engine::UiSprites::RoundedRect(50), kEdge, true)->raycastTarget = false;
         RectTransform* panel = Place(Ui("Panel", &bar->transform()), {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, -24}, {0, 48});
         Picture(panel, engine::UiSprites::RoundedRect(48), SceneColors::kPanel, true);
         RectTransform* viewport = Place(Ui("Viewport", &bar->transform()), {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-24, -20});
@@ -391,7 +398,9 @@ Interface BuildInterface() {
         ui.switchPanel = Place(Ui("SwitchColorPanel", inGame), {0, 0}, {1, 0}, {0.5f, 0}, {0, 420}, {-48, 212});
         {
             RectTransform* shadow = Place(Ui("Shadow", &ui.switchPanel->transform()), {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, -8}, {36, 36});
-            Picture(shadow, engine::UiSprites::Shadow(40, 18, 0.22f), Color::white(), true)->raycastTarget = false;
+            Picture(shadow, engine::UiSprites::Shadow(40, 18, 0.26f), Color::white(), true)->raycastTarget = false;
+            RectTransform* edge = Place(Ui("Edge", &ui.switchPanel->transform()), {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {4, 4});
+            Picture(edge, engine::UiSprites::RoundedRect(42), kEdge, true)->raycastTarget = false;
             RectTransform* face = Place(Ui("Background", &ui.switchPanel->transform()), {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
             Picture(face, engine::UiSprites::RoundedRect(40), SceneColors::kPanel, true);
         }

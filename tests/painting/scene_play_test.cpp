@@ -214,6 +214,7 @@ TEST_F(PlayScene, APictureIsPaintedByTaps) {
     const engine::Color32 k{0, 0, 0, 255}, g{128, 128, 128, 255}, w{255, 255, 255, 255};
     img.Set(0, 0, k), img.Set(1, 0, w), img.Set(2, 0, g);
     img.Set(0, 1, g), img.Set(1, 1, k), img.Set(2, 1, k);
+    engine::CreateDirectory(h.root() + "/models");
     const std::string path = h.root() + "/models/dots.png";
     ASSERT_TRUE(engine::WriteAllBytes(path, engine::EncodePNG(img)));
     ASSERT_TRUE(OpenModel(path));

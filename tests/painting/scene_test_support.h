@@ -69,6 +69,9 @@ inline ModelSpec FlatModel(const std::vector<std::string>& rows) {
 }
 
 class PaintingScene : public ::testing::Test {
+public:
+    explicit PaintingScene(engine::HarnessOptions options = {}) : h(std::move(options)) {}
+
 protected:
     engine::Harness h;
 
