@@ -237,9 +237,9 @@ GameObject* BuildEffect(const std::string& name, Transform* parent, int sparks, 
         main->duration = 1.0f;
     }
     GameObject* glow = GameObject::Create(kTintedChildSystem, &go->transform());
-    engine::ParticleSystem* g = Burst(glow, 1, {0.0f}, {0.45f}, {size * 4.0f}, 0.0f);
+    engine::ParticleSystem* g = Burst(glow, 1, {0.0f}, {0.3f}, {size * 2.2f}, 0.0f);
     g->shapeRadius = 0;
-    g->endSize = 1.6f;
+    g->endSize = 1.8f;
     g->looping = loop;
     return go;
 }
@@ -494,9 +494,9 @@ void RegisterMainSceneTemplates() {
         float speed, size;
         bool loop;
     };
-    const Effect effects[] = {{MainSceneTemplates::kTapEffect, 12, 5.0f, 0.45f, false},
-                              {MainSceneTemplates::kDragEffect, 6, 3.0f, 0.35f, false},
-                              {MainSceneTemplates::kLongPressEffect, 22, 7.0f, 0.55f, false},
+    const Effect effects[] = {{MainSceneTemplates::kTapEffect, 14, 5.0f, 0.6f, false},
+                              {MainSceneTemplates::kDragEffect, 8, 3.5f, 0.45f, false},
+                              {MainSceneTemplates::kLongPressEffect, 24, 7.0f, 0.7f, false},
                               {MainSceneTemplates::kHintEffect, 0, 1.5f, 0.4f, true}};
     for (const Effect& e : effects)
         if (!Resources::HasTemplate(e.path))

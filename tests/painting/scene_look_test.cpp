@@ -26,6 +26,10 @@ TEST_F(PaintingScene, ScreenshotsNumberedHalfPaintedAndSwitchBar) {
     ASSERT_FALSE(numbered.empty());
     // Paint colour 1 (index 0) entirely, half of colour 2.
     for (MVVoxel v : VoxelsOfColor(0)) EXPECT_TRUE(TapVoxel(v)) << v;
+    // The colour is done: the next one's hint shows over the model, the tap's sparks fly.
+    h.RunFor(0.15);
+    EXPECT_TRUE(Shown("Canvas/InGame/NextColorHint"));
+    EXPECT_FALSE(Screenshot("scene_next_colour_hint").empty());
     Settle(1.5);
     auto second = VoxelsOfColor(1);
     for (size_t i = 0; i < second.size() / 2; ++i) EXPECT_TRUE(TapVoxel(second[i])) << second[i];
