@@ -295,9 +295,15 @@ bool GameController::Load3DVoxel(const std::string& filePath, bool allPainted) {
     engine::GameObject* root = engine::GameObject::Create(PaintDataIO::ModelName(filePath));
     MVVoxModel* model = root->AddComponent<MVVoxModel>();
     model->voxMaterial = allPainted ? correctMat : initMat;
-    if (!model->LoadVOXFile(filePath, "", true) || !model->vox) {
+    bool loaded = model->LoadVOXFile(filePath, "", true) && model->vox;
+    if (loaded && MVImporter::usedPallate->empty()) {
+        engine::Log::Error("[GameController] The model " + filePath + " holds no voxels");
+        loaded = false;
+    }
+    if (!loaded) {
         // Nothing half-built stays behind: the root goes with whatever it holds.
-        engine::DestroyImmediate(root);
+        root->SetActive(false);
+        engine::Destroy(root);
         voxModel = nullptr;
         modelRoot = nullptr;
         return false;

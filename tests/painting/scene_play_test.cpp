@@ -191,21 +191,32 @@ TEST_F(PlayScene, AFreshModelBecomesTappableWhenItsTopLayerHasTurned) {
 }
 
 TEST_F(PlayScene, AModelThatCannotBeOpenedSaysSoAndLetsThePlayerGoBack) {
-    const std::string missing = h.root() + "/models/gone.vox";
-    ASSERT_FALSE(OpenModel(missing));
-    h.RunFor(0.2);
-    ASSERT_NE(GameController::instance, nullptr);
-    EXPECT_TRUE(Shown("Canvas/LoadFailed"));
-    EXPECT_FALSE(gc().modelRoot);
-    EXPECT_EQ(engine::GameObject::Find("gone"), nullptr);
-    EXPECT_EQ(h.host().Count("MainSceneLoaded"), 1u);
-    ASSERT_TRUE(h.Click("Canvas/InGame/TopBar/Back"));
-    h.RunFor(0.2);
-    ASSERT_EQ(h.host().Count("BackHome"), 1u);
-    EXPECT_EQ(h.host().Calls("BackHome")[0].args, (engine::HostArgs{false, std::string("gone"), 0, true, 0}));
-    // Nothing is saved for a model that never opened.
-    EXPECT_FALSE(engine::Exists(Pad("gone.psc")));
-    EXPECT_FALSE(engine::Exists(h.PersistentPath("Achievement")));
+    engine::CreateDirectory(h.root() + "/models");
+    ModelSpec empty;
+    empty.sx = empty.sy = empty.sz = 3;
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"gone", h.root() + "/models/gone.vox"},  // missing
+        {"junk", h.root() + "/models/junk.vox"},  // not a model file
+        {"empty", WriteModel("empty", empty)},    // a model without voxels
+    };
+    ASSERT_TRUE(engine::WriteAllText(cases[1].second, "this is not a voxel model"));
+    for (const auto& [name, path] : cases) {
+        h.host().ClearCalls();
+        ASSERT_FALSE(OpenModel(path)) << name;
+        h.RunFor(0.2);
+        ASSERT_NE(GameController::instance, nullptr) << name;
+        EXPECT_TRUE(Shown("Canvas/LoadFailed")) << name;
+        EXPECT_FALSE(gc().modelRoot) << name;
+        EXPECT_EQ(engine::GameObject::Find(name), nullptr) << name;
+        EXPECT_EQ(h.host().Count("MainSceneLoaded"), 1u) << name;
+        ASSERT_TRUE(h.Click("Canvas/InGame/TopBar/Back")) << name;
+        h.RunFor(0.2);
+        ASSERT_EQ(h.host().Count("BackHome"), 1u) << name;
+        EXPECT_EQ(h.host().Calls("BackHome")[0].args, (engine::HostArgs{false, name, 0, true, 0})) << name;
+        // Nothing is saved for a model that never opened.
+        EXPECT_FALSE(engine::Exists(Pad(name + ".psc"))) << name;
+        EXPECT_FALSE(engine::Exists(h.PersistentPath("Achievement"))) << name;
+    }
 }
 
 TEST_F(PlayScene, APictureIsPaintedByTaps) {
