@@ -7,6 +7,7 @@
 #include "core/voxel_model.h"
 #include "engine/core/log.h"
 #include "engine/io/file_util.h"
+#include "painting/picture_decoder.h"
 
 namespace kiln::app {
 
@@ -25,6 +26,35 @@ std::string Hex(const engine::Color& c) {
     char buf[8];
     std::snprintf(buf, sizeof buf, "%02x%02x%02x", b.r, b.g, b.b);
     return buf;
+}
+
+// A picture: every non-white pixel is a cell numbered by its grey key.
+int InfoPicture(const std::string& path, const Args& args, size_t logStart, std::chrono::steady_clock::time_point t0) {
+    auto pic = PictureDecoder::Load(path);
+    auto t1 = std::chrono::steady_clock::now();
+    if (!pic) {
+        std::printf("file: %s\naccepted: no (%s)\n", path.c_str(), LastProblem(logStart).c_str());
+        return 2;
+    }
+    std::printf("file: %s\n", path.c_str());
+    std::printf("accepted: yes (picture)\n");
+    std::printf("size: %d x %d pixels\n", pic->width, pic->height);
+    std::printf("cells: %zu (white and transparent pixels make none)\n", pic->cells.size());
+    std::printf("colours: %zu\n", pic->usedPallate.size());
+    std::printf("  number  key  colour  count\n");
+    for (size_t p = 0; p < pic->usedPallate.size(); ++p) {
+        int k = pic->usedPallate[p];
+        std::printf("  %6zu  %3d  %s  %5d\n", p + 1, k, Hex(pic->palette[size_t(k)]).c_str(), pic->colorCountArray[size_t(k)]);
+    }
+    if (pic->usedPallate.size() > 63)
+        std::printf("warnings:\n  - more than 63 grey levels: numbers above 63 run past the number texture and show no number\n");
+    if (args.Has("--timing"))
+        std::printf("load time: %.2f ms\n", std::chrono::duration<double, std::milli>(t1 - t0).count());
+    if (args.Has("--voxels")) {
+        std::printf("cells (x,y,z,colourIndex):\n");
+        for (const auto& c : pic->cells) std::printf("%d,%d,%d,%d\n", c.voxel.x, c.voxel.y, c.voxel.z, c.voxel.colorIndex);
+    }
+    return 0;
 }
 
 }  // namespace
@@ -49,6 +79,7 @@ int RunInfo(const std::vector<std::string>& in) {
     engine::Log::SetEchoLevel(engine::LogLevel(99));
     size_t logStart = engine::Log::Lines().size();
     auto t0 = std::chrono::steady_clock::now();
+    if (engine::Extension(path) == ".png" || engine::Extension(path) == ".PNG") return InfoPicture(path, args, logStart, t0);
     auto chunk = MVImporter::LoadVOX(path);
     if (!chunk) {
         std::printf("file: %s\naccepted: no (%s)\n", path.c_str(), LastProblem(logStart).c_str());

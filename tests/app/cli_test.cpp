@@ -31,6 +31,19 @@ TEST(Cli, InfoAcceptsSamplesAndRefusesForeignFilesWithAReason) {
     out = testing::internal::GetCapturedStdout();
     EXPECT_NE(out.find("accepted: no ("), std::string::npos) << out;
 
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(kiln::app::RunInfo({engine::Paths::Combine(dir, "flower.png")}), 0);
+    out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("accepted: yes (picture)"), std::string::npos) << out;
+    EXPECT_NE(out.find("size: 32 x 32 pixels"), std::string::npos) << out;
+    engine::Image wide(300, 4, {0, 0, 0, 255});
+    std::string widePath = engine::Paths::Combine(dir, "wide.png");
+    ASSERT_TRUE(engine::WriteAllBytes(widePath, engine::EncodePNG(wide)));
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(kiln::app::RunInfo({widePath}), 2);
+    out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("at most 256 pixels"), std::string::npos) << out;
+
     testing::internal::CaptureStderr();
     EXPECT_EQ(kiln::app::RunInfo({}), 1);
     EXPECT_EQ(kiln::app::RunInfo({junk, "--bogus"}), 1);
