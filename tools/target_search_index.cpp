@@ -1,6 +1,7 @@
 #include "tools/target_search_index.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 
@@ -24,6 +25,11 @@ inline uint32_t Cost(int dx, int dy) {
     else return uint32_t(std::abs(dy));
 }
 
+template <int Type>
+inline uint32_t EntryCost(uint32_t e, int cx, int cy) {
+    return Cost<Type>(int(e & 0xFF) - cx, int((e >> 8) & 0xFF) - cy);
+}
+
 // Calls fn.template operator()<Type>() for the cost type (unknown types behave like 0).
 template <typename Fn>
 void WithCostType(int costType, Fn&& fn) {
@@ -34,13 +40,31 @@ void WithCostType(int costType, Fn&& fn) {
     }
 }
 
+// Gives `waves` one wave per non-zero count, in order, each sized to its count; cursor[c]
+// points at the start of the wave of count c (unchanged for zero counts).
+void ShapeWaves(const uint32_t* count, size_t costs, engine::Vector3** cursor, VoxelWaveList& waves) {
+    size_t waveCount = 0;
+    for (size_t c = 0; c < costs; ++c) waveCount += count[c] != 0;
+    waves.resize(waveCount);
+    size_t wave = 0;
+    for (size_t c = 0; c < costs; ++c) {
+        if (!count[c]) continue;
+        waves[wave].resize(count[c]);
+        cursor[c] = waves[wave].data();
+        ++wave;
+    }
+}
+
 }  // namespace
 
 void TargetSearchIndex::Invalidate() {
     grid_.reset();
     gridData_ = nullptr;
     model_ = nullptr;
-    paintedBits_.clear();
+    sizeX_ = sizeY_ = sizeZ_ = 0;
+    occupied_.clear();
+    rankBefore_.clear();
+    painted_.clear();
     all_ = {};
     for (VoxelList& l : byCell_) l = {};
     voxelCount_ = paintedCount_ = 0;
@@ -84,7 +108,10 @@ void TargetSearchIndex::Rebuild(const std::shared_ptr<VoxelGrid>& grid, const Vo
     sizeX_ = grid->sizeX();
     sizeY_ = grid->sizeY();
     sizeZ_ = grid->sizeZ();
-    paintedBits_.assign((grid->size() + 63) / 64, 0);
+    const size_t n = grid->size();
+    const size_t blocks = (n + 63) / 64;
+    occupied_.assign(blocks, 0);
+    rankBefore_.assign(blocks, 0);
     if (sizeX_ > kMaxSide || sizeY_ > kMaxSide || sizeZ_ > kMaxSide) {
         engine::Log::Errorf("[VoxelPaintTool] The grid is {0} x {1} x {2} cells; voxel coordinates end at 255, so "
                             "the tools find nothing to paint",
@@ -94,43 +121,63 @@ void TargetSearchIndex::Rebuild(const std::shared_ptr<VoxelGrid>& grid, const Vo
 
     // One walk over the cells, eight at a time where they are all empty.
     const uint8_t* d = grid->data();
-    const size_t n = grid->size();
     const size_t strideX = grid->strideX();
     const size_t strideY = grid->strideY();
     std::array<size_t, 256> perCell{};
-    size_t i = 0;
-    while (i < n) {
-        if (i + 8 <= n) {
-            uint64_t w;
-            std::memcpy(&w, d + i, 8);
-            if (w == 0) {
-                i += 8;
-                continue;
+    uint32_t number = 0;
+    for (size_t b = 0; b < blocks; ++b) {
+        rankBefore_[b] = number;
+        const size_t end = std::min(n, (b + 1) * 64);
+        uint64_t bits = 0;
+        for (size_t i = b * 64; i < end;) {
+            if (i + 8 <= end) {
+                uint64_t w;
+                std::memcpy(&w, d + i, 8);
+                if (w == 0) {
+                    i += 8;
+                    continue;
+                }
+            }
+            for (const size_t stop = std::min(i + 8, end); i < stop; ++i) {
+                const uint8_t cell = d[i];
+                if (!cell) continue;
+                bits |= uint64_t(1) << (i & 63);
+                const size_t x = i / strideX;
+                const size_t r = i - x * strideX;
+                const size_t y = r / strideY;
+                const size_t z = r - y * strideY;
+                all_.entries.push_back(
+                    {uint32_t(x) | uint32_t(y) << 8 | uint32_t(z) << 16 | uint32_t(cell) << 24, number++});
+                ++perCell[cell];
             }
         }
-        const size_t end = std::min(i + 8, n);
-        for (; i < end; ++i) {
-            const uint8_t cell = d[i];
-            if (!cell) continue;
-            const size_t x = i / strideX;
-            const size_t r = i - x * strideX;
-            const size_t y = r / strideY;
-            const size_t z = r - y * strideY;
-            all_.entries.push_back(uint32_t(x) | uint32_t(y) << 8 | uint32_t(z) << 16 | uint32_t(cell) << 24);
-            ++perCell[cell];
-        }
+        occupied_[b] = bits;
     }
     for (size_t c = 1; c < 256; ++c) byCell_[c].entries.reserve(perCell[c]);
-    for (uint32_t e : all_.entries) byCell_[e >> 24].entries.push_back(e);
+    for (const Entry& e : all_.entries) byCell_[e.packed >> 24].entries.push_back(e);
     voxelCount_ = all_.entries.size();
+    painted_.assign((voxelCount_ + 63) / 64, 0);
+}
+
+uint32_t TargetSearchIndex::VoxelNumber(size_t cell) const {
+    const uint64_t below = (uint64_t(1) << (cell & 63)) - 1;
+    return rankBefore_[cell >> 6] + uint32_t(std::popcount(occupied_[cell >> 6] & below));
+}
+
+bool TargetSearchIndex::IsPainted(int x, int y, int z) const {
+    if (!grid_ || !grid_->InBounds(x, y, z)) return false;
+    const size_t i = grid_->Index(x, y, z);
+    return Occupied(i) && Painted(VoxelNumber(i));
 }
 
 void TargetSearchIndex::Apply(MVVoxel v) {
     if (v.x >= sizeX_ || v.y >= sizeY_ || v.z >= sizeZ_) return;
     const size_t i = grid_->Index(v.x, v.y, v.z);
     const uint8_t cell = grid_->data()[i];
-    if (!cell || ColorOfCell(cell) != int(v.colorIndex) || TestBit(i)) return;
-    paintedBits_[i >> 6] |= uint64_t(1) << (i & 63);
+    if (!cell || ColorOfCell(cell) != int(v.colorIndex)) return;
+    const uint32_t number = VoxelNumber(i);
+    if (Painted(number)) return;
+    painted_[number >> 6] |= uint64_t(1) << (number & 63);
     ++all_.painted;
     ++byCell_[cell].painted;
     ++paintedCount_;
@@ -138,72 +185,97 @@ void TargetSearchIndex::Apply(MVVoxel v) {
 
 void TargetSearchIndex::Compact(VoxelList& list) {
     if (list.painted * 2 <= list.entries.size()) return;
-    std::erase_if(list.entries, [this](uint32_t e) { return TestBit(CellIndex(e)); });
+    std::erase_if(list.entries, [this](const Entry& e) { return Painted(e.number); });
     list.painted = 0;
 }
 
-void TargetSearchIndex::Gather(VoxelList& list, int cx, int cy, int costType) {
+void TargetSearchIndex::ListWaves(VoxelList& list, int cx, int cy, int costType, VoxelWaveList& waves) {
     Compact(list);
-    keys_.clear();
-    costs_.clear();
-    maxCost_ = 0;
     const bool anyPainted = list.painted > 0;
-    WithCostType(costType, [&]<int Type>() {
+    if (costType == VoxelPaintTool::kCostSquaredDistance) {
+        // Up to 2 * 255² costs: gathered first, then ordered.
+        keys_.resize(list.entries.size());
+        costs_.resize(list.entries.size());
+        size_t n = 0;
         uint32_t maxCost = 0;
-        for (uint32_t e : list.entries) {
-            if (anyPainted && TestBit(CellIndex(e))) continue;
-            const uint32_t c = Cost<Type>(int(e & 0xFF) - cx, int((e >> 8) & 0xFF) - cy);
-            keys_.push_back(e);
-            costs_.push_back(c);
+        for (const Entry& e : list.entries) {
+            if (anyPainted && Painted(e.number)) continue;
+            const uint32_t c = EntryCost<VoxelPaintTool::kCostSquaredDistance>(e.packed, cx, cy);
+            keys_[n] = e.packed;
+            costs_[n] = c;
+            ++n;
             maxCost = std::max(maxCost, c);
         }
+        keys_.resize(n);
+        costs_.resize(n);
         maxCost_ = maxCost;
+        WavesFromScratch(waves);
+        return;
+    }
+    // Layers (at most 256 costs) and diamonds (at most 511): count per cost, then write each
+    // voxel straight into its wave, both passes reading the list front to back.
+    WithCostType(costType, [&]<int Type>() {
+        constexpr size_t kCosts = Type == VoxelPaintTool::kCostCityBlock ? 511 : 256;
+        std::array<uint32_t, kCosts> count{};
+        if (!anyPainted) {
+            for (const Entry& e : list.entries) ++count[EntryCost<Type>(e.packed, cx, cy)];
+        } else {
+            for (const Entry& e : list.entries) count[EntryCost<Type>(e.packed, cx, cy)] += !Painted(e.number);
+        }
+        std::array<engine::Vector3*, kCosts> cursor{};
+        ShapeWaves(count.data(), kCosts, cursor.data(), waves);
+        for (const Entry& e : list.entries) {
+            if (anyPainted && Painted(e.number)) continue;
+            *cursor[EntryCost<Type>(e.packed, cx, cy)]++ = EntryPosition(e.packed);
+        }
     });
 }
 
-VoxelWaveList TargetSearchIndex::WavesFromScratch() {
-    VoxelWaveList waves;
+void TargetSearchIndex::WavesFromScratch(VoxelWaveList& waves) {
     const size_t n = keys_.size();
-    if (n == 0) return waves;
+    if (n == 0) {
+        waves.clear();
+        return;
+    }
     if (size_t(maxCost_) <= 4 * n + 4096) {
         // Counting sort: one bin per cost, bins become waves in ascending cost.
         histogram_.assign(size_t(maxCost_) + 1, 0);
         for (uint32_t c : costs_) ++histogram_[c];
-        uint32_t wave = 0;
-        for (uint32_t& bin : histogram_) {
-            if (!bin) continue;
-            waves.emplace_back().reserve(bin);
-            bin = wave++;
-        }
-        for (size_t i = 0; i < n; ++i) waves[histogram_[costs_[i]]].push_back(EntryPosition(keys_[i]));
-        return waves;
+        cursors_.assign(histogram_.size(), nullptr);
+        ShapeWaves(histogram_.data(), histogram_.size(), cursors_.data(), waves);
+        engine::Vector3** cursor = cursors_.data();
+        for (size_t i = 0; i < n; ++i) *cursor[costs_[i]]++ = EntryPosition(keys_[i]);
+        return;
     }
-    // Few voxels spread over a wide range of costs: sort (cost, position in grid order).
+    // Few voxels spread over a wide range of costs: sort by (cost, position in grid order).
     sortKeys_.resize(n);
     for (size_t i = 0; i < n; ++i) sortKeys_[i] = uint64_t(costs_[i]) << 32 | uint64_t(i);
     std::sort(sortKeys_.begin(), sortKeys_.end());
-    uint64_t lastCost = ~uint64_t(0);
-    for (uint64_t k : sortKeys_) {
-        if ((k >> 32) != lastCost) {
-            waves.emplace_back();
-            lastCost = k >> 32;
-        }
-        waves.back().push_back(EntryPosition(keys_[size_t(k & 0xFFFFFFFFu)]));
+    size_t waveCount = 0;
+    for (size_t i = 0; i < n; ++i) waveCount += i == 0 || (sortKeys_[i] >> 32) != (sortKeys_[i - 1] >> 32);
+    waves.resize(waveCount);
+    size_t wave = 0;
+    for (size_t i = 0; i < n;) {
+        size_t j = i;
+        while (j < n && (sortKeys_[j] >> 32) == (sortKeys_[i] >> 32)) ++j;
+        VoxelWave& w = waves[wave++];
+        w.resize(j - i);
+        for (size_t k = i; k < j; ++k) w[k - i] = EntryPosition(keys_[size_t(sortKeys_[k] & 0xFFFFFFFFu)]);
+        i = j;
     }
-    return waves;
 }
 
-VoxelWaveList TargetSearchIndex::AreaWaves(MVVoxel centerVoxel, int diameterSize, int costType) {
-    if (!grid_ || voxelCount_ == 0) return {};
+void TargetSearchIndex::AreaWaves(MVVoxel centerVoxel, int diameterSize, int costType, VoxelWaveList& waves) {
+    waves.clear();
+    if (!grid_ || voxelCount_ == 0) return;
     const int half = diameterSize / 2;
     const int cx = centerVoxel.x, cy = centerVoxel.y, cz = centerVoxel.z;
     const int x0 = std::max(0, cx - half), x1 = std::min(sizeX_ - 1, cx + half);
     const int y0 = std::max(0, cy - half), y1 = std::min(sizeY_ - 1, cy + half);
     const int z0 = std::max(0, cz - half), z1 = std::min(sizeZ_ - 1, cz + half);
+    if (x0 > x1 || y0 > y1 || z0 > z1) return;
     keys_.clear();
     costs_.clear();
-    maxCost_ = 0;
-    if (x0 > x1 || y0 > y1 || z0 > z1) return {};
 
     // On a picture only the disc: sqrt(dx² + dy²) <= D / 2, that is 4 (dx² + dy²) <= D².
     const bool disc = is2DMode_;
@@ -215,62 +287,80 @@ VoxelWaveList TargetSearchIndex::AreaWaves(MVVoxel centerVoxel, int diameterSize
     const uint64_t boxCells = uint64_t(x1 - x0 + 1) * uint64_t(y1 - y0 + 1) * uint64_t(z1 - z0 + 1);
     WithCostType(costType, [&]<int Type>() {
         uint32_t maxCost = 0;
-        auto keep = [&](int x, int y, int z, uint8_t cell) {
-            const uint32_t c = Cost<Type>(x - cx, y - cy);
-            keys_.push_back(uint32_t(x) | uint32_t(y) << 8 | uint32_t(z) << 16 | uint32_t(cell) << 24);
+        auto keep = [&](uint32_t packed) {
+            const uint32_t c = EntryCost<Type>(packed, cx, cy);
+            keys_.push_back(packed);
             costs_.push_back(c);
             maxCost = std::max(maxCost, c);
         };
         if (boxCells > 2 * all_.entries.size()) {
             // A box larger than the model: walk the model's voxels instead (same grid order).
             Compact(all_);
-            for (uint32_t e : all_.entries) {
-                const int x = int(e & 0xFF), y = int((e >> 8) & 0xFF), z = int((e >> 16) & 0xFF);
+            for (const Entry& e : all_.entries) {
+                const int x = int(e.packed & 0xFF), y = int((e.packed >> 8) & 0xFF), z = int((e.packed >> 16) & 0xFF);
                 if (x < x0 || x > x1 || y < y0 || y > y1 || z < z0 || z > z1) continue;
                 if (disc && !inDisc(x, y)) continue;
-                if (TestBit(CellIndex(e))) continue;
-                keep(x, y, z, uint8_t(e >> 24));
+                if (Painted(e.number)) continue;
+                keep(e.packed);
             }
         } else {
             const uint8_t* d = grid_->data();
             for (int x = x0; x <= x1; ++x)
                 for (int y = y0; y <= y1; ++y) {
-                    const size_t row = grid_->Index(x, y, 0);
                     if (disc && !inDisc(x, y)) continue;
+                    const size_t row = grid_->Index(x, y, 0);
                     for (int z = z0; z <= z1; ++z) {
-                        const uint8_t cell = d[row + size_t(z)];
-                        if (!cell || TestBit(row + size_t(z))) continue;
-                        keep(x, y, z, cell);
+                        const size_t i = row + size_t(z);
+                        const uint8_t cell = d[i];
+                        if (!cell || Painted(VoxelNumber(i))) continue;
+                        keep(uint32_t(x) | uint32_t(y) << 8 | uint32_t(z) << 16 | uint32_t(cell) << 24);
                     }
                 }
         }
         maxCost_ = maxCost;
     });
-    return WavesFromScratch();
+    WavesFromScratch(waves);
 }
 
-VoxelWaveList TargetSearchIndex::ColorWaves(MVVoxel targetVoxel, int costType) {
-    if (!grid_) return {};
+void TargetSearchIndex::ColorWaves(MVVoxel targetVoxel, int costType, VoxelWaveList& waves) {
+    waves.clear();
+    if (!grid_) return;
     const int wanted = is2DMode_ ? int(targetVoxel.colorIndex) : int(targetVoxel.colorIndex) + 1;
-    if (wanted <= 0 || wanted > 255) return {};  // no cell holds that value (0 is an empty cell)
-    Gather(byCell_[size_t(wanted)], targetVoxel.x, targetVoxel.y, costType);
-    return WavesFromScratch();
+    if (wanted <= 0 || wanted > 255) return;  // no cell holds that value (0 is an empty cell)
+    ListWaves(byCell_[size_t(wanted)], targetVoxel.x, targetVoxel.y, costType, waves);
 }
 
-VoxelWaveList TargetSearchIndex::AllWaves(int costType, std::optional<MVVoxel>* centre) {
+void TargetSearchIndex::AllWaves(int costType, VoxelWaveList& waves, std::optional<MVVoxel>* centre) {
+    waves.clear();
     if (centre) centre->reset();
-    if (!grid_) return {};
+    if (!grid_) return;
     Compact(all_);
     auto first = all_.entries.begin();
     if (all_.painted > 0)
-        first = std::find_if(all_.entries.begin(), all_.entries.end(),
-                             [this](uint32_t e) { return !TestBit(CellIndex(e)); });
-    if (first == all_.entries.end()) return {};
-    const uint32_t e = *first;
+        first = std::find_if(all_.entries.begin(), all_.entries.end(), [this](const Entry& e) { return !Painted(e.number); });
+    if (first == all_.entries.end()) return;
+    const uint32_t e = first->packed;
     const MVVoxel c(uint8_t(e), uint8_t(e >> 8), uint8_t(e >> 16), uint8_t(ColorOfCell(uint8_t(e >> 24))));
     if (centre) *centre = c;
-    Gather(all_, c.x, c.y, costType);
-    return WavesFromScratch();
+    ListWaves(all_, c.x, c.y, costType, waves);
+}
+
+VoxelWaveList TargetSearchIndex::AreaWaves(MVVoxel centerVoxel, int diameterSize, int costType) {
+    VoxelWaveList waves;
+    AreaWaves(centerVoxel, diameterSize, costType, waves);
+    return waves;
+}
+
+VoxelWaveList TargetSearchIndex::ColorWaves(MVVoxel targetVoxel, int costType) {
+    VoxelWaveList waves;
+    ColorWaves(targetVoxel, costType, waves);
+    return waves;
+}
+
+VoxelWaveList TargetSearchIndex::AllWaves(int costType, std::optional<MVVoxel>* centre) {
+    VoxelWaveList waves;
+    AllWaves(costType, waves, centre);
+    return waves;
 }
 
 }  // namespace kiln

@@ -24,32 +24,56 @@ int VoxelPaintTool::GetDistanceCost(const engine::Vector3& destination, const en
     return int(cost);  // towards zero
 }
 
+void VoxelPaintTool::GetSortedUnpaintedVoxelListByDist(MVVoxel centerVoxel, int diameterSize,
+                                                       const std::shared_ptr<VoxelGrid>& voxels,
+                                                       const VoxelDataModel& dataModel, int costType, bool is2DMode,
+                                                       VoxelWaveList& waves) {
+    TargetSearchIndex& index = Index();
+    index.Sync(voxels, dataModel, is2DMode);
+    index.AreaWaves(centerVoxel, diameterSize, costType, waves);
+}
+
+void VoxelPaintTool::GetSortedUnpaintedVoxelListByDistColor(MVVoxel targetVoxel, const std::shared_ptr<VoxelGrid>& voxels,
+                                                            const VoxelDataModel& dataModel, int costType, bool is2DMode,
+                                                            VoxelWaveList& waves) {
+    TargetSearchIndex& index = Index();
+    index.Sync(voxels, dataModel, is2DMode);
+    index.ColorWaves(targetVoxel, costType, waves);
+}
+
+void VoxelPaintTool::GetSortedUnpaintedVoxelListByDist(const std::shared_ptr<VoxelGrid>& voxels,
+                                                       const VoxelDataModel& dataModel, int costType, bool is2DMode,
+                                                       VoxelWaveList& waves) {
+    TargetSearchIndex& index = Index();
+    index.Sync(voxels, dataModel, is2DMode);
+    std::optional<MVVoxel> centre;
+    index.AllWaves(costType, waves, &centre);
+    if (centre) targetVoxel = *centre;
+}
+
 VoxelWaveList VoxelPaintTool::GetSortedUnpaintedVoxelListByDist(MVVoxel centerVoxel, int diameterSize,
                                                                 const std::shared_ptr<VoxelGrid>& voxels,
                                                                 const VoxelDataModel& dataModel, int costType,
                                                                 bool is2DMode) {
-    TargetSearchIndex& index = Index();
-    index.Sync(voxels, dataModel, is2DMode);
-    return index.AreaWaves(centerVoxel, diameterSize, costType);
+    VoxelWaveList waves;
+    GetSortedUnpaintedVoxelListByDist(centerVoxel, diameterSize, voxels, dataModel, costType, is2DMode, waves);
+    return waves;
 }
 
 VoxelWaveList VoxelPaintTool::GetSortedUnpaintedVoxelListByDistColor(MVVoxel targetVoxel,
                                                                      const std::shared_ptr<VoxelGrid>& voxels,
                                                                      const VoxelDataModel& dataModel, int costType,
                                                                      bool is2DMode) {
-    TargetSearchIndex& index = Index();
-    index.Sync(voxels, dataModel, is2DMode);
-    return index.ColorWaves(targetVoxel, costType);
+    VoxelWaveList waves;
+    GetSortedUnpaintedVoxelListByDistColor(targetVoxel, voxels, dataModel, costType, is2DMode, waves);
+    return waves;
 }
 
 VoxelWaveList VoxelPaintTool::GetSortedUnpaintedVoxelListByDist(const std::shared_ptr<VoxelGrid>& voxels,
                                                                 const VoxelDataModel& dataModel, int costType,
                                                                 bool is2DMode) {
-    TargetSearchIndex& index = Index();
-    index.Sync(voxels, dataModel, is2DMode);
-    std::optional<MVVoxel> centre;
-    VoxelWaveList waves = index.AllWaves(costType, &centre);
-    if (centre) targetVoxel = *centre;
+    VoxelWaveList waves;
+    GetSortedUnpaintedVoxelListByDist(voxels, dataModel, costType, is2DMode, waves);
     return waves;
 }
 

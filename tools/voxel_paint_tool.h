@@ -76,6 +76,19 @@ public:
                                                            const VoxelDataModel& dataModel, int costType,
                                                            bool is2DMode);
 
+    // The same three searches into a list the caller keeps (replaced): its storage is reused,
+    // so repeated uses on a large model allocate nothing once it has grown.
+    static void GetSortedUnpaintedVoxelListByDist(MVVoxel centerVoxel, int diameterSize,
+                                                  const std::shared_ptr<VoxelGrid>& voxels,
+                                                  const VoxelDataModel& dataModel, int costType, bool is2DMode,
+                                                  VoxelWaveList& waves);
+    static void GetSortedUnpaintedVoxelListByDistColor(MVVoxel targetVoxel, const std::shared_ptr<VoxelGrid>& voxels,
+                                                       const VoxelDataModel& dataModel, int costType, bool is2DMode,
+                                                       VoxelWaveList& waves);
+    static void GetSortedUnpaintedVoxelListByDist(const std::shared_ptr<VoxelGrid>& voxels,
+                                                  const VoxelDataModel& dataModel, int costType, bool is2DMode,
+                                                  VoxelWaveList& waves);
+
     // ---- the same voxels as one list sorted by cost ----
     static std::vector<engine::Vector3> GetAllUnpaintedVoxelList(MVVoxel centerVoxel, int diameterSize,
                                                                  const std::shared_ptr<VoxelGrid>& voxels,

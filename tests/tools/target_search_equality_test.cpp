@@ -79,6 +79,7 @@ TEST(TargetSearchEquality, IndexedWavesEqualTheGridScanOnRandomModelsAndStates) 
     Rng r(20240611);
     constexpr int kCases = 600;
     int comparisons = 0, nonEmpty = 0, failures = 0;
+    VoxelWaveList reused;
     for (int c = 0; c < kCases && failures < 5; ++c) {
         const bool picture = r.Chance(0.35);
         PaintState s(RandomGrid(r, picture), picture);
@@ -96,23 +97,37 @@ TEST(TargetSearchEquality, IndexedWavesEqualTheGridScanOnRandomModelsAndStates) 
                 what << "case " << c << " round " << round << (picture ? " picture " : " model ") << s.grid->sizeX()
                      << "x" << s.grid->sizeY() << "x" << s.grid->sizeZ() << " painted "
                      << s.model.PaintedVoxelCount() << " cost " << costType << ": ";
-                VoxelWaveList got, want;
+                // Half the searches fill the list of the previous one, whatever its shape.
+                const bool reuse = r.Chance(0.5);
+                VoxelWaveList want;
+                const VoxelWaveList& got = reused;
                 if (q % 3 == 0) {
                     const MVVoxel centre = RandomCentre(r, s);
                     const int diameter = r.Int(-2, 14);
                     what << "bomb at " << centre << " D " << diameter;
-                    got = VoxelPaintTool::GetSortedUnpaintedVoxelListByDist(centre, diameter, s.grid, s.model, costType,
-                                                                            picture);
+                    if (reuse)
+                        VoxelPaintTool::GetSortedUnpaintedVoxelListByDist(centre, diameter, s.grid, s.model, costType,
+                                                                          picture, reused);
+                    else
+                        reused = VoxelPaintTool::GetSortedUnpaintedVoxelListByDist(centre, diameter, s.grid, s.model,
+                                                                                   costType, picture);
                     want = GridScanTargetSearch::AreaWaves(centre, diameter, *s.grid, s.model, costType, picture);
                 } else if (q % 3 == 1) {
                     const MVVoxel target = RandomCentre(r, s);
                     what << "bucket at " << target;
-                    got = VoxelPaintTool::GetSortedUnpaintedVoxelListByDistColor(target, s.grid, s.model, costType,
-                                                                                 picture);
+                    if (reuse)
+                        VoxelPaintTool::GetSortedUnpaintedVoxelListByDistColor(target, s.grid, s.model, costType, picture,
+                                                                               reused);
+                    else
+                        reused = VoxelPaintTool::GetSortedUnpaintedVoxelListByDistColor(target, s.grid, s.model,
+                                                                                        costType, picture);
                     want = GridScanTargetSearch::ColorWaves(target, *s.grid, s.model, costType, picture);
                 } else {
                     what << "paint-all";
-                    got = VoxelPaintTool::GetSortedUnpaintedVoxelListByDist(s.grid, s.model, costType, picture);
+                    if (reuse)
+                        VoxelPaintTool::GetSortedUnpaintedVoxelListByDist(s.grid, s.model, costType, picture, reused);
+                    else
+                        reused = VoxelPaintTool::GetSortedUnpaintedVoxelListByDist(s.grid, s.model, costType, picture);
                     want = GridScanTargetSearch::WholeModelWaves(*s.grid, s.model, costType, picture);
                 }
                 ++comparisons;

@@ -220,9 +220,9 @@ TEST_F(TargetSearch, WavesFollowPaintingWithoutRescanningTheGrid) {
     // Paint the waves one by one, as the tools do, asking again after every wave: each search
     // sees exactly what is left, and the grid is not scanned again.
     size_t painted = 0;
-    while (true) {
+    for (int round = 0; round <= 81; ++round) {  // 81 layers at most
         const VoxelWaveList waves = s.PaintAll(0);
-        EXPECT_EQ(TotalVoxels(waves), total - painted);
+        ASSERT_EQ(TotalVoxels(waves), total - painted);
         if (waves.empty()) break;
         for (const Vector3& p : waves.front()) s.Paint(int(p.x), int(p.y), int(p.z));
         painted += waves.front().size();

@@ -1,0 +1,40 @@
+#pragma once
+// The stored tool counts and use counters of the painting tools, in the preference store
+// (integers, default 0). The tools are unlimited: the counts are bookkeeping only, read for
+// analytics and for the host's click reports.
+//
+//   "bombRestCount", "bucketRestCount"   written as kRestCountAfterUse after every use
+//   "hintRestCount"                       not changed by a hint
+//   "use_bomb_times", "use_bucket_times"  +1 per use
+//
+// Every setter saves the store at once. The economy keeps the same keys (its tool helpers add
+// to them); both sides go through these names.
+#include <string_view>
+
+namespace kiln {
+
+class ToolCounts {
+public:
+    static constexpr std::string_view kBombRestCountKey = "bombRestCount";
+    static constexpr std::string_view kBucketRestCountKey = "bucketRestCount";
+    static constexpr std::string_view kHintRestCountKey = "hintRestCount";
+    static constexpr std::string_view kUseBombTimesKey = "use_bomb_times";
+    static constexpr std::string_view kUseBucketTimesKey = "use_bucket_times";
+    // What a rest count reads after the tool was used, whatever it was before.
+    static constexpr int kRestCountAfterUse = 4;
+
+    static int BombRestCount();
+    static int BucketRestCount();
+    static int HintRestCount();
+    static void SetBombRestCount(int count);
+    static void SetBucketRestCount(int count);
+    static void SetHintRestCount(int count);
+
+    // Adds one use and returns the new number of uses.
+    static int AddBombUse();
+    static int AddBucketUse();
+    static int BombUses();
+    static int BucketUses();
+};
+
+}  // namespace kiln
