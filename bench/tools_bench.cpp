@@ -7,7 +7,8 @@
 //
 // Bucket: the colour of the first voxel, cost 0. Bomb: diameter 9 around a voxel near the
 // middle, cost 0. Paint-all: cost 0. HalfPainted: every other voxel in a shuffled order painted.
-// The index is built before timing (IndexBuild measures that one scan of the grid).
+// The index is built before timing (IndexBuild measures that one scan of the grid). Fresh
+// lists are allocated per use; KeptList fills the list of the previous use.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -85,18 +86,26 @@ size_t Count(const VoxelWaveList& waves) {
     return n;
 }
 
-template <Search S, bool Sponge, bool Half>
+// Fresh: each use returns a new list (the plain form). Kept: each use fills the list of the
+// previous one, as a scene that keeps its wave list does.
+template <Search S, bool Sponge, bool Half, bool Kept = false>
 void BM_Indexed(benchmark::State& state) {
     ToolModel& m = Model(Sponge, Half);
+    VoxelWaveList kept;
     size_t listed = 0, waves = 0;
     for (auto _ : state) {
-        VoxelWaveList w;
-        if constexpr (S == Search::Bucket)
-            w = VoxelPaintTool::GetSortedUnpaintedVoxelListByDistColor(m.first, m.grid, m.model, 0, false);
-        else if constexpr (S == Search::Bomb)
-            w = VoxelPaintTool::GetSortedUnpaintedVoxelListByDist(m.middle, 9, m.grid, m.model, 0, false);
-        else
-            w = VoxelPaintTool::GetSortedUnpaintedVoxelListByDist(m.grid, m.model, 0, false);
+        VoxelWaveList fresh;
+        VoxelWaveList& w = Kept ? kept : fresh;
+        if constexpr (S == Search::Bucket) {
+            if (Kept) VoxelPaintTool::GetSortedUnpaintedVoxelListByDistColor(m.first, m.grid, m.model, 0, false, w);
+            else w = VoxelPaintTool::GetSortedUnpaintedVoxelListByDistColor(m.first, m.grid, m.model, 0, false);
+        } else if constexpr (S == Search::Bomb) {
+            if (Kept) VoxelPaintTool::GetSortedUnpaintedVoxelListByDist(m.middle, 9, m.grid, m.model, 0, false, w);
+            else w = VoxelPaintTool::GetSortedUnpaintedVoxelListByDist(m.middle, 9, m.grid, m.model, 0, false);
+        } else {
+            if (Kept) VoxelPaintTool::GetSortedUnpaintedVoxelListByDist(m.grid, m.model, 0, false, w);
+            else w = VoxelPaintTool::GetSortedUnpaintedVoxelListByDist(m.grid, m.model, 0, false);
+        }
         listed = Count(w);
         waves = w.size();
         benchmark::DoNotOptimize(w);
@@ -147,20 +156,24 @@ KILN_TOOL_BENCH((BM_Indexed<Search::PaintAll, true, false>), "ToolSearch/PaintAl
 KILN_TOOL_BENCH((BM_Indexed<Search::Bucket, true, true>), "ToolSearch/Bucket/MengerSponge4_HalfPainted");
 KILN_TOOL_BENCH((BM_Indexed<Search::Bomb, true, true>), "ToolSearch/Bomb_D9/MengerSponge4_HalfPainted");
 KILN_TOOL_BENCH((BM_Indexed<Search::PaintAll, true, true>), "ToolSearch/PaintAll/MengerSponge4_HalfPainted");
+KILN_TOOL_BENCH((BM_Indexed<Search::Bucket, true, false, true>), "ToolSearch/Bucket_KeptList/MengerSponge4_160000voxels");
+KILN_TOOL_BENCH((BM_Indexed<Search::PaintAll, true, false, true>), "ToolSearch/PaintAll_KeptList/MengerSponge4_160000voxels");
 KILN_TOOL_BENCH((BM_GridScan<Search::Bucket, true, false>), "ToolSearchGridScan/Bucket/MengerSponge4_160000voxels");
 KILN_TOOL_BENCH((BM_GridScan<Search::Bomb, true, false>), "ToolSearchGridScan/Bomb_D9/MengerSponge4_160000voxels");
 KILN_TOOL_BENCH((BM_GridScan<Search::PaintAll, true, false>), "ToolSearchGridScan/PaintAll/MengerSponge4_160000voxels");
 KILN_TOOL_BENCH((BM_IndexBuild<true>), "ToolSearchIndexBuild/MengerSponge4_160000voxels");
 
-KILN_TOOL_BENCH((BM_Indexed<Search::Bucket, false, false>), "ToolSearch/Bucket/SparseShell256_203280voxels");
-KILN_TOOL_BENCH((BM_Indexed<Search::Bomb, false, false>), "ToolSearch/Bomb_D9/SparseShell256_203280voxels");
-KILN_TOOL_BENCH((BM_Indexed<Search::PaintAll, false, false>), "ToolSearch/PaintAll/SparseShell256_203280voxels");
+KILN_TOOL_BENCH((BM_Indexed<Search::Bucket, false, false>), "ToolSearch/Bucket/SparseShell256_201384voxels");
+KILN_TOOL_BENCH((BM_Indexed<Search::Bomb, false, false>), "ToolSearch/Bomb_D9/SparseShell256_201384voxels");
+KILN_TOOL_BENCH((BM_Indexed<Search::PaintAll, false, false>), "ToolSearch/PaintAll/SparseShell256_201384voxels");
 KILN_TOOL_BENCH((BM_Indexed<Search::Bucket, false, true>), "ToolSearch/Bucket/SparseShell256_HalfPainted");
 KILN_TOOL_BENCH((BM_Indexed<Search::Bomb, false, true>), "ToolSearch/Bomb_D9/SparseShell256_HalfPainted");
 KILN_TOOL_BENCH((BM_Indexed<Search::PaintAll, false, true>), "ToolSearch/PaintAll/SparseShell256_HalfPainted");
-KILN_TOOL_BENCH((BM_GridScan<Search::Bucket, false, false>), "ToolSearchGridScan/Bucket/SparseShell256_203280voxels");
-KILN_TOOL_BENCH((BM_GridScan<Search::Bomb, false, false>), "ToolSearchGridScan/Bomb_D9/SparseShell256_203280voxels");
-KILN_TOOL_BENCH((BM_GridScan<Search::PaintAll, false, false>), "ToolSearchGridScan/PaintAll/SparseShell256_203280voxels");
-KILN_TOOL_BENCH((BM_IndexBuild<false>), "ToolSearchIndexBuild/SparseShell256_203280voxels");
+KILN_TOOL_BENCH((BM_Indexed<Search::Bucket, false, false, true>), "ToolSearch/Bucket_KeptList/SparseShell256_201384voxels");
+KILN_TOOL_BENCH((BM_Indexed<Search::PaintAll, false, false, true>), "ToolSearch/PaintAll_KeptList/SparseShell256_201384voxels");
+KILN_TOOL_BENCH((BM_GridScan<Search::Bucket, false, false>), "ToolSearchGridScan/Bucket/SparseShell256_201384voxels");
+KILN_TOOL_BENCH((BM_GridScan<Search::Bomb, false, false>), "ToolSearchGridScan/Bomb_D9/SparseShell256_201384voxels");
+KILN_TOOL_BENCH((BM_GridScan<Search::PaintAll, false, false>), "ToolSearchGridScan/PaintAll/SparseShell256_201384voxels");
+KILN_TOOL_BENCH((BM_IndexBuild<false>), "ToolSearchIndexBuild/SparseShell256_201384voxels");
 
 }  // namespace

@@ -224,9 +224,19 @@ void TargetSearchIndex::ListWaves(VoxelList& list, int cx, int cy, int costType,
         }
         std::array<engine::Vector3*, kCosts> cursor{};
         ShapeWaves(count.data(), kCosts, cursor.data(), waves);
-        for (const Entry& e : list.entries) {
-            if (anyPainted && Painted(e.number)) continue;
-            *cursor[EntryCost<Type>(e.packed, cx, cy)]++ = EntryPosition(e.packed);
+        if (!anyPainted) {
+            for (const Entry& e : list.entries) *cursor[EntryCost<Type>(e.packed, cx, cy)]++ = EntryPosition(e.packed);
+        } else {
+            // Painted and unpainted entries alternate unpredictably, so no branch: a painted
+            // entry is written to a sink and leaves its wave's cursor where it is.
+            engine::Vector3 sink;
+            for (const Entry& e : list.entries) {
+                const uint32_t c = EntryCost<Type>(e.packed, cx, cy);
+                const bool painted = Painted(e.number);
+                engine::Vector3* to = painted ? &sink : cursor[c];
+                *to = EntryPosition(e.packed);
+                cursor[c] += size_t(!painted);
+            }
         }
     });
 }

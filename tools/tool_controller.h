@@ -19,6 +19,7 @@
 // The tools are unlimited: a use never fails for lack of stock; the stored counts are
 // bookkeeping (ToolCounts). The count badges stay hidden.
 #include <functional>
+#include <memory>
 #include <set>
 
 #include "core/mv_voxel.h"
@@ -49,8 +50,6 @@ public:
     static constexpr float kShrinkScale = 0.2f;
     static constexpr float kShrinkTime = 0.15f;    // down, and the same back up (voxel model)
     static constexpr float kCellGrowTime = 0.05f;  // picture cell before its cube replaces it
-    // The stored count written after every bomb or bucket use.
-    static constexpr int kRestCountAfterUse = 4;
     // Badge labels count over this time, the badge refresh follows after kBadgeRefreshDelay.
     static constexpr float kBadgeCountTime = 0.5f;
     static constexpr float kBadgeCountSensitivity = 0.5f;
@@ -146,7 +145,7 @@ private:
 
     int runningWaves_ = 0;
     bool findingVoxel_ = false;
-    const void* preparedGrid_ = nullptr;
+    std::weak_ptr<VoxelGrid> preparedGrid_;
     VoxelWaveList waves_;
 };
 
