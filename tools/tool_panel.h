@@ -1,0 +1,55 @@
+#pragma once
+// The tools' part of the painting scene "Main", added through AddMainSceneExtension:
+//
+//   Canvas/InGame/ToolPanel                 a column of three round buttons on the right, above
+//                                           the colour-switch button and its bar
+//     HintButton, BucketButton, BombButton  (the bomb is a toggle of the palette's group)
+//       Face, Icon, Badge/Label (hidden), Cost (hidden), ZeroInventory (hidden)
+//     OverAllWordBubble, BombWordBubble, BucketWordBubble, HintWordBubble   left of the column
+//   Canvas/InGame/ComboPanel                 top centre: "COMBO", the count, the count-down bar
+//     Title, Count, CountDownBar/Fill, Glow
+//   Canvas/PaintMask                         full screen, invisible; blocks touches while waves run
+//
+// and the components: ToolController on the painting controller's object, PropertyManager,
+// ComboController and OptimizedComboManager on their own objects. The painting controller's
+// hooks, progress hooks and tap interceptors (bomb, then bucket) are connected to them.
+#include "engine/core/object.h"
+
+namespace engine {
+class Button;
+class GameObject;
+class Toggle;
+}  // namespace engine
+
+namespace kiln {
+
+class ComboController;
+class GameController;
+class OptimizedComboManager;
+class PropertyManager;
+class ToolController;
+struct MainSceneObjects;
+
+struct ToolPanelObjects {
+    engine::GameObject* toolPanel = nullptr;
+    engine::Toggle* bombButton = nullptr;
+    engine::Button* bucketButton = nullptr;
+    engine::Button* hintButton = nullptr;
+    engine::GameObject* comboPanel = nullptr;
+    engine::GameObject* paintMask = nullptr;
+    ToolController* tools = nullptr;
+    PropertyManager* propertyManager = nullptr;
+    ComboController* combo = nullptr;
+    OptimizedComboManager* optimizedCombo = nullptr;
+};
+
+// Builds the tools into a freshly built "Main" scene (what the extension runs).
+ToolPanelObjects BuildToolPanel(MainSceneObjects& scene);
+// Connects the painting controller's hooks, progress hooks and tap interceptors to the tools'
+// singletons.
+void InstallToolHooks(GameController& gc);
+// Adds BuildToolPanel to the "Main" scene's extensions (call once after ClearMainSceneExtensions
+// or at start-up, next to RegisterMainScene).
+void InstallMainSceneTools();
+
+}  // namespace kiln
