@@ -1,12 +1,12 @@
 #include "host/kiln_native_method.h"
 
-#include "economy/cross_scene_data_manager.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_manager.h"
 #include "engine/core/singleton.h"
 #include "engine/io/player_prefs.h"
 #include "host/mir_game_helper.h"
+#include "host/scene_flow_state.h"
 #include "host/scene_names.h"
 
 namespace kiln {
@@ -57,7 +57,7 @@ void LoadAsync(std::string_view scene) { engine::SceneManager::LoadSceneAsync(st
 }  // namespace
 
 void KilnNativeMethod::EntryMainScene() {
-    CrossSceneDataManager::lastSceneName = ActiveSceneName();
+    SceneFlowState::lastSceneName = ActiveSceneName();
     LoadAsync(scene_names::kMain);
 }
 
@@ -69,8 +69,8 @@ void KilnNativeMethod::EntryIslandScene(const std::string& sourceType) {
         engine::Log::Warning("EntryIslandScene: the source type is not an integer: '" + sourceType + "'");
         return;
     }
-    CrossSceneDataManager::islandTutorialEnableState = *source == 3;
-    CrossSceneDataManager::lastSceneName = ActiveSceneName();
+    SceneFlowState::islandTutorialEnableState = *source == 3;
+    SceneFlowState::lastSceneName = ActiveSceneName();
     LoadAsync(scene_names::kIsland);
 }
 
@@ -79,7 +79,7 @@ void KilnNativeMethod::EntryAttendanceScene() {
         MirGameHelper::MainSceneCallBack();
         return;
     }
-    CrossSceneDataManager::lastSceneName = ActiveSceneName();
+    SceneFlowState::lastSceneName = ActiveSceneName();
     LoadAsync(scene_names::kAttendance);
 }
 

@@ -142,7 +142,7 @@ void GameController::Start() {
         std::uniform_int_distribution<size_t> pick(0, backgroundColors.size() - 1);
         cam->backgroundColor = backgroundColors[pick(Rng())];
     }
-    if (CoinManager* coins = CoinManager::Instance) coins->SetCoinTextColor(engine::Color::white());
+    if (CoinManager* coins = CoinManager::Instance) coins->SetTotalCoinTextColor(engine::Color::white());
     // 13.
     if (isBatch) {
         if (hooks.runBatchCapture) hooks.runBatchCapture();
@@ -228,7 +228,7 @@ bool GameController::LoadVoxelModel(const std::string& filePath, bool allPainted
     if (picture) {
         // 2.
         if (engine::Camera* cam = mainCamera.get()) cam->backgroundColor = engine::Color::white();
-        if (CoinManager* coins = CoinManager::Instance) coins->SetCoinTextColor(kPictureCoinTextColor);
+        if (CoinManager* coins = CoinManager::Instance) coins->SetTotalCoinTextColor(kPictureCoinTextColor);
         is2DMode = true;
         GameController2D* pictureController = controller2D.get();
         if (!pictureController) pictureController = GetComponent<GameController2D>();

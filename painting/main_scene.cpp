@@ -532,7 +532,6 @@ MainSceneObjects BuildMainScene() {
     // Singletons of the scene.
     GameObject::Create("AchievementManager")->AddComponent<AchievementManager>();
     auto* coins = GameObject::Create("CoinManager")->AddComponent<CoinManager>();
-    coins->balance = [] { return AndroidNativeCode::GetTotalCoinNum(); };
     GameObject::Create("TutorialManager")->AddComponent<TutorialManager>();
     GameObject::Create("SoundsManager")->AddComponent<SoundsManager>();
     auto* res = GameObject::Create("ResMgr")->AddComponent<ResMgr>();
@@ -576,7 +575,7 @@ MainSceneObjects BuildMainScene() {
     scene.topBar = &ui.topBar->gameObject();
     scene.paletteContent = ui.paletteContent;
     scene.switchColorPanel = &ui.switchPanel->gameObject();
-    coins->coinNumText = ui.coinText;
+    coins->totalCoinText = ui.coinText;
 
     // The controller, wired to the scene before it wakes.
     engine::ConstructionBatch batch;

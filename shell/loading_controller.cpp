@@ -1,10 +1,10 @@
 #include "shell/loading_controller.h"
 
-#include "economy/cross_scene_data_manager.h"
 #include "engine/core/game_object.h"
 #include "engine/core/scene_manager.h"
 #include "engine/core/singleton.h"
 #include "host/kiln_native_method.h"
+#include "host/scene_flow_state.h"
 #include "host/scene_names.h"
 #include "shell/mir_localize_mgr.h"
 
@@ -18,7 +18,7 @@ void LoadingController::Start() {
     if (instance != this) return;
     for (auto& step : startSteps)
         if (step) step();
-    CrossSceneDataManager::lastSceneName = engine::SceneManager::GetActiveScene().name();
+    SceneFlowState::lastSceneName = engine::SceneManager::GetActiveScene().name();
     engine::SceneManager::LoadSceneAsync("Home");
 }
 

@@ -105,8 +105,8 @@ TEST_F(ControllerScene, TheSceneStartsWithAPastelBackgroundTheBalanceAndTheEntry
     ASSERT_TRUE(OpenModel(model));
     const auto backgrounds = SceneColors::Backgrounds();
     EXPECT_NE(std::find(backgrounds.begin(), backgrounds.end(), gc().mainCamera->backgroundColor), backgrounds.end());
-    EXPECT_EQ(CoinManager::Instance->coinNumText->text, "120");
-    EXPECT_EQ(CoinManager::Instance->coinNumText->color, engine::Color::white());
+    EXPECT_EQ(CoinManager::Instance->totalCoinText->text, "120");
+    EXPECT_EQ(CoinManager::Instance->totalCoinText->color, engine::Color::white());
     EXPECT_EQ(gc().gameState, 0);
     EXPECT_FALSE(gc().isInTutorial);
     EXPECT_TRUE(Shown("Canvas/InGame/TopBar/Back"));
