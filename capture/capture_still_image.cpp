@@ -1,5 +1,6 @@
 #include "capture/capture_still_image.h"
 
+#include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/singleton.h"
 #include "engine/io/file_util.h"

@@ -191,10 +191,10 @@ void ExtendMainScene(MainSceneObjects& scene) {
     if (!gc) return;
     GameObject& controllerObject = gc->gameObject();
 
-    // The still camera draws the model only.
+    // The still camera draws what the scene's cameras draw, without the end card.
     CaptureStillImage* still = nullptr;
     if (engine::Camera* captureCamera = scene.rig.captureCamera) {
-        captureCamera->cullingMask = GameController::modelLayerMask;
+        captureCamera->cullingMask &= ~VideoRecorderController::kEndCardLayerMask;
         still = captureCamera->gameObject().AddComponent<CaptureStillImage>();
         still->Camera_ = captureCamera;
     }
