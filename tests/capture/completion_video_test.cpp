@@ -1,0 +1,175 @@
+// The completion video: a model painted to the end, OK, the model rebuilt in painting order
+// while the recorder writes an MP4 of the main and the assistant camera; the file as Debian's
+// ffprobe reads it; then the share panel's save and share of it.
+//
+// The scene's completion flow (OK -> completion rendering -> share panel) is not part of the
+// painting scene yet: OK and OnCaptureEnd are stood in for here by CompletionReplay (the same
+// pacing) and a handler that does what the flow's OnCaptureEnd does with the path.
+#include "capture_test_support.h"
+
+#include <cmath>
+
+#include "capture/capture_art.h"
+#include "capture/completion_replay.h"
+#include "capture/share_actions.h"
+#include "capture/video_recorder_controller.h"
+#include "engine/core/time.h"
+#include "painting/main_scene_art.h"
+
+namespace kiln::testing {
+namespace {
+
+using engine::Color32;
+
+class CompletionVideo : public CaptureScene {
+protected:
+    CompletionReplay* replay = nullptr;
+    std::vector<std::string> capturedPaths;
+
+    // The OK button starts the rebuild with the recording; the file's arrival opens the share
+    // panel (gameState 2) with the video's path.
+    void StandInForTheCompletionFlow() {
+        gc().hooks.onOK = [this] {
+            gc().progress.SaveDataOnExitPaint();
+            gc().gameState = 1;
+            replay = gc().gameObject().AddComponent<CompletionReplay>();
+            replay->StartCoroutine(replay->Play());
+        };
+        CompletionRecording::Current().onCaptureEnd = [this](const std::string& path) {
+            capturedPaths.push_back(path);
+            gc().capturedVideoPath = path;
+            gc().gameState = 2;
+        };
+    }
+};
+
+TEST_F(CompletionVideo, OKRecordsTheRebuildAsAnMp4ThatIsSavedAndShared) {
+    ASSERT_TRUE(OpenAndWait(WriteFlag()));
+    Settle(1.5);
+    PinchZoom(0.5f);
+    StandInForTheCompletionFlow();
+    // The player paints colour by colour with taps.
+    for (int c : {0, 1, 4}) {
+        ASSERT_TRUE(SelectColor(c));
+        for (MVVoxel v : VoxelsOfColor(c)) ASSERT_TRUE(TapVoxel(v)) << v;
+        h.RunFor(1.3);
+    }
+    ASSERT_TRUE(gc().IsAllColorFinished());
+    const std::vector<MVVoxel> order = gc().voxelDataModel->currentPaintedVoxelList;
+
+    ASSERT_TRUE(h.Click("Canvas/InGame/TopBar/OK"));
+    ASSERT_NE(replay, nullptr);
+    EXPECT_TRUE(engine::Exists(h.PersistentPath("Thumbnail/flag"))) << "OK saves the thumbnail with the progress";
+    VideoRecorderController* card = VideoRecorderController::Instance;
+    ASSERT_NE(card, nullptr);
+    EXPECT_FALSE(card->GetAssistantCamera()->gameObject().activeSelf());
+    // Recording: the assistant camera is on; the voxels come back in painting order.
+    ASSERT_TRUE(h.RunUntil([&] { return replay->started; }, 2.0));
+    EXPECT_TRUE(VideoCaptureManager::Instance->isRecording());
+    EXPECT_TRUE(card->GetAssistantCamera()->gameObject().activeInHierarchy());
+    h.RunFor(0.2);
+    EXPECT_TRUE(Voxel(order[0].x, order[0].y, order[0].z)->activeSelf());
+    EXPECT_FALSE(Voxel(order.back().x, order.back().y, order.back().z)->activeSelf());
+    // The end card shows for the last 1.2 s.
+    ASSERT_TRUE(h.RunUntil([&] { return card->endLogoShown(); }, 10.0));
+    const double cardShown = engine::Time::time();
+    ASSERT_TRUE(h.RunUntil([&] { return replay->finished; }, 3.0));
+    EXPECT_NEAR(replay->recordingStopped - cardShown, 1.2, 0.05);
+    EXPECT_FALSE(card->endLogoShown());
+    EXPECT_FALSE(card->GetAssistantCamera()->gameObject().activeSelf());
+    // The file is written off the main thread; its path arrives in a later frame.
+    ASSERT_TRUE(h.RunUntil([&] { return !capturedPaths.empty(); }, 60.0));
+    ASSERT_EQ(capturedPaths.size(), 1u);
+    const std::string video = capturedPaths[0];
+    EXPECT_EQ(video, h.TemporaryPath(".video/flag.mp4"));
+    EXPECT_EQ(gc().gameState, 2);
+    ASSERT_TRUE(engine::Exists(video));
+    Keep(video, "completion.mp4");
+
+    // What ffprobe reads: one H.264 video stream of 480 x 854 at 30 fps, no sound.
+    std::optional<nlohmann::json> probe = Probe(video);
+    ASSERT_TRUE(probe && probe->is_object()) << "ffprobe could not read " << video;
+    const nlohmann::json& streams = (*probe)["streams"];
+    ASSERT_EQ(streams.size(), 1u) << streams.dump();
+    const nlohmann::json& v = streams[0];
+    EXPECT_EQ(v["codec_type"], "video");
+    EXPECT_EQ(v["codec_name"], "h264");
+    EXPECT_EQ(v["width"], 480);
+    EXPECT_EQ(v["height"], 854);  // 1920 x 480 / 1080 = 853, made even
+    EXPECT_EQ(v["r_frame_rate"], "30/1");
+    EXPECT_EQ(v["avg_frame_rate"], "30/1");
+    EXPECT_EQ(v["pix_fmt"], "yuv420p");
+    // As long as the rendering recorded, to within one frame.
+    const double recorded = replay->recordingStopped - replay->recordingStarted;
+    const int frames = std::stoi(v["nb_frames"].get<std::string>());
+    const double duration = std::stod(v["duration"].get<std::string>());
+    EXPECT_NEAR(frames / 30.0, recorded, 1.0 / 30.0);
+    EXPECT_NEAR(duration, recorded, 1.0 / 30.0);
+    // 12 voxels (fewer than the 250 physics steps of 5 s) come back one every 5 / 12 s: the
+    // whole rendering is one physics step, 5 s, 2 s and the 1.2 s card, each of its 15 waits
+    // ending at the first 60 fps frame past its time.
+    EXPECT_GE(recorded, 0.02 + 5.0 + 2.0 + 1.2 - 1e-3);
+    EXPECT_LE(recorded, 0.02 + 5.0 + 2.0 + 1.2 + 15.0 / 60.0);
+    // A key frame every 90 frames (3 s), and only there.
+    const std::vector<bool> keys = KeyFrames(video);
+    ASSERT_EQ(int(keys.size()), frames);
+    for (int i = 0; i < frames; ++i) EXPECT_EQ(keys[size_t(i)], i % 90 == 0) << "frame " << i;
+    // The encoder's own settings as written into the stream.
+    const std::string bytes = Read(video);
+    EXPECT_NE(bytes.find("bitrate=5909"), std::string::npos);
+    EXPECT_NE(bytes.find("keyint=90"), std::string::npos);
+
+    // The pictures: the scene before the card, the end card over everything at the end.
+    const std::optional<engine::Image> scene = VideoFrame(video, frames - 50, h.root() + "/scene.png");
+    const std::optional<engine::Image> last = VideoFrame(video, frames - 1, h.root() + "/last.png");
+    ASSERT_TRUE(scene && last);
+    const Color32 background = Color32::From(gc().mainCamera->backgroundColor);
+    const Color32 cardColour = Color32::From(CaptureArt::kEndCardBackground);
+    EXPECT_LE(Distance(scene->At(4, 4), background), 6) << scene->At(4, 4);
+    EXPECT_LE(Distance(last->At(4, 4), cardColour), 6) << last->At(4, 4);
+    int logo = 0;
+    for (int y = 0; y < last->height; y += 2)
+        for (int x = 0; x < last->width; x += 2)
+            if (Distance(last->At(x, y), Color32::From(SceneColors::kAccent)) < 40) ++logo;
+    EXPECT_GT(logo, 1000) << "the logo's cube shows on the end card";
+
+    // The share panel: save it (the copy exists) and share it (method 2 with the path).
+    const std::string copy = ShareActions::OnClickSave(1);
+    EXPECT_EQ(copy, h.root() + "/media/VoxelVideo/flag.mp4");
+    EXPECT_EQ(Read(copy), bytes);
+    EXPECT_EQ(h.host().Calls("refreshVideoFolder").at(0).args, (engine::HostArgs{copy}));
+    ShareActions::OnClickShare(1);
+    ASSERT_EQ(h.host().Count("shareMore"), 1u);
+    EXPECT_EQ(h.host().Calls("shareMore")[0].args.back().AsString(), video);
+}
+
+TEST_F(CompletionVideo, ASecondRecordingWaitsForTheFirstFileAndAFailedOneStillReportsBack) {
+    ASSERT_TRUE(OpenAndWait(WriteFlag()));
+    Settle(1.0);
+    StandInForTheCompletionFlow();
+    const CompletionRecording& rec = CompletionRecording::Current();
+    ASSERT_TRUE(rec.StartRecordVideo());
+    EXPECT_FALSE(rec.StartRecordVideo()) << "one recording at a time";
+    h.RunFor(0.5);
+    rec.StopRecordVideo();
+    EXPECT_FALSE(rec.StartRecordVideo()) << "not while the file is being written";
+    ASSERT_TRUE(h.RunUntil([&] { return !capturedPaths.empty(); }, 30.0));
+    EXPECT_TRUE(engine::Exists(capturedPaths[0]));
+
+    // A video that cannot be written (its folder is a file) still reaches the handler, with
+    // no path, so the flow can move on to the share panel.
+    capturedPaths.clear();
+    engine::DeleteDirectory(h.TemporaryPath(".video"));
+    Write(h.TemporaryPath(".video"), "a file where the folder should be");
+    VideoCaptureManager::Instance->outputPath = h.TemporaryPath(".video/x/flag.mp4");
+    gc().currentFilename.clear();  // keeps the output path set above
+    ASSERT_TRUE(rec.StartRecordVideo());
+    h.RunFor(0.3);
+    rec.StopRecordVideo();
+    ASSERT_TRUE(h.RunUntil([&] { return !capturedPaths.empty(); }, 30.0));
+    EXPECT_EQ(capturedPaths[0], "");
+    EXPECT_TRUE(h.LogContains("The video could not be written"));
+}
+
+}  // namespace
+}  // namespace kiln::testing
