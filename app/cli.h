@@ -34,5 +34,7 @@ int RunInfo(const std::vector<std::string>& args);
 int RunSamples(const std::vector<std::string>& args);
 int RunPlay(const std::vector<std::string>& args);
 int RunRender(const std::vector<std::string>& args);
+int RunThumbnails(const std::vector<std::string>& args);
+int RunVideo(const std::vector<std::string>& args);
 
 }  // namespace kiln::app

@@ -13,6 +13,8 @@ const std::vector<Verb>& Verbs() {
         {"play", "the game: a window with the desktop host, or headless play", "kiln play [--headless] [--script FILE]", RunPlay},
         {"render", "draws a model or picture as the painting scene frames it", "kiln render FILE --out PNG", RunRender},
         {"samples", "writes the sample gallery into a folder", "kiln samples DIR", RunSamples},
+        {"thumbnails", "the batch tool: thumbnails of every model in a folder", "kiln thumbnails DIR [--out OUTDIR]", RunThumbnails},
+        {"video", "the completion video of a model painted colour by colour", "kiln video FILE --out MP4", RunVideo},
     };
     return verbs;
 }
