@@ -1,0 +1,95 @@
+// The completion video as the painting scene makes it: a level-3 Menger sponge (27 x 27 x 27
+// cells, 8 000 voxels, the outside ones shown) painted, then rebuilt in painting order while
+// the recorder draws the main camera and the assistant camera (with the end card) into
+// 480 x 854 frames and encodes them on its thread. The game loop runs as fast as the machine
+// goes (50 frames per second of game time); the figure is seconds of video per second of wall
+// time from the start of the rebuild until the file is finished (llvmpipe draws on the CPU, so
+// it is this machine's figure, drawing included; the encoder alone is in video_bench).
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <string>
+
+#include "capture/completion_recording.h"
+#include "capture/completion_replay.h"
+#include "capture/painting_capture.h"
+#include "capture/video_capture_manager.h"
+#include "core/vox_shapes.h"
+#include "core/vox_writer.h"
+#include "engine/core/engine.h"
+#include "engine/host/message_receiver.h"
+#include "engine/io/file_util.h"
+#include "engine/testing/harness.h"
+#include "engine/video/video_recorder.h"
+#include "host/kiln_native_method.h"
+#include "painting/game_controller.h"
+#include "painting/main_scene.h"
+#include "shell/loading_controller.h"
+#include "shell/tutorial_manager.h"
+
+namespace {
+
+using namespace kiln;
+
+double Now() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
+
+void BM_CompletionVideo_480x854_MengerSpongeL3_8000voxels_scene_llvmpipe(benchmark::State& state) {
+    engine::Harness h({.screenWidth = 1080, .screenHeight = 1920, .framesPerSecond = 50});
+    TutorialManager::SetIsTutorialLevelFinished(true);
+    RegisterShellScenes();
+    ClearMainSceneExtensions();
+    RegisterMainScene();
+    InstallPaintingCapture();
+    std::string video;
+    bool reported = false;
+    CompletionRecording::Current().onCaptureEnd = [&](const std::string& path) {
+        video = path;
+        reported = true;
+    };
+    h.LoadScene("Loading");
+    h.RunFor(0.2);
+    const std::string model = h.root() + "/sponge.vox";
+    if (!VoxWriter::FromGrid(VoxShapes::MengerSponge(3)).Save(model)) {
+        state.SkipWithError("could not write the model");
+        return;
+    }
+    const std::string receiver(KilnNativeMethod::kReceiverName);
+    engine::SendMessage(receiver, "SetSelectedVoxelInfo", "1,sponge,0,0,Kiln,,0,bench," + model);
+    engine::SendMessage(receiver, "DisableTutorial", "");
+    engine::SendMessage(receiver, "EntryMainScene", "");
+    if (!h.RunUntil([] { return GameController::instance && GameController::instance->voxfileLoaded && GameController::instance->enableTapping; }, 20)) {
+        state.SkipWithError("the model did not open");
+        return;
+    }
+    GameController& gc = *GameController::instance;
+    const int painted = CompletionReplay::PaintAllColourByColour(gc);
+    h.RunFor(1.0);
+    double videoSeconds = 0, mainThread = 0;
+    int frames = 0;
+    for (auto _ : state) {
+        reported = false;
+        auto* replay = gc.gameObject().AddComponent<CompletionReplay>();
+        const double begin = Now();
+        replay->StartCoroutine(replay->Play());
+        if (!h.RunUntil([&] { return replay->finished; }, 60) || !h.RunUntil([&] { return reported; }, 600) || video.empty()) {
+            state.SkipWithError("the recording failed");
+            return;
+        }
+        state.SetIterationTime(Now() - begin);
+        videoSeconds += replay->recordingStopped - replay->recordingStarted;
+        if (auto* recorder = VideoCaptureManager::Instance->videoRecorder.get()) {
+            mainThread += recorder->captureSeconds();
+            frames += recorder->framesWritten();
+        }
+        engine::Destroy(replay);
+        h.Step();
+    }
+    state.counters["voxels"] = painted;
+    state.counters["x_realtime"] = benchmark::Counter(videoSeconds, benchmark::Counter::kIsRate);
+    state.counters["main_thread_ms_per_frame"] = frames ? mainThread / frames * 1e3 : 0;
+    CompletionRecording::Current().onCaptureEnd = nullptr;
+}
+BENCHMARK(BM_CompletionVideo_480x854_MengerSpongeL3_8000voxels_scene_llvmpipe)
+    ->Unit(benchmark::kSecond)->UseManualTime()->Iterations(2);
+
+}  // namespace
