@@ -10,6 +10,7 @@
 #include "capture/completion_recording.h"
 #include "capture/main_camera_capture.h"
 #include "capture/share_actions.h"
+#include "capture/share_panel_calls.h"
 #include "capture/video_capture_manager.h"
 #include "capture/video_recorder_controller.h"
 #include "engine/core/game_object.h"
@@ -249,6 +250,20 @@ void ExtendMainScene(MainSceneObjects& scene) {
     };
     rec.setEndLogoState = [recorderRef](bool state) {
         if (VideoRecorderController* r = recorderRef.get()) r->SetEndLogoState(state);
+    };
+
+    SharePanelCalls& panel = SharePanelCalls::Current();
+    panel.onClickSave = [](int type) { ShareActions::OnClickSave(type); };
+    panel.onClickShare = [](int type) { ShareActions::OnClickShare(type); };
+    panel.onClickInstagram = [](int type) { ShareActions::OnClickInstagram(type); };
+    panel.shareByClipboarManager = [] { ShareActions::ShareByClipboarManager(); };
+    panel.skipInstagramPage = [] { ShareActions::SkipInstagramPage(); };
+    panel.displayBioButton = [](engine::GameObject* button) { ShareActions::DisplayBioButton(button); };
+    panel.captureHDScreenShot = [captureRef] {
+        if (CaptureController* c = captureRef.get()) c->CaptureHDScreenShot();
+    };
+    panel.onCloseCaptureFrame = [captureRef] {
+        if (CaptureController* c = captureRef.get()) c->OnCloseCaptureFrame();
     };
 }
 

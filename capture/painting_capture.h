@@ -10,7 +10,8 @@
 //   - builds the screenshot frame ("CaptureFrameCanvas": BackgroundImg/FrameImage with
 //     CaptureRawImage, WaterMark, Save, Share and Close) and the camera flash ("CaptureFlash");
 //   - plugs the thumbnail into the progress save, the capture set-up and the batch tool into the
-//     controller's hooks, and fills CompletionRecording for the completion rendering.
+//     controller's hooks, and fills CompletionRecording (the completion rendering's calls) and
+//     SharePanelCalls (the share panel's buttons).
 //
 // Call once per program (or per test) after RegisterMainScene; ClearMainSceneExtensions
 // removes it with the others.

@@ -12,6 +12,7 @@
 #include "capture/capture_art.h"
 #include "capture/completion_replay.h"
 #include "capture/share_actions.h"
+#include "capture/share_panel_calls.h"
 #include "capture/video_recorder_controller.h"
 #include "engine/core/time.h"
 #include "painting/main_scene_art.h"
@@ -133,12 +134,13 @@ TEST_F(CompletionVideo, OKRecordsTheRebuildAsAnMp4ThatIsSavedAndShared) {
             if (Distance(last->At(x, y), Color32::From(SceneColors::kAccent)) < 40) ++logo;
     EXPECT_GT(logo, 1000) << "the logo's cube shows on the end card";
 
-    // The share panel: save it (the copy exists) and share it (method 2 with the path).
-    const std::string copy = ShareActions::OnClickSave(1);
-    EXPECT_EQ(copy, h.root() + "/media/VoxelVideo/flag.mp4");
+    // The share panel's buttons: save it (the copy exists) and share it (method 2 with the path).
+    SharePanelCalls::Current().OnClickSave(1);
+    const std::string copy = h.root() + "/media/VoxelVideo/flag.mp4";
+    ASSERT_TRUE(engine::Exists(copy));
     EXPECT_EQ(Read(copy), bytes);
     EXPECT_EQ(h.host().Calls("refreshVideoFolder").at(0).args, (engine::HostArgs{copy}));
-    ShareActions::OnClickShare(1);
+    SharePanelCalls::Current().OnClickShare(1);
     ASSERT_EQ(h.host().Count("shareMore"), 1u);
     EXPECT_EQ(h.host().Calls("shareMore")[0].args.back().AsString(), video);
 }

@@ -5,6 +5,7 @@
 #include "capture/capture_art.h"
 #include "capture/main_camera_capture.h"
 #include "capture/share_actions.h"
+#include "capture/share_panel_calls.h"
 #include "engine/io/paths.h"
 #include "engine/render/graphics.h"
 #include "engine/render/texture.h"
@@ -60,7 +61,8 @@ TEST_F(ShareScene, TheHDScreenshotIsTheCentreSquareWithTheWatermarkAndTheFrameSh
     const engine::Image centre = MainCameraCapture::CropRows(full, 1024, 398);
     ASSERT_FALSE(gc().captureFrameCanvas->activeSelf());
 
-    CaptureController::instance->CaptureHDScreenShot();
+    // The share panel's camera button.
+    SharePanelCalls::Current().CaptureHDScreenShot();
     const std::string path = h.TemporaryPath("captured/VoxelImage1700000000.png");
     ASSERT_TRUE(engine::Exists(path));
     Keep(path, "hd_screenshot.png");
