@@ -9,10 +9,12 @@
 #include "capture/completion_recording.h"
 #include "capture/completion_replay.h"
 #include "capture/painting_capture.h"
+#include "capture/video_capture_manager.h"
 #include "engine/core/engine.h"
 #include "engine/io/file_util.h"
 #include "engine/io/paths.h"
 #include "engine/testing/harness.h"
+#include "engine/video/video_recorder.h"
 #include "painting/game_controller.h"
 #include "painting/main_scene.h"
 #include "shell/loading_controller.h"
@@ -81,7 +83,10 @@ int RunVideo(const std::vector<std::string>& in) {
     replay->StartCoroutine(replay->Play());
     if (!h.RunUntil([&] { return replay->finished; }, 60.0) || !replay->started)
         return Fail("the recording of " + file + " did not start");
-    if (!h.RunUntil([&] { return reported; }, 600.0)) return Fail("the video of " + file + " was not finished");
+    // The encoder finishes the file on its own thread, in wall time.
+    if (VideoCaptureManager* v = VideoCaptureManager::Instance)
+        if (engine::VideoRecorder* r = v->videoRecorder.get()) r->WaitForEncoder(600.0);
+    if (!h.RunUntil([&] { return reported; }, 5.0)) return Fail("the video of " + file + " was not finished");
     if (video.empty() || !engine::Exists(video)) return Fail("the video of " + file + " could not be written (see the log above)");
     if (!engine::CopyFile(video, out)) return Fail("could not write " + out);
     std::printf("%s: %d voxels, %.2f s\n", out.c_str(), painted, replay->recordingStopped - replay->recordingStarted);

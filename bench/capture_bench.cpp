@@ -71,7 +71,9 @@ void BM_CompletionVideo_480x854_MengerSpongeL3_8000voxels_scene_llvmpipe(benchma
         auto* replay = gc.gameObject().AddComponent<CompletionReplay>();
         const double begin = Now();
         replay->StartCoroutine(replay->Play());
-        if (!h.RunUntil([&] { return replay->finished; }, 60) || !h.RunUntil([&] { return reported; }, 600) || video.empty()) {
+        bool done = h.RunUntil([&] { return replay->finished; }, 60);
+        if (engine::VideoRecorder* r = VideoCaptureManager::Instance->videoRecorder.get()) done = done && r->WaitForEncoder(600);
+        if (!done || !h.RunUntil([&] { return reported; }, 5) || video.empty()) {
             state.SkipWithError("the recording failed");
             return;
         }

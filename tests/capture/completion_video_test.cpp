@@ -15,6 +15,7 @@
 #include "capture/share_panel_calls.h"
 #include "capture/video_recorder_controller.h"
 #include "engine/core/time.h"
+#include "engine/video/video_recorder.h"
 #include "painting/main_scene_art.h"
 
 namespace kiln::testing {
@@ -41,6 +42,13 @@ protected:
             gc().capturedVideoPath = path;
             gc().gameState = 2;
         };
+    }
+    // The encoder works in wall time on its own thread (however fast the frames go here): wait
+    // for it, then for the frame that hands the path over.
+    bool WaitForVideo() {
+        if (VideoCaptureManager* v = VideoCaptureManager::Instance)
+            if (engine::VideoRecorder* r = v->videoRecorder.get(); r && !r->WaitForEncoder(120.0)) return false;
+        return h.RunUntil([&] { return !capturedPaths.empty(); }, 1.0);
     }
 };
 
@@ -79,7 +87,7 @@ TEST_F(CompletionVideo, OKRecordsTheRebuildAsAnMp4ThatIsSavedAndShared) {
     EXPECT_FALSE(card->endLogoShown());
     EXPECT_FALSE(card->GetAssistantCamera()->gameObject().activeSelf());
     // The file is written off the main thread; its path arrives in a later frame.
-    ASSERT_TRUE(h.RunUntil([&] { return !capturedPaths.empty(); }, 60.0));
+    ASSERT_TRUE(WaitForVideo());
     ASSERT_EQ(capturedPaths.size(), 1u);
     const std::string video = capturedPaths[0];
     EXPECT_EQ(video, h.TemporaryPath(".video/flag.mp4"));
@@ -155,7 +163,7 @@ TEST_F(CompletionVideo, ASecondRecordingWaitsForTheFirstFileAndAFailedOneStillRe
     h.RunFor(0.5);
     rec.StopRecordVideo();
     EXPECT_FALSE(rec.StartRecordVideo()) << "not while the file is being written";
-    ASSERT_TRUE(h.RunUntil([&] { return !capturedPaths.empty(); }, 30.0));
+    ASSERT_TRUE(WaitForVideo());
     EXPECT_TRUE(engine::Exists(capturedPaths[0]));
 
     // A video that cannot be written (its folder is a file) still reaches the handler, with
@@ -168,7 +176,7 @@ TEST_F(CompletionVideo, ASecondRecordingWaitsForTheFirstFileAndAFailedOneStillRe
     ASSERT_TRUE(rec.StartRecordVideo());
     h.RunFor(0.3);
     rec.StopRecordVideo();
-    ASSERT_TRUE(h.RunUntil([&] { return !capturedPaths.empty(); }, 30.0));
+    ASSERT_TRUE(WaitForVideo());
     EXPECT_EQ(capturedPaths[0], "");
     EXPECT_TRUE(h.LogContains("The video could not be written"));
 }
