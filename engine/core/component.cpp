@@ -4,11 +4,17 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/core/runtime.h"
 #include "engine/core/runtime_state.h"
 
 namespace engine {
 
-Component::~Component() = default;
+static_assert(sizeof(Component) <= 32, "a component's own state stays small: there are several per voxel");
+
+Component::~Component() {
+    // Normally released when it was destroyed; one deleted some other way must not stay listed.
+    if (hookRecord_ >= 0 && Runtime::HasCurrent()) lifecycle::ReleaseHooks(*this);
+}
 
 Transform& Component::transform() const { return gameObject_->transform(); }
 const std::string& Component::name() const { return gameObject_->name(); }
@@ -28,23 +34,40 @@ void Component::SetEnabled(bool value) {
 namespace lifecycle {
 
 void RegisterHooks(Component& c) {
+    if (!(c.hooks_ & 15u)) return;
     RuntimeState& st = State();
+    HookRecord& rec = detail::HookRecordAccess::Of(st, c);
     for (int i = 0; i < 4; ++i) {
-        if (!(c.hooks_ & (1 << i)) || c.listIndex_[i] >= 0) continue;
-        c.listIndex_[i] = int32_t(st.lists[i].size());
+        if (!(c.hooks_ & (1 << i)) || rec.listIndex[i] >= 0) continue;
+        rec.listIndex[i] = int32_t(st.lists[i].size());
         st.lists[i].push_back(&c);
     }
 }
 
 void UnregisterHooks(Component& c) {
     RuntimeState& st = State();
+    HookRecord* rec = detail::HookRecordAccess::Find(st, c);
+    if (!rec) return;
     for (int i = 0; i < 4; ++i) {
-        int32_t at = c.listIndex_[i];
+        int32_t at = rec->listIndex[i];
         if (at < 0) continue;
         st.lists[i][size_t(at)] = nullptr;
         st.listHoles[i] = true;
-        c.listIndex_[i] = -1;
+        rec->listIndex[i] = -1;
     }
+}
+
+void ReleaseHooks(Component& c) {
+    RuntimeState& st = State();
+    HookRecord* rec = detail::HookRecordAccess::Find(st, c);
+    if (!rec) return;
+    UnregisterHooks(c);
+    if (c.startQueued_) {
+        size_t at = size_t(rec->pendingStart);
+        if (at < st.pendingStart.size() && st.pendingStart[at] == &c) st.pendingStart[at] = nullptr;
+        c.startQueued_ = false;
+    }
+    detail::HookRecordAccess::Release(st, c);
 }
 
 void ComponentBecameActive(Component& c) {
@@ -65,7 +88,7 @@ void ComponentBecameActive(Component& c) {
                 return;
             }
             c.startQueued_ = true;
-            c.pendingStartIndex_ = int32_t(st.pendingStart.size());
+            detail::HookRecordAccess::Of(st, c).pendingStart = int32_t(st.pendingStart.size());
             st.pendingStart.push_back(&c);
         }
     }
@@ -83,12 +106,7 @@ void DestroyComponentNow(Component& c) {
     MarkDestroyRequested(c);
     ComponentBecameInactive(c);
     StopRoutinesOf(c);
-    if (c.startQueued_) {
-        size_t at = size_t(c.pendingStartIndex_);
-        if (at < st.pendingStart.size() && st.pendingStart[at] == &c) st.pendingStart[at] = nullptr;
-        c.startQueued_ = false;
-        c.pendingStartIndex_ = -1;
-    }
+    ReleaseHooks(c);  // out of the start queue too
     if (c.awoken_) c.OnDestroy();
     StopRoutinesOf(c);  // OnDestroy may have started one
     auto it = st.singletonSlots.find(&c);

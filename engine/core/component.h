@@ -32,6 +32,7 @@ inline uint16_t ComponentTypeId() {
 int8_t& ComponentTypeRelation(uint16_t exact, uint16_t target);
 template <typename T>
 T* ComponentCast(Component* c);
+struct HookRecordAccess;
 }  // namespace detail
 
 namespace lifecycle {
@@ -42,6 +43,8 @@ void UnregisterHooks(Component& c);
 void StopRoutinesOf(Component& c);
 void DestroyComponentNow(Component& c);
 void DeleteObjectTree(GameObject* obj);
+// Leaves the hook lists and the start queue and gives the hook record back.
+void ReleaseHooks(Component& c);
 }  // namespace lifecycle
 
 class Component : public Object {
@@ -94,16 +97,22 @@ private:
     friend void lifecycle::UnregisterHooks(Component&);
     friend void lifecycle::DestroyComponentNow(Component&);
     friend void lifecycle::DeleteObjectTree(GameObject*);
-    GameObject* gameObject_ = nullptr;
-    bool enabled_ = true;
-    bool awoken_ = false;
-    bool started_ = false;
-    bool enableCalled_ = false;  // OnEnable ran without a matching OnDisable
-    bool startQueued_ = false;
-    uint8_t hooks_ = 0;          // which of Update / FixedUpdate / LateUpdate / pause it overrides
+    friend void lifecycle::ReleaseHooks(Component&);
+    friend struct detail::HookRecordAccess;
+    // (laid out to pack: hooks_ and typeId_ fill the bytes after Object's own, and the flags
+    // come last so that a derived class's small fields fill the bytes after them; one voxel has
+    // several components)
+    uint8_t hooks_ = 0;          // which of Update / FixedUpdate / LateUpdate / pause / Start it overrides
     uint16_t typeId_ = 0;        // ComponentTypeId of its own class (0: not known)
-    int32_t listIndex_[4] = {-1, -1, -1, -1};
-    int32_t pendingStartIndex_ = -1;
+    GameObject* gameObject_ = nullptr;
+    // Where it sits in the runtime's per-frame hook lists and start queue: a record of the
+    // runtime's, only for components that have hooks or a Start to run (-1: none).
+    int32_t hookRecord_ = -1;
+    bool enabled_ : 1 = true;
+    bool awoken_ : 1 = false;
+    bool started_ : 1 = false;
+    bool enableCalled_ : 1 = false;  // OnEnable ran without a matching OnDisable
+    bool startQueued_ : 1 = false;
 };
 
 namespace detail {

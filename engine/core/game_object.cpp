@@ -9,6 +9,7 @@
 namespace engine {
 
 GameObject::GameObject(std::string name) : name_(std::move(name)), transform_(*this) {}
+static_assert(sizeof(GameObject) <= 168, "one per voxel: keep it small");
 
 GameObject::~GameObject() = default;
 
@@ -16,7 +17,7 @@ GameObject* GameObject::Create(std::string name, Transform* parent) {
     RuntimeState& st = State();
     auto* go = new GameObject(std::move(name));
     if (parent) {
-        parent->InsertChild(&go->transform_, parent->children_.size());
+        parent->InsertChild(&go->transform_, size_t(parent->childCount()));
         go->sceneHandle_ = parent->gameObject().sceneHandle_;
         go->activeInHierarchy_ = parent->gameObject().activeInHierarchy_;
     } else {
@@ -99,7 +100,6 @@ void GameObject::Attach(std::unique_ptr<Component> c, uint8_t hooks, uint16_t ty
     comp.gameObject_ = this;
     comp.hooks_ = hooks;
     comp.typeId_ = typeId;
-    if (components_.empty()) components_.reserve(3);
     components_.push_back(std::move(c));
     if (st.batchDepth > 0) {
         // the batch end wakes every component of the object, once

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/component_list.h"
 #include "engine/core/object.h"
 #include "engine/core/transform.h"
 
@@ -110,7 +111,7 @@ public:
             if (T* c = t->gameObject().GetComponent<T>()) return c;
         return nullptr;
     }
-    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    const ComponentList& components() const { return components_; }
 
 private:
     friend class Runtime;
@@ -124,15 +125,16 @@ private:
     void Attach(std::unique_ptr<Component> c, uint8_t hooks, uint16_t typeId);
     void UpdateActiveInHierarchy(bool parentActive);
 
-    std::string name_;
-    Transform transform_;
-    std::vector<std::unique_ptr<Component>> components_;
-    int sceneHandle_ = 0;
-    uint16_t tag_ = 0;  // 0 is "Untagged"
+    // (small fields first: they pack into the bytes after Object's own)
     uint8_t layer_ = 0;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;
+    uint16_t tag_ = 0;      // 0 is "Untagged"
     bool inBatch_ = false;  // listed in the open construction batch
+    int sceneHandle_ = 0;
+    std::string name_;
+    Transform transform_;
+    ComponentList components_;
 };
 
 template <typename T> T* Component::GetComponent() const { return gameObject_->GetComponent<T>(); }

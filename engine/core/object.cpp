@@ -2,54 +2,63 @@
 
 #include <vector>
 
+#include "engine/core/object_pool.h"
+
 namespace engine {
 namespace {
 
-// Slot table of live objects: id = generation << 32 | slot. Generations grow on reuse, so a
-// stale id never matches a new object in the same slot.
+// Slot table of objects: an object's id is generation << 32 | slot. A slot's generation is odd
+// while its object lives and even once it is gone; it grows on every change, so a stale id
+// never matches a new object in the same slot.
 struct Registry {
     std::vector<uint32_t> generation;
-    std::vector<uint8_t> alive;
     std::vector<uint32_t> freeSlots;
 };
 
 Registry& Reg() {
-    static Registry r;
-    return r;
+    static Registry* r = new Registry();  // never destroyed: objects may outlive static destructors
+    return *r;
 }
 
 }  // namespace
 
+void* Object::operator new(std::size_t size) { return ObjectPool::Allocate(size); }
+void* Object::operator new(std::size_t size, std::align_val_t align) { return ::operator new(size, align); }
+void Object::operator delete(void* p, std::size_t size) { ObjectPool::Free(p, size); }
+void Object::operator delete(void* p, std::size_t, std::align_val_t align) { ::operator delete(p, align); }
+
 Object::Object() {
     Registry& r = Reg();
-    uint32_t slot;
     if (!r.freeSlots.empty()) {
-        slot = r.freeSlots.back();
+        slot_ = r.freeSlots.back();
         r.freeSlots.pop_back();
-        ++r.generation[slot];
+        ++r.generation[slot_];
     } else {
-        slot = uint32_t(r.generation.size());
+        slot_ = uint32_t(r.generation.size());
         r.generation.push_back(1);
-        r.alive.push_back(0);
     }
-    r.alive[slot] = 1;
-    id_ = (uint64_t(r.generation[slot]) << 32) | slot;
 }
 
 Object::~Object() {
     Registry& r = Reg();
-    uint32_t slot = uint32_t(id_ & 0xffffffffu);
-    r.alive[slot] = 0;
-    r.freeSlots.push_back(slot);
+    ++r.generation[slot_];
+    r.freeSlots.push_back(slot_);
 }
+
+uint64_t Object::instanceId() const { return (uint64_t(Reg().generation[slot_]) << 32) | slot_; }
 
 void MarkDestroyRequested(Object& o) { o.destroyRequested_ = true; }
 
 bool Object::IsAlive(uint64_t id) {
     if (id == 0) return false;
-    Registry& r = Reg();
-    uint32_t slot = uint32_t(id & 0xffffffffu);
-    return slot < r.generation.size() && r.alive[slot] && r.generation[slot] == uint32_t(id >> 32);
+    const Registry& r = Reg();
+    const uint32_t slot = uint32_t(id & 0xffffffffu);
+    return slot < r.generation.size() && r.generation[slot] == uint32_t(id >> 32) && (r.generation[slot] & 1u);
+}
+
+bool Object::IsAlive(const Object* o) {
+    // an object that is still being used is alive; a deleted one has no readable slot
+    return o && IsAlive(o->instanceId());
 }
 
 }  // namespace engine

@@ -1,6 +1,8 @@
 #pragma once
 // The base of every scene object and component: an identity that survives deletion checks.
+#include <cstddef>
 #include <cstdint>
+#include <new>
 #include <string>
 
 namespace engine {
@@ -15,19 +17,27 @@ public:
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
 
-    uint64_t instanceId() const { return id_; }
+    // Scene objects and components come from the object pool (no per-object heap header).
+    static void* operator new(std::size_t size);
+    static void* operator new(std::size_t size, std::align_val_t align);
+    static void operator delete(void* p, std::size_t size);
+    static void operator delete(void* p, std::size_t size, std::align_val_t align);
+
+    // Unique among all objects of the process, also after deletion (generation << 32 | slot).
+    uint64_t instanceId() const;
     // True until the object is deleted (a destroy request still counts as alive until the end of the frame).
     static bool IsAlive(uint64_t id);
-    static bool IsAlive(const Object* o) { return o && IsAlive(o->id_); }
+    static bool IsAlive(const Object* o);
     bool destroyRequested() const { return destroyRequested_; }
+
+private:
+    uint32_t slot_;  // in the table of live objects; the table holds its generation
 
 protected:
     bool destroyRequested_ = false;
+    // (derived classes may pack small fields into the three bytes that follow)
     friend class Runtime;
     friend void MarkDestroyRequested(Object& o);
-
-private:
-    uint64_t id_;
 };
 
 // A weak reference: reads as null once the object is gone, like the engine's object references.

@@ -2,6 +2,7 @@
 // Templates ("prefabs"): builder functions registered by resource path. Instantiating one runs
 // its builder; lifecycle calls (Awake, OnEnable) of the new objects run after the builder has
 // set them up, as when a stored template is loaded.
+#include <cstddef>
 #include <functional>
 #include <string>
 
@@ -16,6 +17,9 @@ class Resources {
 public:
     static void RegisterTemplate(const std::string& path, TemplateBuilder builder);
     static bool HasTemplate(const std::string& path);
+    // The builder registered at `path`, or null; for callers that instantiate one template many
+    // times inside their own construction batch (copy it: a builder may register templates).
+    static const TemplateBuilder* FindTemplate(const std::string& path);
     // Null, with a log line, when no template has this path.
     static GameObject* Instantiate(const std::string& path, Transform* parent = nullptr);
     template <typename T>
@@ -40,6 +44,8 @@ private:
 class ConstructionBatch {
 public:
     ConstructionBatch();
+    // The same, with room for this many objects made in it.
+    explicit ConstructionBatch(size_t expectedObjects);
     ~ConstructionBatch();
     ConstructionBatch(const ConstructionBatch&) = delete;
     ConstructionBatch& operator=(const ConstructionBatch&) = delete;

@@ -25,7 +25,7 @@ void CreateDefaultScene(RuntimeState& st);
 struct RuntimeAccess {
     static void Start(Component& c) {
         c.startQueued_ = false;
-        c.pendingStartIndex_ = -1;
+        if (HookRecord* rec = detail::HookRecordAccess::Find(State(), c)) rec->pendingStart = -1;
         if (c.started_ || !c.isActiveAndEnabled() || c.destroyRequested()) return;
         c.started_ = true;
         c.Start();
@@ -34,7 +34,9 @@ struct RuntimeAccess {
         auto& v = g.components_;
         v.erase(std::remove_if(v.begin(), v.end(), [c](const std::unique_ptr<Component>& p) { return p.get() == c; }), v.end());
     }
-    static void SetListIndex(Component& c, int list, int32_t index) { c.listIndex_[list] = index; }
+    static void SetListIndex(RuntimeState& st, Component& c, int list, int32_t index) {
+        detail::HookRecordAccess::Find(st, c)->listIndex[list] = index;
+    }
 };
 
 namespace {
@@ -57,7 +59,7 @@ void CompactList(RuntimeState& st, int i) {
     size_t w = 0;
     for (size_t r = 0; r < v.size(); ++r) {
         if (!v[r]) continue;
-        RuntimeAccess::SetListIndex(*v[r], i, int32_t(w));
+        RuntimeAccess::SetListIndex(st, *v[r], i, int32_t(w));
         v[w++] = v[r];
     }
     v.resize(w);
@@ -139,6 +141,7 @@ Runtime::~Runtime() {
         while (!s->roots_.empty()) lifecycle::DeleteObjectTree(s->roots_.back());
     }
     detail::DestroyAllRoutines();
+    systemsById_.clear();
     st.systems.clear();
     st.systemsByType.clear();
     g_current = (outer == this) ? previous_ : outer;
@@ -160,6 +163,16 @@ Clock& Runtime::clock() { return *state_->clock; }
 System* Runtime::FindSystem(std::type_index type) {
     auto it = state_->systemsByType.find(type);
     return it == state_->systemsByType.end() ? nullptr : it->second;
+}
+
+size_t detail::NewSystemTypeId() {
+    static size_t next = 0;
+    return next++;
+}
+
+void Runtime::Remember(size_t id, System* s) {
+    if (id >= systemsById_.size()) systemsById_.resize(id + 1, nullptr);
+    systemsById_[id] = s;
 }
 
 System& Runtime::AddSystem(std::type_index type, std::unique_ptr<System> system) {
@@ -234,6 +247,12 @@ void Runtime::Tick(double deltaSeconds) {
 
 ConstructionBatch::ConstructionBatch() { ++State().batchDepth; }
 
+ConstructionBatch::ConstructionBatch(size_t expectedObjects) {
+    RuntimeState& st = State();
+    ++st.batchDepth;
+    st.batchObjects.reserve(st.batchObjects.size() + expectedObjects);
+}
+
 ConstructionBatch::~ConstructionBatch() {
     RuntimeState& st = State();
     if (--st.batchDepth > 0) return;
@@ -302,7 +321,7 @@ void DeleteObjectTree(GameObject* root) {
     }
     for (auto it = order.rbegin(); it != order.rend(); ++it) {
         GameObject* g = *it;
-        g->transform().children_.clear();
+        g->transform().kids_.reset();
         delete g;
     }
 }

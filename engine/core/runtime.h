@@ -7,8 +7,10 @@
 // (FixedUpdate, systems' fixed step, WaitForFixedUpdate routines; 0.02 s accumulated over
 // frames) → Update → routines → systems after update (tweens) → LateUpdate → systems after late
 // update → render → end-of-frame routines → deferred destroys → scene loads → systems' frame end.
+#include <cstddef>
 #include <memory>
 #include <typeindex>
+#include <vector>
 
 #include "engine/core/clock.h"
 #include "engine/core/system.h"
@@ -16,6 +18,16 @@
 namespace engine {
 
 struct RuntimeState;
+
+namespace detail {
+// Each system class gets a small number on first use, for the runtime's table of systems.
+size_t NewSystemTypeId();
+template <typename T>
+inline size_t SystemTypeId() {
+    static const size_t id = NewSystemTypeId();
+    return id;
+}
+}  // namespace detail
 
 class Runtime {
 public:
@@ -37,18 +49,30 @@ public:
 
     template <typename T>
     T& GetSystem() {
-        if (System* s = FindSystem(typeid(T))) return static_cast<T&>(*s);
-        return static_cast<T&>(AddSystem(typeid(T), std::make_unique<T>()));
+        const size_t id = detail::SystemTypeId<T>();
+        if (id < systemsById_.size() && systemsById_[id]) return static_cast<T&>(*systemsById_[id]);
+        System* s = FindSystem(typeid(T));
+        if (!s) s = &AddSystem(typeid(T), std::make_unique<T>());
+        Remember(id, s);
+        return static_cast<T&>(*s);
     }
     template <typename T>
-    T* FindSystem() { return static_cast<T*>(FindSystem(typeid(T))); }
+    T* FindSystem() {
+        const size_t id = detail::SystemTypeId<T>();
+        if (id < systemsById_.size() && systemsById_[id]) return static_cast<T*>(systemsById_[id]);
+        System* s = FindSystem(typeid(T));
+        if (s) Remember(id, s);
+        return static_cast<T*>(s);
+    }
 
     RuntimeState& state() { return *state_; }
 
 private:
     System* FindSystem(std::type_index type);
     System& AddSystem(std::type_index type, std::unique_ptr<System> system);
+    void Remember(size_t id, System* s);
     std::unique_ptr<RuntimeState> state_;
+    std::vector<System*> systemsById_;  // by SystemTypeId, filled as they are asked for
     Runtime* previous_ = nullptr;
 };
 

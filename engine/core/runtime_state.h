@@ -33,6 +33,12 @@ struct RoutineEntry {
     bool stopped = false;
 };
 
+// Where a component with per-frame hooks or a Start sits in the hook lists and the start queue.
+struct HookRecord {
+    int32_t listIndex[4] = {-1, -1, -1, -1};
+    int32_t pendingStart = -1;
+};
+
 struct TimeState {
     double time = 0, deltaTime = 0, unscaledTime = 0, unscaledDeltaTime = 0;
     double fixedTime = 0, fixedDeltaTime = 0.02, accumulator = 0;
@@ -62,6 +68,8 @@ struct RuntimeState {
     std::vector<Component*> lists[4];
     bool listHoles[4] = {false, false, false, false};
     std::vector<Component*> pendingStart;
+    std::vector<HookRecord> hookRecords;  // Component::hookRecord_ indexes this
+    std::vector<int32_t> freeHookRecords;
 
     int batchDepth = 0;
     std::vector<Ref<GameObject>> batchObjects;  // objects created in the batch, in order
@@ -106,5 +114,32 @@ struct RuntimeState {
 //   DeleteObjectTree        OnDisable/OnDestroy for a subtree, then delete it
 
 RuntimeState& State();
+
+namespace detail {
+struct HookRecordAccess {
+    // The component's record, made when it has none.
+    static HookRecord& Of(RuntimeState& st, Component& c) {
+        if (c.hookRecord_ < 0) {
+            if (!st.freeHookRecords.empty()) {
+                c.hookRecord_ = st.freeHookRecords.back();
+                st.freeHookRecords.pop_back();
+                st.hookRecords[size_t(c.hookRecord_)] = HookRecord{};
+            } else {
+                c.hookRecord_ = int32_t(st.hookRecords.size());
+                st.hookRecords.emplace_back();
+            }
+        }
+        return st.hookRecords[size_t(c.hookRecord_)];
+    }
+    static HookRecord* Find(RuntimeState& st, const Component& c) {
+        return c.hookRecord_ < 0 ? nullptr : &st.hookRecords[size_t(c.hookRecord_)];
+    }
+    static void Release(RuntimeState& st, Component& c) {
+        if (c.hookRecord_ < 0) return;
+        st.freeHookRecords.push_back(c.hookRecord_);
+        c.hookRecord_ = -1;
+    }
+};
+}  // namespace detail
 
 }  // namespace engine

@@ -117,6 +117,12 @@ void Resources::RegisterTemplate(const std::string& path, TemplateBuilder builde
 
 bool Resources::HasTemplate(const std::string& path) { return State().templates.count(path) > 0; }
 
+const TemplateBuilder* Resources::FindTemplate(const std::string& path) {
+    RuntimeState& st = State();
+    auto it = st.templates.find(path);
+    return it == st.templates.end() ? nullptr : &it->second;
+}
+
 GameObject* Resources::Instantiate(const std::string& path, Transform* parent) {
     RuntimeState& st = State();
     auto it = st.templates.find(path);

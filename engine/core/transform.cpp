@@ -120,6 +120,17 @@ constexpr size_t kIndexThreshold = 16;
 
 Transform::Transform(GameObject& owner) : gameObject_(&owner) {}
 Transform::~Transform() = default;
+Transform::Kids::~Kids() = default;
+
+const std::vector<Transform*>& Transform::NoChildren() {
+    static const std::vector<Transform*> none;
+    return none;
+}
+
+std::vector<Transform*>& Transform::KidList() {
+    if (!kids_) kids_ = std::make_unique<Kids>();
+    return kids_->list;
+}
 
 void Transform::NotifyChanged() {
     hasChanged = true;
@@ -233,21 +244,29 @@ bool Transform::IsChildOf(const Transform& other) const {
     return false;
 }
 
+void Transform::ReserveChildren(int count) {
+    if (count > 0) KidList().reserve(size_t(count));
+}
+
 void Transform::Renumber(size_t from) {
-    for (size_t i = from; i < children_.size(); ++i) children_[i]->siblingIndex_ = int(i);
+    if (!kids_) return;
+    std::vector<Transform*>& list = kids_->list;
+    for (size_t i = from; i < list.size(); ++i) list[i]->siblingIndex_ = int(i);
 }
 
 void Transform::IndexAdd(Transform* child) {
-    if (childIndex_) childIndex_->Add(child->gameObject_->name(), child);
+    if (kids_ && kids_->index) kids_->index->Add(child->gameObject_->name(), child);
 }
 
 void Transform::IndexRemove(Transform* child, std::string_view name) {
-    if (childIndex_) childIndex_->Remove(name, child);
+    if (kids_ && kids_->index) kids_->index->Remove(name, child);
 }
 
 void Transform::InsertChild(Transform* child, size_t at) {
-    at = std::min(at, children_.size());
-    children_.insert(children_.begin() + std::ptrdiff_t(at), child);
+    std::vector<Transform*>& list = KidList();
+    at = std::min(at, list.size());
+    if (at == list.size()) list.push_back(child);
+    else list.insert(list.begin() + std::ptrdiff_t(at), child);
     Renumber(at);
     child->parent_ = this;
     IndexAdd(child);  // once the index exists (see FindChild)
@@ -255,12 +274,14 @@ void Transform::InsertChild(Transform* child, size_t at) {
 
 void Transform::RemoveChild(Transform* child) {
     size_t at = size_t(child->siblingIndex_);
-    if (at >= children_.size() || children_[at] != child) {
-        auto it = std::find(children_.begin(), children_.end(), child);
-        if (it == children_.end()) return;
-        at = size_t(it - children_.begin());
+    if (!kids_) return;
+    std::vector<Transform*>& list = kids_->list;
+    if (at >= list.size() || list[at] != child) {
+        auto it = std::find(list.begin(), list.end(), child);
+        if (it == list.end()) return;
+        at = size_t(it - list.begin());
     }
-    children_.erase(children_.begin() + std::ptrdiff_t(at));
+    list.erase(list.begin() + std::ptrdiff_t(at));
     Renumber(at);
     IndexRemove(child, child->gameObject_->name());
     child->parent_ = nullptr;
@@ -286,7 +307,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         roots.erase(std::remove(roots.begin(), roots.end(), &go), roots.end());
     }
     if (newParent) {
-        newParent->InsertChild(this, newParent->children_.size());
+        newParent->InsertChild(this, size_t(newParent->childCount()));
         go.sceneHandle_ = newParent->gameObject_->sceneHandle_;
     } else {
         Scene* s = st.SceneByHandle(go.sceneHandle_);
@@ -297,12 +318,12 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         }
     }
     // descendants follow the scene of their root
-    std::vector<Transform*> stack(children_.begin(), children_.end());
+    std::vector<Transform*> stack(children().begin(), children().end());
     while (!stack.empty()) {
         Transform* t = stack.back();
         stack.pop_back();
         t->gameObject_->sceneHandle_ = go.sceneHandle_;
-        stack.insert(stack.end(), t->children_.begin(), t->children_.end());
+        stack.insert(stack.end(), t->children().begin(), t->children().end());
     }
     if (worldPositionStays) {
         Quaternion pr = parent_ ? parent_->rotation() : Quaternion::identity();
@@ -328,7 +349,7 @@ void Transform::SetSiblingIndex(int index) {
         roots.insert(roots.begin() + std::ptrdiff_t(at), gameObject_);
         return;
     }
-    auto& sib = parent_->children_;
+    auto& sib = parent_->KidList();
     size_t from = size_t(siblingIndex_);
     size_t to = std::min(size_t(std::max(index, 0)), sib.size() - 1);
     if (from == to) return;
@@ -341,13 +362,14 @@ void Transform::SetSiblingIndex(int index) {
 Transform* Transform::FindChild(std::string_view name) const {
     // A parent with many children gets its index at the first lookup, and keeps it up to date
     // from then on: building a large hierarchy pays nothing for names nobody looks up.
-    if (!childIndex_ && children_.size() > kIndexThreshold) {
-        childIndex_ = std::make_unique<ChildIndex>();
-        childIndex_->Grow(children_.size());
-        for (Transform* c : children_) childIndex_->Add(c->gameObject_->name(), c);
+    if (!kids_) return nullptr;
+    if (!kids_->index && kids_->list.size() > kIndexThreshold) {
+        kids_->index = std::make_unique<ChildIndex>();
+        kids_->index->Grow(kids_->list.size());
+        for (Transform* c : kids_->list) kids_->index->Add(c->gameObject_->name(), c);
     }
-    if (childIndex_) return childIndex_->Find(name);
-    for (Transform* c : children_)
+    if (kids_->index) return kids_->index->Find(name);
+    for (Transform* c : kids_->list)
         if (c->gameObject_->name() == name) return c;
     return nullptr;
 }
@@ -368,7 +390,7 @@ Transform* Transform::Find(std::string_view path) const {
 }
 
 void Transform::DetachChildren() {
-    while (!children_.empty()) children_.back()->SetParent(nullptr, true);
+    while (childCount() > 0) kids_->list.back()->SetParent(nullptr, true);
 }
 
 }  // namespace engine

@@ -82,14 +82,16 @@ public:
     Transform* root();
     // worldPositionStays keeps the world position, rotation and scale (as far as possible).
     void SetParent(Transform* newParent, bool worldPositionStays = true);
-    int childCount() const { return int(children_.size()); }
-    Transform* GetChild(int index) const { return children_.at(size_t(index)); }
-    const std::vector<Transform*>& children() const { return children_; }
+    int childCount() const { return kids_ ? int(kids_->list.size()) : 0; }
+    Transform* GetChild(int index) const { return children().at(size_t(index)); }
+    const std::vector<Transform*>& children() const { return kids_ ? kids_->list : NoChildren(); }
     int GetSiblingIndex() const { return siblingIndex_; }
     void SetSiblingIndex(int index);
     void SetAsFirstSibling() { SetSiblingIndex(0); }
     void SetAsLastSibling() { SetSiblingIndex(1 << 30); }
     bool IsChildOf(const Transform& other) const;
+    // Room for `count` children in all, for a builder that knows how many will come.
+    void ReserveChildren(int count);
     // A direct child by name, or a path of names separated by '/' ("Background/Checkmark").
     // The first match in sibling order; null when nothing matches.
     Transform* Find(std::string_view nameOrPath) const;
@@ -97,7 +99,8 @@ public:
     Transform* FindChild(std::string_view name) const;
     void DetachChildren();
 
-    bool hasChanged = false;
+    // bool hasChanged: set by every change of the local values, parent or sibling order; game
+    // code clears it (declared below, beside the small private fields it packs with).
 
     void AddListener(TransformListener* l);
     void RemoveListener(TransformListener* l);
@@ -106,6 +109,14 @@ private:
     friend class GameObject;
     friend void lifecycle::DeleteObjectTree(GameObject*);
     struct ChildIndex;
+    // Only transforms that have (had) children keep a list, and an index once looked up.
+    struct Kids {
+        std::vector<Transform*> list;
+        std::unique_ptr<ChildIndex> index;  // for many children, from the first lookup
+        ~Kids();
+    };
+    static const std::vector<Transform*>& NoChildren();
+    std::vector<Transform*>& KidList();
     void NotifyChanged();
     void InsertChild(Transform* child, size_t at);
     void RemoveChild(Transform* child);
@@ -119,8 +130,12 @@ private:
     Quaternion localRotation_{};
     Vector3 localScale_{1, 1, 1};
     int siblingIndex_ = 0;
-    std::vector<Transform*> children_;
-    mutable std::unique_ptr<ChildIndex> childIndex_;  // for parents with many children, from the first lookup
+
+public:
+    bool hasChanged = false;
+
+private:
+    std::unique_ptr<Kids> kids_;
     TransformListener* firstListener_ = nullptr;
 };
 

@@ -1,0 +1,30 @@
+#pragma once
+// Memory for scene objects and components. A scene holds very many small objects of few sizes
+// (a voxel model: one object and a few components per voxel), so they come from slabs: 64 KiB
+// blocks, each cut into equal cells of one size (sizes in steps of 8 bytes up to kMaxCell), with
+// no per-cell header. A slab whose cells are all free again goes back to the system unless it
+// is the last one of its size. Larger requests go to the global allocator.
+//
+// For the main thread only, like the objects themselves.
+#include <cstddef>
+
+namespace engine {
+
+class ObjectPool {
+public:
+    static constexpr size_t kMaxCell = 1024;
+    static constexpr size_t kSlabBytes = 64 * 1024;
+
+    static void* Allocate(size_t size);
+    // `size` is the size given to Allocate.
+    static void Free(void* p, size_t size);
+
+    struct Stats {
+        size_t slabs = 0;      // slabs held
+        size_t cellsUsed = 0;  // cells handed out
+        size_t bytesUsed = 0;  // their bytes
+    };
+    static Stats stats();
+};
+
+}  // namespace engine
