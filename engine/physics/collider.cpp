@@ -34,8 +34,19 @@ bool RayBoxEntry(const Vector3& o, const Vector3& d, const Vector3& lo, const Ve
 }
 
 bool LocalBoxToParent(const Transform& t, const Vector3& lo, const Vector3& hi, Vector3& outLo, Vector3& outHi) {
-    Matrix4x4 m = t.localMatrix();
     Vector3 c = (lo + hi) * 0.5f, e = (hi - lo) * 0.5f;
+    const Quaternion& q0 = t.localRotation();
+    if (q0.x == 0.0f && q0.y == 0.0f && q0.z == 0.0f && q0.w != 0.0f) {
+        // unrotated (the usual voxel): scale and move, exactly
+        const Vector3& p = t.localPosition();
+        const Vector3& s = t.localScale();
+        const Vector3 pc{p.x + s.x * c.x, p.y + s.y * c.y, p.z + s.z * c.z};
+        const Vector3 pe{std::fabs(s.x) * e.x, std::fabs(s.y) * e.y, std::fabs(s.z) * e.z};
+        outLo = pc - pe;
+        outHi = pc + pe;
+        return true;
+    }
+    Matrix4x4 m = t.localMatrix();
     Vector3 pc = m.MultiplyPoint3x4(c);
     Vector3 pe;
     bool exact = true;
@@ -135,24 +146,53 @@ bool Collider::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance) const
 
 // ---- box ----
 
+namespace {
+const Vector3 kUnitCentre{0, 0, 0};
+const Vector3 kUnitSize{1, 1, 1};
+}  // namespace
+
+static_assert(sizeof(BoxCollider) <= 72, "one per voxel: keep it small");
+
+const Vector3& BoxCollider::center() const { return shape_ ? shape_->center : kUnitCentre; }
+const Vector3& BoxCollider::size() const { return shape_ ? shape_->size : kUnitSize; }
+
+BoxCollider::Shape& BoxCollider::OwnShape() {
+    if (!shape_) shape_ = std::make_unique<Shape>();
+    return *shape_;
+}
+
+void BoxCollider::SetCenter(const Vector3& c) {
+    if (shape_ || c != kUnitCentre) OwnShape().center = c;
+    ShapeChanged();
+}
+
+void BoxCollider::SetSize(const Vector3& s) {
+    if (shape_ || s != kUnitSize) OwnShape().size = s;
+    ShapeChanged();
+}
+
 bool BoxCollider::ParentSpaceBounds(Vector3& lo, Vector3& hi) const {
-    Vector3 e{std::fabs(size_.x) * 0.5f, std::fabs(size_.y) * 0.5f, std::fabs(size_.z) * 0.5f};
+    const Vector3& size = this->size();
+    const Vector3& centre = center();
+    Vector3 e{std::fabs(size.x) * 0.5f, std::fabs(size.y) * 0.5f, std::fabs(size.z) * 0.5f};
     const Vector3& s = transform().localScale();
     if (s.x == 0.0f || s.y == 0.0f || s.z == 0.0f) {
         lo = Vector3(INFINITY, INFINITY, INFINITY);
         hi = -lo;
         return false;
     }
-    return physics_detail::LocalBoxToParent(transform(), center_ - e, center_ + e, lo, hi);
+    return physics_detail::LocalBoxToParent(transform(), centre - e, centre + e, lo, hi);
 }
 
 bool BoxCollider::RaycastInParentSpace(const Vector3& origin, const Vector3& direction, float maxT, float& t,
                                        Vector3& normal) const {
     Vector3 o, d;
     if (!physics_detail::RayToLocal(transform(), origin, direction, o, d)) return false;
-    Vector3 e{std::fabs(size_.x) * 0.5f, std::fabs(size_.y) * 0.5f, std::fabs(size_.z) * 0.5f};
+    const Vector3& size = this->size();
+    const Vector3& centre = center();
+    Vector3 e{std::fabs(size.x) * 0.5f, std::fabs(size.y) * 0.5f, std::fabs(size.z) * 0.5f};
     int axis;
-    if (!physics_detail::RayBoxEntry(o, d, center_ - e, center_ + e, maxT, t, axis)) return false;
+    if (!physics_detail::RayBoxEntry(o, d, centre - e, centre + e, maxT, t, axis)) return false;
     Vector3 n{};
     n[axis] = d[axis] > 0 ? -1.0f : 1.0f;
     normal = physics_detail::NormalToParent(transform(), n);

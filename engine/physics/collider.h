@@ -7,6 +7,7 @@
 // Derived classes that override OnEnable, OnDisable or OnDestroy must call the base versions.
 #include <cstdint>
 #include <limits>
+#include <memory>
 
 #include "engine/core/component.h"
 #include "engine/core/transform.h"
@@ -18,7 +19,9 @@ namespace engine {
 class ColliderGroup;
 class PhysicsWorld;
 
-class Collider : public Component, private TransformListener {
+// (the listener base comes first, so that the small fields below pack into the bytes after the
+// component's own: there is one collider per voxel)
+class Collider : private TransformListener, public Component {
 public:
     ~Collider() override;
 
@@ -54,30 +57,36 @@ private:
     enum class Place : uint8_t { None, Tree, Pending, Parked };
     void OnTransformChanged(Transform& t) override;
 
-    // (ordered so the small fields pack next to isTrigger: there is one collider per voxel)
-    uint32_t slot_ = 0;
+    // (ordered so the small fields pack next to isTrigger)
     Place place_ = Place::None;
-    bool listening_ = false;  // chained on its own transform
-    bool active_ = false;     // between OnEnable and OnDisable
-    bool queued_ = false;     // waiting in its group's refit list
-    bool exact_ = false;      // parent-space bounds are the shape itself
+    bool listening_ : 1 = false;  // chained on its own transform
+    bool active_ : 1 = false;     // between OnEnable and OnDisable
+    bool queued_ : 1 = false;     // waiting in its group's refit list
+    bool exact_ : 1 = false;      // parent-space bounds are the shape itself
+    uint32_t slot_ = 0;
     ColliderGroup* group_ = nullptr;
 };
 
+// A box of `size` around `center` in its object's space (default: the unit cube around the
+// origin). Boxes that keep the default keep no shape of their own.
 class BoxCollider : public Collider {
 public:
-    const Vector3& center() const { return center_; }
-    const Vector3& size() const { return size_; }
-    void SetCenter(const Vector3& c) { center_ = c; ShapeChanged(); }
-    void SetSize(const Vector3& s) { size_ = s; ShapeChanged(); }
+    const Vector3& center() const;
+    const Vector3& size() const;
+    void SetCenter(const Vector3& c);
+    void SetSize(const Vector3& s);
 
     bool ParentSpaceBounds(Vector3& lo, Vector3& hi) const override;
     bool RaycastInParentSpace(const Vector3& origin, const Vector3& direction, float maxT, float& t,
                               Vector3& normal) const override;
 
 private:
-    Vector3 center_{0, 0, 0};
-    Vector3 size_{1, 1, 1};
+    struct Shape {
+        Vector3 center{0, 0, 0};
+        Vector3 size{1, 1, 1};
+    };
+    Shape& OwnShape();
+    std::unique_ptr<Shape> shape_;  // null: the unit cube
 };
 
 // A sphere around `center` whose radius scales with the largest of the object's local scale

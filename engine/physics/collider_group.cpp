@@ -14,6 +14,7 @@ using physics_detail::Filter;
 using physics_detail::GroupRay;
 using physics_detail::LocalHit;
 using physics_detail::Node;
+using Prim = physics_detail::BuildPrim;
 
 namespace {
 
@@ -22,6 +23,7 @@ constexpr uint32_t kMaxLeaf = 4;
 constexpr int kBins = 12;
 constexpr int kStackSize = 128;
 constexpr int kMedianDepth = 64;  // below this depth splits halve the count, which bounds the depth
+constexpr uint32_t kMortonMin = 4096;  // groups from this size are built along a Morton curve
 
 // How many new members may wait in the loose list of a group with n built ones.
 size_t MaxPending(size_t n) { return std::clamp<size_t>(n / 256, 16, 64); }
@@ -368,8 +370,7 @@ void ColliderGroup::Rebuild() {
 
 namespace {
 
-struct Box3 {
-    float lo[3], hi[3];
+struct Box3 : physics_detail::BuildBox {
     void Empty() { SetEmpty(lo, hi); }
     void Grow(const float* plo, const float* phi) { engine::Grow(lo, hi, plo, phi); }
     void Grow(const float* p) { Grow(p, p); }
@@ -398,11 +399,6 @@ void ColliderGroup::BuildTree(std::vector<Entry>& items) {
         std::vector<uint32_t>().swap(leafOf_);
         return;
     }
-    struct Prim {
-        float lo[3], hi[3];
-        uint32_t entry;
-        float c2(int a) const { return lo[a] + hi[a]; }  // twice the centre
-    };
     std::vector<Prim> prims;
     prims.reserve(n);
     std::vector<uint32_t> empties;
@@ -423,8 +419,8 @@ void ColliderGroup::BuildTree(std::vector<Entry>& items) {
         prims.push_back(p);
     }
     const uint32_t m = uint32_t(prims.size());
-    nodes_.reserve(m / 2 + 8);
-    parentOf_.reserve(m / 2 + 8);
+    nodes_.reserve((m >= kMortonMin ? m : m / 2) + 8);
+    parentOf_.reserve((m >= kMortonMin ? m : m / 2) + 8);
     nodes_.push_back(Node{});
     parentOf_.push_back(kNone);
     uint32_t treeRoot = 0;
@@ -447,6 +443,139 @@ void ColliderGroup::BuildTree(std::vector<Entry>& items) {
         el.index = m;
         el.count = uint32_t(empties.size());
     }
+    if (m >= kMortonMin) {
+        BuildMorton(prims.data(), m, rootCent, treeRoot);
+    } else {
+        BuildBinned(prims, rootBox, rootCent, treeRoot);
+    }
+    if (treeRoot == 1) {
+        std::memcpy(nodes_[0].lo, nodes_[1].lo, sizeof nodes_[0].lo);
+        std::memcpy(nodes_[0].hi, nodes_[1].hi, sizeof nodes_[0].hi);
+    }
+    // Entries in leaf order: the built part, then the empties.
+    std::vector<Entry> ordered(n);
+    for (uint32_t i = 0; i < m; ++i) ordered[i] = items[prims[i].entry];
+    for (uint32_t k = 0; k < empties.size(); ++k) ordered[m + k] = items[empties[k]];
+    std::vector<Prim>().swap(prims);
+    std::vector<Entry>().swap(items);
+    tree_ = std::move(ordered);
+    for (uint32_t i = 0; i < n; ++i) {
+        tree_[i].collider->place_ = Collider::Place::Tree;
+        tree_[i].collider->slot_ = i;
+    }
+    for (uint32_t k = 0; k < nodes_.size(); ++k) {
+        const Node& nd = nodes_[k];
+        if (nd.count == 0) continue;
+        for (uint32_t i = nd.index; i < nd.index + nd.count; ++i) leafOf_[i] = k;
+        leafArea_ += HalfArea(nd.lo, nd.hi);
+    }
+    leafAreaBuilt_ = leafArea_;
+    nodes_.shrink_to_fit();
+    parentOf_.shrink_to_fit();
+}
+
+// Large groups (a voxel model's thousands of cubes): the boxes sorted along a Morton curve of
+// their centres, every range split where its codes first differ (equal codes: in half), bounds
+// filled in from the leaves up. Linear in the member count after the sort, and on a grid of
+// equal cubes as good a hierarchy as the binned build.
+void ColliderGroup::BuildMorton(Prim* prims, uint32_t m, const physics_detail::BuildBox& cent, uint32_t treeRoot) {
+    // 10 bits per axis over the box of the centres
+    float scale[3];
+    for (int a = 0; a < 3; ++a) {
+        const float ext = cent.hi[a] - cent.lo[a];
+        scale[a] = ext > 0.0f ? 1023.0f / ext : 0.0f;
+    }
+    auto spread = [](uint32_t v) {  // 10 bits to every third of 30
+        v &= 0x3ffu;
+        v = (v | (v << 16)) & 0x030000ffu;
+        v = (v | (v << 8)) & 0x0300f00fu;
+        v = (v | (v << 4)) & 0x030c30c3u;
+        v = (v | (v << 2)) & 0x09249249u;
+        return v;
+    };
+    std::vector<uint64_t> keys(m), tmp(m);
+    for (uint32_t i = 0; i < m; ++i) {
+        uint32_t q[3];
+        for (int a = 0; a < 3; ++a) {
+            const float f = (prims[i].c2(a) - cent.lo[a]) * scale[a];
+            q[a] = uint32_t(std::clamp(f, 0.0f, 1023.0f));
+        }
+        const uint32_t code = (spread(q[0]) << 2) | (spread(q[1]) << 1) | spread(q[2]);
+        keys[i] = (uint64_t(code) << 32) | i;
+    }
+    // radix sort on the 30 code bits, 3 passes of 10; stable, so equal codes keep their order
+    for (int pass = 0; pass < 3; ++pass) {
+        const int shift = 32 + pass * 10;
+        uint32_t counts[1025] = {};
+        for (uint32_t i = 0; i < m; ++i) ++counts[((keys[i] >> shift) & 1023u) + 1];
+        for (int b = 0; b < 1024; ++b) counts[b + 1] += counts[b];
+        for (uint32_t i = 0; i < m; ++i) tmp[counts[(keys[i] >> shift) & 1023u]++] = keys[i];
+        keys.swap(tmp);
+    }
+    {
+        std::vector<Prim> sorted(m);
+        for (uint32_t i = 0; i < m; ++i) sorted[i] = prims[uint32_t(keys[i])];
+        std::copy(sorted.begin(), sorted.end(), prims);
+    }
+    struct Range {
+        uint32_t node, begin, end;
+    };
+    std::vector<Range> stack;
+    stack.push_back({treeRoot, 0, m});
+    while (!stack.empty()) {
+        const Range r = stack.back();
+        stack.pop_back();
+        const uint32_t count = r.end - r.begin;
+        if (count <= kMaxLeaf) {
+            nodes_[r.node].index = r.begin;
+            nodes_[r.node].count = count;
+            continue;
+        }
+        const uint32_t a = uint32_t(keys[r.begin] >> 32), b = uint32_t(keys[r.end - 1] >> 32);
+        uint32_t mid;
+        if (a == b) {
+            mid = r.begin + count / 2;
+        } else {
+            // the first key of the range with the highest differing bit set
+            const uint32_t bit = 1u << (31 - __builtin_clz(a ^ b));
+            uint32_t lo = r.begin, hi = r.end - 1;
+            while (lo + 1 < hi) {
+                const uint32_t at = lo + (hi - lo) / 2;
+                if (uint32_t(keys[at] >> 32) & bit) hi = at;
+                else lo = at;
+            }
+            mid = hi;
+        }
+        const uint32_t left = uint32_t(nodes_.size());
+        nodes_[r.node].index = left;
+        nodes_[r.node].count = 0;
+        nodes_.push_back(Node{});
+        nodes_.push_back(Node{});
+        parentOf_.push_back(r.node);
+        parentOf_.push_back(r.node);
+        stack.push_back({left + 1, mid, r.end});
+        stack.push_back({left, r.begin, mid});
+    }
+    // children come after their parents: bounds from the last node back to the root
+    for (size_t k = nodes_.size(); k-- > treeRoot;) {
+        Node& nd = nodes_[k];
+        SetEmpty(nd.lo, nd.hi);
+        if (nd.count > 0) {
+            for (uint32_t i = nd.index; i < nd.index + nd.count; ++i) Grow(nd.lo, nd.hi, prims[i].lo, prims[i].hi);
+        } else {
+            Grow(nd.lo, nd.hi, nodes_[nd.index].lo, nodes_[nd.index].hi);
+            Grow(nd.lo, nd.hi, nodes_[nd.index + 1].lo, nodes_[nd.index + 1].hi);
+        }
+    }
+}
+
+// Smaller groups: top-down binned surface-area splits.
+void ColliderGroup::BuildBinned(std::vector<Prim>& prims, const physics_detail::BuildBox& rootBoxIn,
+                                const physics_detail::BuildBox& rootCentIn, uint32_t treeRoot) {
+    const uint32_t m = uint32_t(prims.size());
+    Box3 rootBox, rootCent;
+    static_cast<physics_detail::BuildBox&>(rootBox) = rootBoxIn;
+    static_cast<physics_detail::BuildBox&>(rootCent) = rootCentIn;
     struct Task {
         uint32_t node, begin, end, depth;
         Box3 box, cent;
@@ -574,30 +703,6 @@ void ColliderGroup::BuildTree(std::vector<Entry>& items) {
         tasks.push_back({left + 1, mid, task.end, task.depth + 1, rbox, rcent});
         tasks.push_back({left, task.begin, mid, task.depth + 1, lbox, lcent});
     }
-    if (treeRoot == 1) {
-        std::memcpy(nodes_[0].lo, nodes_[1].lo, sizeof nodes_[0].lo);
-        std::memcpy(nodes_[0].hi, nodes_[1].hi, sizeof nodes_[0].hi);
-    }
-    // Entries in leaf order: the built part, then the empties.
-    std::vector<Entry> ordered(n);
-    for (uint32_t i = 0; i < m; ++i) ordered[i] = items[prims[i].entry];
-    for (uint32_t k = 0; k < empties.size(); ++k) ordered[m + k] = items[empties[k]];
-    std::vector<Prim>().swap(prims);
-    std::vector<Entry>().swap(items);
-    tree_ = std::move(ordered);
-    for (uint32_t i = 0; i < n; ++i) {
-        tree_[i].collider->place_ = Collider::Place::Tree;
-        tree_[i].collider->slot_ = i;
-    }
-    for (uint32_t k = 0; k < nodes_.size(); ++k) {
-        const Node& nd = nodes_[k];
-        if (nd.count == 0) continue;
-        for (uint32_t i = nd.index; i < nd.index + nd.count; ++i) leafOf_[i] = k;
-        leafArea_ += HalfArea(nd.lo, nd.hi);
-    }
-    leafAreaBuilt_ = leafArea_;
-    nodes_.shrink_to_fit();
-    parentOf_.shrink_to_fit();
 }
 
 void ColliderGroup::RefitLeaf(uint32_t leaf) {

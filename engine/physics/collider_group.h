@@ -41,6 +41,16 @@ struct GroupRay {
     uint32_t nearOff[3];  // 0 or 3: where the near bound of each axis sits in lo/hi
 };
 
+// What a build works on: a copy of each box with the entry it came from, and plain boxes.
+struct BuildPrim {
+    float lo[3], hi[3];
+    uint32_t entry;
+    float c2(int a) const { return lo[a] + hi[a]; }  // twice the centre
+};
+struct BuildBox {
+    float lo[3], hi[3];
+};
+
 struct Filter {
     int layerMask;
     bool hitTriggers;
@@ -65,6 +75,8 @@ public:
     PhysicsWorld& world() const { return world_; }
     size_t memberCount() const { return members_; }
 
+    // Room for `count` more members waiting for the next build.
+    void Reserve(size_t count) { pending_.reserve(pending_.size() + count); }
     void Add(Collider& c);
     void Remove(Collider& c);
     void SetActive(Collider& c, bool active);
@@ -100,6 +112,9 @@ private:
     void ComputeBox(physics_detail::Entry& e) const;
     void Rebuild();
     void BuildTree(std::vector<physics_detail::Entry>& items);
+    void BuildMorton(physics_detail::BuildPrim* prims, uint32_t m, const physics_detail::BuildBox& cent, uint32_t treeRoot);
+    void BuildBinned(std::vector<physics_detail::BuildPrim>& prims, const physics_detail::BuildBox& rootBox,
+                     const physics_detail::BuildBox& rootCent, uint32_t treeRoot);
     void RefitLeaf(uint32_t leaf);
     void RefitAll();
     void MakeRay(const Ray& worldRay, physics_detail::GroupRay& r) const;

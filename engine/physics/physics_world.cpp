@@ -24,13 +24,33 @@ PhysicsWorld::~PhysicsWorld() {
 }
 
 ColliderGroup& PhysicsWorld::GroupFor(Transform* parent) {
+    if (lastGroup_ && lastGroup_->parent() == parent) return *lastGroup_;
     auto it = groups_.find(parent);
-    if (it != groups_.end()) return *it->second;
+    if (it != groups_.end()) {
+        lastGroup_ = it->second.get();
+        return *lastGroup_;
+    }
     auto g = std::make_unique<ColliderGroup>(*this, parent);
     ColliderGroup& ref = *g;
     groups_.emplace(parent, std::move(g));
     order_.push_back(&ref);
+    if (expectParent_ == parent && expectCount_ > 0) {
+        ref.Reserve(expectCount_);
+        expectParent_ = nullptr;
+        expectCount_ = 0;
+    }
+    lastGroup_ = &ref;
     return ref;
+}
+
+void PhysicsWorld::ExpectColliders(Transform* parent, size_t count) {
+    auto it = groups_.find(parent);
+    if (it != groups_.end()) {
+        it->second->Reserve(count);
+        return;
+    }
+    expectParent_ = parent;
+    expectCount_ = count;
 }
 
 void PhysicsWorld::Leave(Collider& c) {
@@ -40,6 +60,7 @@ void PhysicsWorld::Leave(Collider& c) {
     if (g->memberCount() == 0) {
         // Released at once: the parent may be deleted right after its last collider.
         retiredBuilds_ += g->buildCount();
+        if (lastGroup_ == g) lastGroup_ = nullptr;
         order_.erase(std::find(order_.begin(), order_.end(), g));
         groups_.erase(g->parent());
     }
@@ -90,6 +111,8 @@ void PhysicsWorld::OnColliderShapeChanged(Collider& c) {
 }
 
 void PhysicsWorld::OnFrameEnd() {
+    expectParent_ = nullptr;
+    expectCount_ = 0;
     for (ColliderGroup* g : order_)
         if (g->AwaitsFirstBuild()) g->Prepare();
 }

@@ -32,6 +32,10 @@ public:
     void RaycastAll(const Ray& ray, float maxDistance, int layerMask, QueryTriggerInteraction q,
                     std::vector<RaycastHit>& out);
 
+    // `count` colliders are about to join under `parent` (a model being built): the group they
+    // join makes room for them at once. Forgotten at the end of the frame.
+    void ExpectColliders(Transform* parent, size_t count);
+
     struct Stats {
         size_t colliders = 0;    // members of all groups
         size_t groups = 0;
@@ -57,6 +61,9 @@ private:
     std::unordered_map<const Transform*, std::unique_ptr<ColliderGroup>> groups_;
     std::vector<ColliderGroup*> order_;  // groups in creation order, for deterministic queries
     int retiredBuilds_ = 0;
+    const Transform* expectParent_ = nullptr;
+    size_t expectCount_ = 0;
+    ColliderGroup* lastGroup_ = nullptr;  // the group asked for last (members of one model come in a row)
 };
 
 }  // namespace engine
