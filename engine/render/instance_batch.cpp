@@ -112,8 +112,16 @@ struct InstanceBatch::Group {
 InstanceBatch::InstanceBatch() = default;
 
 InstanceBatch::~InstanceBatch() {
-    for (VoxelInstance* v : members_)
-        if (v) v->batch_ = nullptr;
+    for (auto& g : groups_)
+        for (VoxelInstance* v : g->owners) v->batch_ = nullptr;
+    for (VoxelInstance* v : loose_) v->batch_ = nullptr;
+}
+
+static_assert(sizeof(VoxelInstance) <= 120, "one per voxel: keep it small");
+
+void InstanceBatch::Reserve(int count) {
+    if (count <= 0) return;
+    reserve_ = count;
 }
 
 void InstanceBatch::SetSharedMesh(std::shared_ptr<Mesh> mesh) {
@@ -155,32 +163,41 @@ int InstanceBatch::materialGroupCount() const {
 }
 
 void InstanceBatch::OnDestroy() {
-    for (VoxelInstance* v : members_)
-        if (v) {
-            v->batch_ = nullptr;
-            v->group_ = -1;
-            v->staleIndex_ = -1;
-            v->memberIndex_ = -1;
-        }
-    members_.clear();
+    auto forget = [](VoxelInstance* v) {
+        v->batch_ = nullptr;
+        v->group_ = -1;
+        v->staleIndex_ = -1;
+    };
+    for (auto& g : groups_)
+        for (VoxelInstance* v : g->owners) forget(v);
+    for (VoxelInstance* v : loose_) forget(v);
+    loose_.clear();
     stale_.clear();
     groups_.clear();
     memberCount_ = 0;
     Renderer::OnDestroy();
 }
 
-InstanceBatch::Group& InstanceBatch::GroupOf(const std::shared_ptr<Material>& m) {
-    for (auto& g : groups_)
-        if (g->material == m) return *g;
+int InstanceBatch::GroupOf(const std::shared_ptr<Material>& m) {
+    for (size_t i = 0; i < groups_.size(); ++i)
+        if (groups_[i]->material == m) return int(i);
+    if (groups_.size() >= 32767) {
+        Log::Error("InstanceBatch: too many materials in one batch; the instance is not drawn");
+        return -1;
+    }
     groups_.push_back(std::make_unique<Group>());
-    groups_.back()->material = m;
-    return *groups_.back();
+    Group& g = *groups_.back();
+    g.material = m;
+    if (reserve_ > 0) {
+        g.records.reserve(size_t(reserve_));
+        g.owners.reserve(size_t(reserve_));
+        reserve_ = 0;
+    }
+    return int(groups_.size() - 1);
 }
 
 void InstanceBatch::Join(VoxelInstance* v) {
     v->batch_ = this;
-    v->memberIndex_ = int32_t(members_.size());
-    members_.push_back(v);
     ++memberCount_;
     Place(v);
 }
@@ -192,21 +209,19 @@ void InstanceBatch::Leave(VoxelInstance* v) {
         stale_[size_t(v->staleIndex_)] = nullptr;
         v->staleIndex_ = -1;
     }
-    if (v->memberIndex_ >= 0) {
-        size_t i = size_t(v->memberIndex_);
-        members_[i] = members_.back();
-        if (members_[i]) members_[i]->memberIndex_ = int32_t(i);
-        members_.pop_back();
-        v->memberIndex_ = -1;
-    }
     --memberCount_;
     v->batch_ = nullptr;
 }
 
 void InstanceBatch::Place(VoxelInstance* v) {
-    if (!v->material_) { v->group_ = -1; return; }
-    Group& g = GroupOf(v->material_);
-    v->group_ = int(std::find_if(groups_.begin(), groups_.end(), [&](auto& p) { return p.get() == &g; }) - groups_.begin());
+    const int group = v->material_ ? GroupOf(v->material_) : -1;
+    v->group_ = int16_t(group);
+    if (group < 0) {
+        v->slot_ = uint32_t(loose_.size());
+        loose_.push_back(v);
+        return;
+    }
+    Group& g = *groups_[size_t(group)];
     v->slot_ = uint32_t(g.records.size());
     g.records.emplace_back();
     g.owners.push_back(v);
@@ -214,7 +229,15 @@ void InstanceBatch::Place(VoxelInstance* v) {
 }
 
 void InstanceBatch::Unplace(VoxelInstance* v) {
-    if (v->group_ < 0) return;
+    if (v->group_ < 0) {
+        const uint32_t slot = v->slot_;
+        if (slot < loose_.size() && loose_[slot] == v) {
+            loose_[slot] = loose_.back();
+            loose_[slot]->slot_ = slot;
+            loose_.pop_back();
+        }
+        return;
+    }
     Group& g = *groups_[size_t(v->group_)];
     uint32_t slot = v->slot_;
     uint32_t last = uint32_t(g.records.size() - 1);

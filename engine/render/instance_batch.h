@@ -67,6 +67,9 @@ public:
     // Instances that belong to the batch, with or without a material.
     int memberCount() const { return memberCount_; }
     int materialGroupCount() const;
+    // Room for `count` more instances: the next material group made takes it too (a model
+    // builder that knows how many voxels will join).
+    void Reserve(int count);
 
     void Collect(const Camera& camera, RenderQueueBuilder& out) override;
     void Draw(const DrawContext& ctx, const DrawItem& item) override;
@@ -80,7 +83,7 @@ public:
 
 private:
     struct Group;
-    Group& GroupOf(const std::shared_ptr<Material>& m);
+    int GroupOf(const std::shared_ptr<Material>& m);  // its index, made when missing
     void Place(VoxelInstance* v);    // into its material's group
     void Unplace(VoxelInstance* v);  // out of its group
     void Refresh();                  // rebuild stale records
@@ -91,11 +94,14 @@ private:
     float cellSize_ = 0.125f;
     std::vector<std::unique_ptr<Group>> groups_;
     std::vector<VoxelInstance*> stale_;
-    std::vector<VoxelInstance*> members_;  // to detach them when the batch goes
+    std::vector<VoxelInstance*> loose_;  // members without a material (the others are their group's owners)
     int memberCount_ = 0;
+    int reserve_ = 0;  // for the next group made
 };
 
-class VoxelInstance : public Component, public TransformListener {
+// (the listener base comes first, so that the small fields below pack into the bytes after the
+// component's own: there is one instance per voxel)
+class VoxelInstance : public TransformListener, public Component {
 public:
     const std::shared_ptr<Material>& material() const { return material_; }
     void SetMaterial(std::shared_ptr<Material> m);
@@ -132,18 +138,18 @@ private:
     void Attach();
     void Detach();
 
+    uint8_t cellX_ = 0, cellY_ = 0, flags_ = 0;
     std::shared_ptr<Material> material_;
     Color32 color_{255, 255, 255, 255};
     std::array<uint8_t, 24> shade_;
-    uint8_t cellX_ = 0, cellY_ = 0, flags_ = 0, resplit_ = 0;
+    uint8_t resplit_ = 0;
+    bool listening_ = false;
+    int16_t group_ = -1;  // material group in the batch, -1: none (then slot_ is in the batch's loose list)
 
     InstanceBatch* batch_ = nullptr;
     Transform* parent_ = nullptr;
-    int group_ = -1;
     uint32_t slot_ = 0;
     int32_t staleIndex_ = -1;
-    int32_t memberIndex_ = -1;
-    bool listening_ = false;
 
 public:
     VoxelInstance() { shade_.fill(255); }
