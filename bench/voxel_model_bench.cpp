@@ -9,6 +9,7 @@
 //   VoxModel/Tap...          one tap: the ray cast and the paint of the voxel it hits
 #include <benchmark/benchmark.h>
 #include <malloc.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -25,6 +26,7 @@
 #include "core/vox_writer.h"
 #include "core/voxel_data_model.h"
 #include "engine/core/engine.h"
+#include "engine/core/object_pool.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/physics_world.h"
@@ -35,6 +37,17 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+// CPU time of this thread in ms: on a busy machine the wall clock also counts the time other
+// programs held the core.
+double ThreadCpuMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) * 1e-6;
+}
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0.0 : v[v.size() / 2];
+}
 
 const std::vector<uint8_t>& SpongeBytes() {
     static const std::vector<uint8_t> bytes = kiln::VoxWriter::FromGrid(kiln::VoxShapes::MengerSponge(4)).ToBytes();
@@ -84,29 +97,38 @@ void BuildPaintableModel(benchmark::State& state) {
     engine::Runtime rt(&clock);
     RegisterVoxelTemplate();
     auto material = std::make_shared<engine::Material>("Unlit/Color");
-    std::vector<double> buildMs, frameMs;
+    std::vector<double> buildMs, frameMs, totalMs, buildCpuMs, frameCpuMs, totalCpuMs;
     size_t visible = 0;
     for (auto _ : state) {
+        const double c0 = ThreadCpuMs();
         const auto t0 = Clock::now();
         Model m = Build(bytes, material);
         const auto t1 = Clock::now();
+        const double c1 = ThreadCpuMs();
         rt.Tick(1.0 / 60.0);  // Start calls, the collider hierarchy, the instance records
         const auto t2 = Clock::now();
+        const double c2 = ThreadCpuMs();
         state.SetIterationTime(std::chrono::duration<double>(t2 - t0).count());
         buildMs.push_back(Ms(t1 - t0));
         frameMs.push_back(Ms(t2 - t1));
+        totalMs.push_back(Ms(t2 - t0));
+        buildCpuMs.push_back(c1 - c0);
+        frameCpuMs.push_back(c2 - c1);
+        totalCpuMs.push_back(c2 - c0);
         visible = m.visible;
+        state.PauseTiming();
         engine::DestroyImmediate(m.root);
         rt.Tick(1.0 / 60.0);
+        state.ResumeTiming();
     }
-    auto median = [](std::vector<double> v) {
-        std::sort(v.begin(), v.end());
-        return v.empty() ? 0.0 : v[v.size() / 2];
-    };
     kiln::MVImporter::voxelTemplate = engine::Template();
     state.counters["visible_voxels"] = double(visible);
-    state.counters["build_ms_median"] = median(buildMs);
-    state.counters["first_frame_ms_median"] = median(frameMs);
+    state.counters["ms_median"] = Median(totalMs);
+    state.counters["build_ms_median"] = Median(buildMs);
+    state.counters["first_frame_ms_median"] = Median(frameMs);
+    state.counters["cpu_ms_median"] = Median(totalCpuMs);
+    state.counters["build_cpu_ms_median"] = Median(buildCpuMs);
+    state.counters["first_frame_cpu_ms_median"] = Median(frameCpuMs);
 }
 
 // ---- memory ----
@@ -114,6 +136,7 @@ void BuildPaintableModel(benchmark::State& state) {
 struct Usage {
     size_t rss = 0;   // resident bytes of the process
     size_t heap = 0;  // bytes handed out by malloc (small blocks and mapped ones)
+    size_t pool = 0;  // bytes of objects and components in their pool's cells
 };
 
 Usage Now() {
@@ -126,6 +149,7 @@ Usage Now() {
     u.rss = size_t(resident) * size_t(sysconf(_SC_PAGESIZE));
     struct mallinfo2 mi = mallinfo2();
     u.heap = mi.uordblks + mi.hblkhd;
+    u.pool = engine::ObjectPool::stats().bytesUsed;
     return u;
 }
 
@@ -165,6 +189,7 @@ void MemoryPerVisibleVoxel(benchmark::State& state) {
         state.counters["heap_file"] = Per(parsed.heap, before.heap, n);
         state.counters["heap_objects"] = Per(built.heap, parsed.heap, n);
         state.counters["heap_first_frame"] = Per(ready.heap, built.heap, n);
+        state.counters["pool_objects"] = Per(built.pool, parsed.pool, n);
         engine::PhysicsWorld& world = rt.GetSystem<engine::PhysicsWorld>();
         state.counters["physics_query_bytes_per_voxel"] = double(world.stats().memoryBytes) / double(n);
         engine::DestroyImmediate(m.root);

@@ -5,18 +5,47 @@
 #include "core/mv_vox_model.h"
 #include "core/voxel_appearance.h"
 #include "engine/core/game_object.h"
+#include "engine/core/runtime.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics_world.h"
+#include "engine/render/instance_batch.h"
 
 namespace kiln {
 
+namespace {
+
+// Decimal digits of v at p; returns the end.
+char* PutNumber(char* p, int v) {
+    unsigned u = unsigned(v);
+    if (v < 0) {
+        *p++ = '-';
+        u = 0u - u;
+    }
+    char digits[12];
+    int n = 0;
+    do {
+        digits[n++] = char('0' + u % 10);
+        u /= 10;
+    } while (u > 0);
+    while (n > 0) *p++ = digits[--n];
+    return p;
+}
+
+}  // namespace
+
 std::string MVImporter::VoxelName(int x, int y, int z) {
-    std::string name = "Voxel (";
-    name += std::to_string(x);
-    name += ", ";
-    name += std::to_string(y);
-    name += ", ";
-    name += std::to_string(z);
-    name += ')';
-    return name;
+    char buf[48];
+    char* p = buf;
+    for (const char* s = "Voxel ("; *s;) *p++ = *s++;
+    p = PutNumber(p, x);
+    *p++ = ',';
+    *p++ = ' ';
+    p = PutNumber(p, y);
+    *p++ = ',';
+    *p++ = ' ';
+    p = PutNumber(p, z);
+    *p++ = ')';
+    return std::string(buf, size_t(p - buf));
 }
 
 std::vector<engine::GameObject*> MVImporter::BuildVoxelObjects(MVMainChunk& chunk, engine::GameObject& parent,
@@ -26,7 +55,10 @@ std::vector<engine::GameObject*> MVImporter::BuildVoxelObjects(MVMainChunk& chun
     const Palette& palette = *chunk.palatte;
     const VoxelGrid& grid = *chunk.voxelChunk.voxels;
     const engine::Vector3 centre(float(grid.sizeX()) * 0.5f, float(grid.sizeY()) * 0.5f, float(grid.sizeZ()) * 0.5f);
-    const bool useTemplate = voxelTemplate.valid();
+    // The builder is looked up once (and copied: a builder may register templates).
+    engine::TemplateBuilder builder;
+    if (const engine::TemplateBuilder* found = engine::Resources::FindTemplate(voxelTemplate.path()))
+        builder = *found;
 
     // The number of every colour, looked up once.
     int numbers[256] = {};
@@ -34,18 +66,34 @@ std::vector<engine::GameObject*> MVImporter::BuildVoxelObjects(MVMainChunk& chun
         int32_t c = (*usedPallate)[p];
         if (c >= 0 && c < 256) numbers[c] = int(p) + 1;
     }
+    // The shading factors as bytes, worked out once for the two curves.
+    const VoxelShadeBytes shadeBytes(AOcurve, AOcurve1);
 
     std::vector<engine::GameObject*> objects;
     objects.reserve(voxels.size());
-    engine::ConstructionBatch batch;  // Awake and OnEnable run once everything is in place
+    engine::Transform& parentTransform = parent.transform();
+    parentTransform.ReserveChildren(parentTransform.childCount() + int(voxels.size()));
+    engine::ConstructionBatch batch(voxels.size());  // Awake and OnEnable run once everything is in place
     for (const MVVisibleVoxel& v : voxels) {
         const MVVoxel& r = v.voxel;
-        engine::GameObject* go = useTemplate ? voxelTemplate.Instantiate(&parent.transform()) : nullptr;
+        engine::GameObject* go = builder ? builder(&parentTransform) : nullptr;
         if (go) {
             go->SetName(VoxelName(r.x, r.y, r.z));
-            if (go->transform().parent() != &parent.transform()) go->transform().SetParent(&parent.transform(), false);
+            if (go->transform().parent() != &parentTransform) go->transform().SetParent(&parentTransform, false);
         } else {
-            go = engine::GameObject::Create(VoxelName(r.x, r.y, r.z), &parent.transform());
+            go = engine::GameObject::Create(VoxelName(r.x, r.y, r.z), &parentTransform);
+        }
+        if (objects.empty()) {
+            // The first voxel shows what the template carries: the batch that will draw the
+            // instances and the physics group of the colliders make room for all of them.
+            if (go->GetComponent<engine::VoxelInstance>()) {
+                auto* instances = parent.GetComponentInParent<engine::InstanceBatch>();
+                if (!instances) instances = parent.AddComponent<engine::InstanceBatch>();
+                instances->Reserve(int(voxels.size()));
+            }
+            if (go->GetComponent<engine::Collider>())
+                engine::Runtime::Current().GetSystem<engine::PhysicsWorld>().ExpectColliders(&parentTransform,
+                                                                                              voxels.size());
         }
         go->SetLayer(kModelLayer);
         go->transform().SetLocalPosition({((float(r.x) - centre.x) + 0.5f) * size, ((float(r.y) - centre.y) + 0.5f) * size,
@@ -54,7 +102,7 @@ std::vector<engine::GameObject*> MVImporter::BuildVoxelObjects(MVMainChunk& chun
         if (!voxel) voxel = go->AddComponent<MVVoxModelVoxel>();
         voxel->voxel = r;
         voxel->shade = v.shade;
-        VoxelAppearance{v, palette[r.colorIndex], numbers[r.colorIndex], size}.ApplyTo(*go, material);
+        VoxelAppearance{v, palette[r.colorIndex], numbers[r.colorIndex], size, &shadeBytes}.ApplyTo(*go, material);
         objects.push_back(go);
     }
     return objects;

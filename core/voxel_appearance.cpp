@@ -1,5 +1,7 @@
 #include "core/voxel_appearance.h"
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "core/voxel_cube_mesh.h"
@@ -11,6 +13,37 @@
 #include "engine/render/renderer.h"
 
 namespace kiln {
+
+namespace {
+uint8_t FactorByte(float f) { return uint8_t(std::lround(std::clamp(f, 0.0f, 1.0f) * 255.0f)); }
+}  // namespace
+
+VoxelShadeBytes::VoxelShadeBytes(const ShadeCurve& darkCurve, const ShadeCurve& lightCurve) {
+    for (int k = 0; k < 4; ++k) {
+        levels_[0][k] = FactorByte(darkCurve[size_t(k)]);
+        levels_[1][k] = FactorByte(lightCurve[size_t(k)]);
+    }
+}
+
+std::array<uint8_t, 24> VoxelShadeBytes::Of(const VoxelShade& shade, const engine::Color& colour) const {
+    const uint8_t* levels = levels_[shade.LightCurve() ? 1 : 0];
+    const uint8_t covered = FactorByte(colour.a);
+    const uint64_t bits = shade.bits();
+    std::array<uint8_t, 24> out;
+    for (int f = 0; f < 6; ++f) {
+        uint8_t* face = out.data() + f * 4;
+        if (!shade.Exposed(f)) {
+            face[0] = face[1] = face[2] = face[3] = covered;
+            continue;
+        }
+        const unsigned l = unsigned(bits >> (8 * f));  // two bits per vertex, four vertices per face
+        face[0] = levels[l & 3u];
+        face[1] = levels[(l >> 2) & 3u];
+        face[2] = levels[(l >> 4) & 3u];
+        face[3] = levels[(l >> 6) & 3u];
+    }
+    return out;
+}
 
 std::shared_ptr<engine::Mesh> VoxelAppearance::BuildMesh() const {
     const VoxelCubeMesh m =
@@ -31,7 +64,8 @@ void VoxelAppearance::ApplyTo(engine::GameObject& go, const std::shared_ptr<engi
     auto* instance = go.GetComponent<engine::VoxelInstance>();
     if (instance) {
         instance->SetColor(colour);
-        instance->SetShade(voxel.shade.AlphaBytes(colour, MVImporter::AOcurve, MVImporter::AOcurve1));
+        instance->SetShade(shadeBytes ? shadeBytes->Of(voxel.shade, colour)
+                                      : voxel.shade.AlphaBytes(colour, MVImporter::AOcurve, MVImporter::AOcurve1));
         instance->SetNumberCell(number % 8, number / 8);
         const int resplit = voxel.shade.ResplitFace();
         instance->SetResplitMask(resplit == VoxelShade::kNoResplit ? 0 : uint8_t(1u << resplit));

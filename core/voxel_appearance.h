@@ -1,5 +1,7 @@
 #pragma once
 // What a voxel's cube shows, and giving it to the render components of a voxel object.
+#include <array>
+#include <cstdint>
 #include <memory>
 
 #include "core/mv_importer.h"
@@ -13,6 +15,17 @@ class Mesh;
 
 namespace kiln {
 
+// The shading factors of the two curves as the bytes instanced voxels keep, worked out once for
+// a whole model (VoxelShade::AlphaBytes gives the same bytes, one voxel at a time).
+class VoxelShadeBytes {
+public:
+    VoxelShadeBytes(const ShadeCurve& darkCurve, const ShadeCurve& lightCurve);
+    std::array<uint8_t, 24> Of(const VoxelShade& shade, const engine::Color& colour) const;
+
+private:
+    uint8_t levels_[2][4];  // dark, light
+};
+
 // A voxel's record and shading, its palette colour, the number of its colour (the number
 // texture cell) and its edge length. VoxelCubeMesh::Build turns it into the 24-vertex mesh;
 // an instanced voxel keeps just these values.
@@ -21,6 +34,8 @@ struct VoxelAppearance {
     engine::Color colour;
     int number = 0;
     float size = 1.0f;
+    // The importer's shading bytes for the current curves; null: worked out from them here.
+    const VoxelShadeBytes* shadeBytes = nullptr;
 
     // Gives the object its cube and material through what its template carries: an
     // engine::VoxelInstance gets the colour, the 24 shading factors, the number cell and the
