@@ -9,6 +9,7 @@
 #include "app/play_script.h"
 #include "app/samples.h"
 #include "app/window_loop.h"
+#include "capture/painting_capture.h"
 #include "engine/core/engine.h"
 #include "engine/io/file_util.h"
 #include "engine/io/paths.h"
@@ -57,6 +58,7 @@ void SkipMissingTutorial() {
 void RegisterGame() {
     RegisterShellScenes();
     RegisterMainScene();
+    InstallPaintingCapture();
     LoadingController::startSteps = {[] { LikeListUtils::LoadLikeList(); }};
 }
 
