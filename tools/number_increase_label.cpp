@@ -37,7 +37,9 @@ void NumberIncrease::Update() {
     value_ += speed_ * engine::Time::deltaTime();
     // Never past the end.
     if ((speed_ > 0 && value_ > float(end_)) || (speed_ < 0 && value_ < float(end_))) value_ = float(end_);
-    const int whole = int(std::trunc(value_));
+    // The whole part on the side the count comes from, so a count down also takes the whole
+    // duration (5 -> 2 shows 4 after a third of it, 2 at its end).
+    const int whole = int(speed_ >= 0 ? std::floor(value_) : std::ceil(value_));
     if (whole != shown_) {
         Show(whole);
         transform().SetLocalScale(originalScale_);

@@ -48,7 +48,9 @@ protected:
 TEST_F(ToolModes, ModesSwitchOnAndOffAndTheColourSelectedBeforeComesBack) {
     OpenAndZoom(WriteModel("flag", Flag()));
     ExpectModeLooks(false, false);
-    EXPECT_FALSE(gc().bombButton->isOn());  // the bomb does not start on with the palette's group
+    // The bomb is a toggle of the palette's group, and the group does not start with it on.
+    EXPECT_EQ(gc().bombButton->group(), engine::UiTesting::Find(kPaletteContent)->GetComponent<engine::ToggleGroup>());
+    EXPECT_FALSE(gc().bombButton->isOn());
     ASSERT_TRUE(SelectColor(1));
     ExpectSelected(1);
 

@@ -183,8 +183,13 @@ TEST_F(ToolScene, ABucketPaintsItsWholeColourHiddenVoxelsIncludedAndThePaletteMo
 
 TEST_F(ToolScene, PaintAllOnAPartlyPaintedModelPaintsExactlyTheRestAndReachesTheCompletion) {
     OpenAndZoom(WriteModel("flag", FlatModel({"1122", "1552", "1122"})));
+    // The completion check, when it finds every colour finished, switches the tool bubbles off.
     int completions = 0;
-    gc().hooks.paintComplete = [&](bool) { ++completions; };
+    auto bubbles = gc().hooks.setPropertyTutorialEnable;
+    gc().hooks.setPropertyTutorialEnable = [&, bubbles](bool enable) {
+        if (!enable) ++completions;
+        if (bubbles) bubbles(enable);
+    };
     // A few voxels by hand.
     const auto first = VoxelsOfColor(0);
     for (int i = 0; i < 3; ++i) ASSERT_TRUE(TapVoxel(first[size_t(i)]));
@@ -208,6 +213,7 @@ TEST_F(ToolScene, PaintAllOnAPartlyPaintedModelPaintsExactlyTheRestAndReachesThe
     EXPECT_TRUE(gc().voxelDataModel->IsAllColorFinished());
     EXPECT_TRUE(Shown(kPaintMask));
     EXPECT_EQ(completions, 0);  // the completion waits for the last animation
+    EXPECT_EQ(gc().OKBtnImage->sprite, ResMgr::Instance->paintedSprite);
 
     // Only the rest is animated, layer by layer from the centre's row.
     std::map<MVVoxel, float> when;
