@@ -59,7 +59,10 @@ std::mt19937& Rng() {
 
 }  // namespace
 
-GameController::GameController() = default;
+GameController::GameController() {
+    OnMessage("EnterNextItemMethod", [this](const std::string& info) { EnterNextItemMethod(info); });
+    OnMessage("CheckPermissionCallback", [this](const std::string& code) { CheckPermissionCallback(code); });
+}
 GameController::~GameController() = default;
 
 CameraLink& GameController::camera() {
@@ -218,6 +221,7 @@ bool GameController::LoadVoxelModel(const std::string& filePath, bool allPainted
     // 1.
     lastPaintedTime = engine::Time::time();
     if (hooks.recordLastPaintingTime) hooks.recordLastPaintingTime();
+    completionHandled_ = false;
     currentFilename = filePath;
     voxfileLoaded = false;
     if (engine::GameObject* failed = loadFailedPanel.get()) failed->SetActive(false);
@@ -476,8 +480,11 @@ void GameController::SetOKBtnStatus(bool shouldPlayParticle) {
         if (ButtonShaker* s = btnShaker.get()) s->Pause();
         return;
     }
-    // Every colour is finished: the OK button's finished look, the model framed again; the
-    // celebration, rewards and dialogs belong to the completion flow.
+    // Every colour is finished: the completion steps, once per model opened (a later tap on
+    // the finished model, or a tool that finds nothing left, starts nothing again).
+    if (completionHandled_) return;
+    completionHandled_ = true;
+    // 1. to 3.: the tool hints stop, the OK button's finished look, the model framed again.
     if (hooks.setPropertyTutorialEnable) hooks.setPropertyTutorialEnable(false);
     if (UIController* ui = UIController::Instance)
         if (engine::GameObject* promo = ui->shareRedPacket.get()) promo->SetActive(false);
@@ -485,7 +492,8 @@ void GameController::SetOKBtnStatus(bool shouldPlayParticle) {
         image->sprite = ResMgr::Instance->allPaintSprite;
     if (ButtonShaker* s = btnShaker.get()) s->Resume();
     if (!IsARPreviewActive()) ResetCamera(false);
-    if (hooks.paintComplete) hooks.paintComplete(shouldPlayParticle);
+    // 4. and 5.
+    PaintComplete(shouldPlayParticle);
 }
 
 void GameController::SetMaxZoom() { camera().SetFitZoom(); }

@@ -11,6 +11,8 @@
 //   drag_paint.cpp        long press and drag painting
 //   paint_effects.cpp     particles from the pools and vibration
 //   appearance.cpp        the animation that reveals a freshly opened model
+//   completion.cpp        the completion steps and reward, OK and the completion rendering,
+//                         the share panel's exits (back to painting, home, island, next model)
 //
 // The gesture routing of the scene reaches it as a PaintingGestureTarget (gates and the voxel
 // ray cast are the router's); the camera rig through a CameraLink. Subsystems built on top of
@@ -28,6 +30,7 @@
 #include "engine/core/object.h"
 #include "engine/core/resources.h"
 #include "engine/core/routine.h"
+#include "engine/host/message_receiver.h"
 #include "engine/input/gesture.h"
 #include "engine/math/color.h"
 #include "engine/math/vector.h"
@@ -53,13 +56,16 @@ namespace kiln {
 
 class CameraLink;
 class ColorToggle;
+class FaderControl;
 class GameController2D;
 class MVVoxModel;
 class ParticlePooler;
 class ButtonShaker;
 class SwitchColorBarController;
 
-class GameController : public engine::Component, public PaintingGestureTarget {
+// The host reaches the controller by name ("GameController") with two messages:
+// "EnterNextItemMethod" (the next model offered) and "CheckPermissionCallback".
+class GameController : public engine::Component, public PaintingGestureTarget, public engine::MessageReceiver {
 public:
     static constexpr int modelLayer = 9;
     static constexpr int modelLayerMask = 512;
@@ -83,13 +89,24 @@ public:
         std::function<void()> exitBucketMode;                    // ExitBucketMode
         std::function<void(bool enable)> setPropertyTutorialEnable;  // false also resets the panel animation
         std::function<void(bool enable)> setPropertyTutorialTimerEnableState;
+        // A tool badge counts up from one count to another (0 hint, 1 bomb): the tool reward
+        // after a tool tutorial (DynamicRefreshHintBadgeStatus, DynamicRefreshBombBadgeStatus).
+        std::function<void(int rewardType, int startNum, int endNum)> dynamicRefreshBadge;
         // Combo.
         std::function<void()> initCombo;  // InitComboNumber, InitCountDownProgressBarBaseSpeed
         std::function<void()> refreshCurrentComboNum;
-        // Completion: the OK button, and the rest of the completion steps once every colour
-        // is finished.
+        std::function<int()> getMaxComboNumber;                      // the best combo of this visit
+        std::function<void(bool state)> setCurrentComboPanelState;   // the combo panel
+        std::function<void(bool state)> setComboCountDownBarState;   // its count-down bar
+        // The OK button (the completion flow sets it to OnOK).
         std::function<void()> onOK;
-        std::function<void(bool shouldPlayParticle)> paintComplete;
+        // Share panel actions, by the capture of `type` (0 the HD screenshot, 1 the video): save,
+        // share; and copying the share tags. A share panel button whose hook is unset is hidden.
+        std::function<void(int type)> saveCapture;
+        std::function<void(int type)> shareCapture;
+        std::function<void()> copyShareTags;
+        // The first-run tutorial: its level was painted to the end (TutorialManager.FinishTutorialLevel).
+        std::function<void()> finishTutorialLevel;
         // Capture: the video capture and still cameras at scene start; the batch thumbnail tool.
         std::function<void()> setupCapture;
         std::function<void()> runBatchCapture;
@@ -126,7 +143,8 @@ public:
     engine::Ref<engine::Button> switchColorButton;
     engine::Ref<SwitchColorBarController> switchColorBarController;
     engine::Ref<engine::UiImage> switchColorButtonIcon;
-    engine::Ref<engine::GameObject> paintCompleteParticle;
+    engine::Ref<engine::GameObject> paintCompleteParticle;  // with a PaintCompleteParticle
+    engine::Ref<FaderControl> fade;
     engine::Template voxelTemplate;
     engine::Ref<engine::GameObject> planeObject;
     std::shared_ptr<engine::Material> correctMat;  // painted voxels
@@ -174,6 +192,9 @@ public:
     std::string capturedImagePath, capturedVideoPath, hdPicName;
     std::string nextModelPath, nextIconPath;
     int isNextTemplate = 0;
+    int rewardType = 0;  // the tool of the tool reward dialog: 0 hint, 1 bomb
+    // A uniform integer 0..999 for the completion reward (tests replace it).
+    std::function<int()> rewardRandom;
     int bombDiameterSize3D = 9;
     int bombDiameterSize2D = 10;
     float lastBombRemindTime = 0, lastHintRemindTime = 0;
@@ -277,6 +298,36 @@ public:
     // Every palette toggle, in bar order.
     std::vector<ColorToggle*> PaletteToggles() const;
 
+    // ---- completion and next model (completion.cpp) ----
+    // The completion steps (from SetOKBtnStatus when every colour is finished): the
+    // celebration and the completion dialog when shouldPlayParticle, the tools switched off.
+    // They run once per model opened.
+    void PaintComplete(bool shouldPlayParticle);
+    // The coins of a first completion (the dialog pays them doubled).
+    int CalculateRewardCoinNum();
+    // The reward for a model of `totalVoxels` with the random number r (0..999).
+    static int RewardCoinNum(int totalVoxels, int r);
+    int GetModelStarNum() const { return 3; }
+    void OnOK();
+    void CheckPermissionCallback(const std::string& returnCode);
+    void RecordVideo();
+    engine::Routine RecordVideoRoutine1();
+    // Reveals one voxel of the rendering (scale 0, active, then scaled to 1 with a back ease);
+    // false when it has no object.
+    bool RevealVoxel(MVVoxel v);
+    void OnCaptureEnd(const std::string& path);
+    engine::Routine FinishRenderingRoutine();
+    void OnBackToGame();
+    void RestorePaint();
+    void OnBackHomeDirectly();
+    void SwitchToIslandScene(int islandButtonType);
+    void EnterNextItemMethod(const std::string& info);
+    void OnClickNextTemplateBtn();
+    void LoadNextModel(const std::string& modelPath);
+    engine::Routine LoadNextModelRoutine(std::string modelPath);
+    // ResetRemindStatus of the interface: the tool reminders start over from now.
+    void ResetRemindStatus();
+
     // ---- effects (paint_effects.cpp) ----
     void PlayParticle(const engine::Vector3& position, engine::GameObject* particle, bool shouldChangeColor,
                       bool repeat, engine::Transform* parentTransform);
@@ -313,6 +364,8 @@ private:
     engine::Ref<engine::GameObject> OkButton() const;
 
     std::unique_ptr<CameraLink> camera_;
+    // The completion steps ran for the open model (a tap on a finished model starts nothing).
+    bool completionHandled_ = false;
     bool backShown_ = true;
     float backAlpha_ = 1.0f;
 };

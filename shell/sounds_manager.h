@@ -1,11 +1,17 @@
 #pragma once
-// The painting scene's sound effects, as far as the painting scene needs them so far: the
-// singleton and the named effects it plays. The engine has no audio output yet, so no effect
-// has a source: PlayAudioSource skips a missing source (and then does not ask the host
-// whether it is muted). The audio sources join with the audio work.
-#include <string>
+// The scene's sound effects (the first SoundsManager to wake is `Instance`): the camera
+// shutter, the colour switch, the completion, the button click and the combo title. The clips
+// are made by the game itself (short synthesised sounds, see MakeClip); a source the scene did
+// not set is made when the manager wakes. A source plays unless the host reports mute.
+#include <string_view>
 
+#include "engine/audio/audio_clip.h"
 #include "engine/core/component.h"
+#include "engine/core/object.h"
+
+namespace engine {
+class AudioSource;
+}
 
 namespace kiln {
 
@@ -13,21 +19,28 @@ class SoundsManager : public engine::Component {
 public:
     static inline SoundsManager* Instance = nullptr;
 
-    // Audio sources by clip name; empty: no source.
-    std::string CameraSFX;
-    std::string SwitchColorSFX;
-    std::string CompleteSFX;
-    std::string ButtonClickSFX;
-    std::string comboTitleSFX;
+    enum class Effect { Camera, SwitchColor, Complete, ButtonClick, ComboTitle };
 
+    engine::Ref<engine::AudioSource> CameraSFX;
+    engine::Ref<engine::AudioSource> SwitchColorSFX;
+    engine::Ref<engine::AudioSource> CompleteSFX;
+    engine::Ref<engine::AudioSource> ButtonClickSFX;
+    engine::Ref<engine::AudioSource> comboTitleSFX;
+
+    // Makes the missing sources, each on a child object named after it.
     void Awake() override;
 
-    // Plays the source unless it is missing or the host reports mute ("IsMuteOn").
-    static void PlayAudioSource(const std::string& source);
+    // Plays the source unless it is missing or the host reports mute ("IsMuteOn"); a missing
+    // source does not ask the host.
+    static void PlayAudioSource(engine::AudioSource* source);
     // The effects by role, through the registered manager (nothing when there is none).
     static void PlayButtonClick();
     static void PlaySwitchColor();
     static void PlayComplete();
+
+    // The game's own clip of an effect (mono, 44.1 kHz, made once).
+    static engine::AudioClipPtr MakeClip(Effect effect);
+    static std::string_view EffectName(Effect effect);
 };
 
 }  // namespace kiln

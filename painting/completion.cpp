@@ -1,0 +1,403 @@
+// The completion flow of the painting controller: the steps when the last voxel is painted,
+// the completion reward, OK and the completion rendering that rebuilds the model in painting
+// order while the video records, the share panel, and the ways out of it (back to painting,
+// home, island, the next model the host offered).
+#include <algorithm>
+#include <random>
+
+#include "capture/completion_recording.h"
+#include "core/mv_importer.h"
+#include "economy/cross_scene_data_manager.h"
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/scene_manager.h"
+#include "engine/core/time.h"
+#include "engine/io/file_util.h"
+#include "engine/io/player_prefs.h"
+#include "engine/tween/tween.h"
+#include "engine/ui/button.h"
+#include "engine/ui/toggle.h"
+#include "host/android_native_code.h"
+#include "host/kiln_native_method.h"
+#include "host/mir_game_helper.h"
+#include "host/painting_messages.h"
+#include "host/scene_names.h"
+#include "host/tga_event.h"
+#include "painting/camera_link.h"
+#include "painting/color_toggle.h"
+#include "painting/game_controller.h"
+#include "painting/paint_complete_particle.h"
+#include "painting/paint_data_io.h"
+#include "shell/fader_control.h"
+#include "shell/sounds_manager.h"
+#include "shell/tutorial_manager.h"
+#include "shell/ui_controller.h"
+
+namespace kiln {
+
+namespace {
+
+int UniformReward() {
+    static std::mt19937 rng{std::random_device{}()};
+    return std::uniform_int_distribution<int>(0, 999)(rng);
+}
+
+void SetActive(const engine::Ref<engine::GameObject>& go, bool state) {
+    if (engine::GameObject* g = go.get()) g->SetActive(state);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- completion
+
+int GameController::RewardCoinNum(int totalVoxels, int r) {
+    if (totalVoxels < 500) return 10 + r % 6;
+    if (totalVoxels < 1000) return 15 + r % 11;
+    return 25 + r % 6;
+}
+
+int GameController::CalculateRewardCoinNum() {
+    const int r = rewardRandom ? rewardRandom() : UniformReward();
+    return RewardCoinNum(voxelDataModel->TotalVoxelCount(false), std::clamp(r, 0, 999));
+}
+
+void GameController::ResetRemindStatus() {
+    isFirstBombRemindTriggered = isFirstHintRemindTriggered = false;
+    lastBombRemindTime = lastHintRemindTime = engine::Time::time();
+}
+
+void GameController::PaintComplete(bool shouldPlayParticle) {
+    UIController* ui = UIController::Instance;
+    // 4.
+    if (shouldPlayParticle) {
+        const bool ar = IsARPreviewActive();
+        if (!ar && !is2DMode) camera().SetYawing(true, 60);
+        if (engine::GameObject* confetti = paintCompleteParticle.get()) {
+            if (auto* p = confetti->GetComponent<PaintCompleteParticle>()) p->ShowSides(!is2DMode);
+            confetti->SetActive(false);
+            confetti->SetActive(true);
+        }
+        SoundsManager::PlayComplete();
+        VibrateDevice();
+        if (!TutorialManager::isTutorialLevelFinished()) {
+            if (hooks.finishTutorialLevel) hooks.finishTutorialLevel();
+            return;
+        }
+        if (isInTutorial) return;
+        const int n = engine::PlayerPrefs::GetInt(CrossSceneDataManager::kCompletedTemplateNumKey, 0);
+        TGAEvent::TrackCompletedTemplateAttribution(n);
+        engine::PlayerPrefs::SetInt(CrossSceneDataManager::kCompletedTemplateNumKey, n + 1);
+        engine::PlayerPrefs::Save();
+        const int h = progress.LoadTemplateMaxComboNum();
+        const int m = hooks.getMaxComboNumber ? hooks.getMaxComboNumber() : 0;
+        bool dialogOpened = false;
+        if (h <= 0) {
+            progress.SaveTemplateMaxComboNum(m);
+            if (ui) dialogOpened = ui->OpenPaintCompleteFirstlyDialog(CalculateRewardCoinNum());
+        } else {
+            if (ui) dialogOpened = ui->OpenPaintCompleteRepeatlyDialog(h);
+            if (h < m) progress.SaveTemplateMaxComboNum(m);
+        }
+        // The back and OK buttons wait for the dialog; with no dialog on its way they stay.
+        if (dialogOpened) {
+            paintCompleteAccountState = true;
+            ui->SetBackAndOkBtnActiveState(false);
+        }
+    }
+    // 5.
+    SetToolButtonsInteractable(false);
+    if (ui) ui->ResetRemindStatus();
+    else ResetRemindStatus();
+    if (hooks.setCurrentComboPanelState) hooks.setCurrentComboPanelState(false);
+    if (hooks.modelEvent) hooks.modelEvent("finish_pic");
+}
+
+// ---------------------------------------------------------------- OK and the rendering
+
+void GameController::OnOK() {
+    if (gameState != 0) return;
+    // 1.
+    if (hooks.setPropertyTutorialTimerEnableState) hooks.setPropertyTutorialTimerEnableState(false);
+    if (hooks.setPropertyTutorialEnable) hooks.setPropertyTutorialEnable(false);
+    SetActive(restColorPanel, false);
+    StopAllCoroutines();
+    StopPoolerParticle();
+    camera().UIParticleCameraClose();
+    // 2.
+    if (voxfileLoaded) {
+        progress.SaveDataOnExitPaint();
+        progress.RecordPaintedCount();
+    }
+    SoundsManager::PlayButtonClick();
+    // 3.
+    gameState = 1;
+    if (currentColorIndex != kToolModeColorIndex) lastSelectIndex = currentColorIndex;
+    // 4.
+    if (!MirGameHelper::CheckPermission()) return;  // the host asks and calls back
+    CheckPermissionCallback("1");
+}
+
+void GameController::CheckPermissionCallback(const std::string& returnCode) {
+    if (!IsPermissionGranted(returnCode)) return;
+    if (gameState != 1) return;  // an answer that comes while no rendering waits for it
+    engine::Ref<GameController> self(this);
+    auto record = [self] {
+        if (GameController* g = self.get()) g->RecordVideo();
+    };
+    if (FaderControl* f = fade.get()) {
+        f->FadeOutPanel(inGameGroup.get(), record);
+    } else {
+        SetActive(inGameGroup, false);
+        record();
+    }
+}
+
+void GameController::RecordVideo() { StartCoroutine(RecordVideoRoutine1()); }
+
+bool GameController::RevealVoxel(MVVoxel v) {
+    engine::GameObject* root = modelRoot.get();
+    if (!root) return false;
+    engine::Transform* t = root->transform().FindChild(MVImporter::VoxelName(v.x, v.y, v.z));
+    if (!t) return false;
+    t->SetLocalScale({0, 0, 0});
+    t->gameObject().SetActive(true);
+    engine::Tween::Scale(*t, 1.0f, 0.3f).SetEase(engine::Ease::OutBack);
+    return true;
+}
+
+engine::Routine GameController::RecordVideoRoutine1() {
+    // 1.
+    if (hooks.setComboCountDownBarState) hooks.setComboCountDownBarState(false);
+    enableTapping = false;
+    if (!IsARPreviewActive()) ResetCamera(false);
+    // 2.
+    co_await engine::WaitForSeconds(0.5f);
+    // 3.
+    const CompletionRecording& recording = CompletionRecording::Current();
+    const bool recordingStarted = recording.StartRecordVideo();
+    co_await engine::WaitForFixedUpdate();
+    // 4.
+    if (engine::GameObject* root = modelRoot.get())
+        for (engine::Transform* child : root->transform().children())
+            if (child->gameObject().name() != "Plane") child->gameObject().SetActive(false);
+    SetActive(renderingPanel, true);
+    if (!IsARPreviewActive() && !is2DMode) camera().SetYawing(true, 60);
+    // 5.
+    const std::vector<MVVoxel> painted = voxelDataModel->currentPaintedVoxelList;
+    const int p = int(painted.size());
+    const int f = int(5.0f / engine::Time::fixedDeltaTime());
+    const int k = f > 0 ? p / f : p;
+    if (k > 0) {
+        for (int i = 0; i <= f; ++i) {
+            const int first = i * (k + 1);
+            for (int j = first; j <= first + k && j < p; ++j) RevealVoxel(painted[size_t(j)]);
+            co_await engine::WaitForFixedUpdate();
+        }
+    } else if (p > 0) {
+        const float each = 5.0f / float(p);
+        for (const MVVoxel& v : painted)
+            if (RevealVoxel(v)) co_await engine::WaitForSeconds(each);
+    }
+    // 6.
+    co_await engine::WaitForSeconds(2.0f);
+    recording.SetEndLogoState(true);
+    co_await engine::WaitForSeconds(1.2f);
+    recording.SetEndLogoState(false);
+    if (recordingStarted) recording.StopRecordVideo();  // OnCaptureEnd follows
+    else OnCaptureEnd("");                               // no recorder: the share panel without a video
+}
+
+void GameController::OnCaptureEnd(const std::string& path) {
+    if (gameState != 1) return;
+    capturedVideoPath = path;
+    StartCoroutine(FinishRenderingRoutine());
+}
+
+engine::Routine GameController::FinishRenderingRoutine() {
+    // 1.
+    KilnNativeMethod* native = KilnNativeMethod::Instance;
+    MirGameHelper::GetNextModelInfo(std::to_string(native ? native->itemInfo.id : 0), is2DMode,
+                                    voxelDataModel->IsAllColorFinished());
+    // 2.
+    UIController* ui = UIController::Instance;
+    if (FaderControl* f = fade.get()) f->FadeInPanel(shareGroup.get(), {});
+    else SetActive(shareGroup, true);
+    if (ui) ui->SetIslandButtonActiveState(1);
+    SetActive(renderingPanel, false);
+    SetActive(renderingFinishedPanel, true);
+    // 3.
+    co_await engine::WaitForSeconds(0.3f);
+    SetActive(renderingFinishedPanel, false);
+    if (ui) SetActive(ui->shareRedPacket, voxelDataModel->IsAllColorFinished());
+    gameState = 2;
+    MirGameHelper::RenderCompleted();
+    if (ui) ui->ShowCommentDialog();
+    if (hooks.modelEvent) hooks.modelEvent("enter_sharing");
+}
+
+// ---------------------------------------------------------------- leaving the share panel
+
+void GameController::OnBackToGame() {
+    if (gameState != 2) return;
+    UIController* ui = UIController::Instance;
+    // 1.
+    if (hooks.setPropertyTutorialTimerEnableState) hooks.setPropertyTutorialTimerEnableState(true);
+    if (ui) {
+        SetActive(ui->instagramShareLink, false);
+        SetActive(ui->shareText, false);
+    }
+    SetActive(restColorPanel, !voxelDataModel->IsAllColorFinished());
+    // 2.
+    if (!IsARPreviewActive()) ResetCamera(false);
+    camera().SetYawing(false, 60);
+    SoundsManager::PlayButtonClick();
+    // 3.
+    engine::Ref<GameController> self(this);
+    auto restore = [self] {
+        if (GameController* g = self.get()) g->RestorePaint();
+    };
+    if (FaderControl* f = fade.get()) {
+        f->SwichPanel(shareGroup.get(), inGameGroup.get(), {}, restore);
+    } else {
+        SetActive(shareGroup, false);
+        SetActive(inGameGroup, true);
+        restore();
+    }
+    // 4.
+    ReloadColorPalette();
+    if (hooks.trackEvent) hooks.trackEvent("tap_back");
+    StartCoroutine(SelectNextColorRoutine(false));
+}
+
+void GameController::RestorePaint() {
+    gameState = 0;
+    if (engine::GameObject* root = modelRoot.get())
+        for (engine::Transform* child : root->transform().children()) {
+            child->gameObject().SetActive(true);
+            if (child->gameObject().name() != "Plane") child->SetLocalScale({1, 1, 1});
+        }
+    enableTapping = true;
+}
+
+void GameController::OnBackHomeDirectly() {
+    DeleteVideoFiles();
+    progress.RecordPaintedCount();
+    if (KilnNativeMethod* native = KilnNativeMethod::Instance)
+        MirGameHelper::BackToGame(voxelDataModel->IsModelPainted(), native->itemInfo.modelName, native->itemInfo.forSale,
+                                  voxelDataModel->IsAllColorFinished(), progress.LoadTemplateMaxComboNum());
+    SoundsManager::PlayButtonClick();
+    if (hooks.trackEvent) hooks.trackEvent("tap_home");
+    CrossSceneDataManager::lastSceneName = engine::SceneManager::GetActiveScene().name();
+    engine::SceneManager::LoadScene(std::string(scene_names::kHome));
+}
+
+void GameController::SwitchToIslandScene(int islandButtonType) {
+    if (!engine::SceneManager::HasScene(std::string(scene_names::kIsland))) {
+        engine::Log::Error("[GameController] There is no island scene to go to");
+        return;
+    }
+    // 1.
+    if (islandButtonType == 0) {
+        AndroidNativeCode::OnKilnBtnClick("player_btn_Island");
+        camera().UIParticleCameraClose();
+        DeleteVideoFiles();
+        if (voxfileLoaded) {
+            progress.SaveDataOnExitPaint();
+            progress.RecordPaintedCount();
+        }
+        if (hooks.modelEvent) hooks.modelEvent("quit_editor");
+        if (CrossSceneDataManager::islandTutorialEnableState) TGAEvent::TrackIslandTutorialEvent("S03");
+    }
+    // 2.
+    KilnNativeMethod* native = KilnNativeMethod::Instance;
+    AndroidNativeCode::ShareToIsland(voxelDataModel->IsModelPainted(), engine::FileNameWithoutExtension(currentFilename),
+                                     native ? native->itemInfo.forSale : 0, voxelDataModel->IsAllColorFinished(),
+                                     progress.LoadTemplateMaxComboNum());
+    MirGameHelper::MainSceneCallBack();
+    // 3.
+    TGAEvent::TrackInIslandEvent(islandButtonType == 0 ? "paint" : "share");
+    // 4.
+    CrossSceneDataManager::lastSceneName = engine::SceneManager::GetActiveScene().name();
+    engine::SceneManager::LoadScene(std::string(scene_names::kIsland));
+}
+
+// ---------------------------------------------------------------- the next model
+
+void GameController::EnterNextItemMethod(const std::string& info) {
+    auto offer = NextModelOffer::Parse(info);
+    if (!offer) {
+        engine::Log::Warning("EnterNextItemMethod: not three fields: '" + info + "'");
+        return;
+    }
+    nextModelPath = offer->nextModelPath;
+    nextIconPath = offer->nextIconPath;
+    isNextTemplate = offer->isNextTemplate;
+    UIController* ui = UIController::Instance;
+    if (!ui) return;
+    const bool offered = !nextModelPath.empty();
+    SetActive(ui->nextModelBtn, offered);
+    ui->SetShareIslandButtonAnchoredPosition(offered ? 1 : 0);
+}
+
+void GameController::OnClickNextTemplateBtn() {
+    if (gameState != 2) return;
+    if (nextModelPath.empty()) {
+        engine::Log::Warning("[GameController] No next model has been offered");
+        return;
+    }
+    if (isNextTemplate <= 0) LoadNextModel(nextModelPath);
+}
+
+void GameController::LoadNextModel(const std::string& modelPath) { StartCoroutine(LoadNextModelRoutine(modelPath)); }
+
+engine::Routine GameController::LoadNextModelRoutine(std::string modelPath) {
+    // 1.
+    if (engine::GameObject* plane = planeObject.get()) {
+        plane->SetActive(false);
+        plane->transform().SetParent(nullptr, true);
+    }
+    if (engine::GameObject* root = modelRoot.get()) {
+        root->SetActive(false);
+        engine::Destroy(root);
+    }
+    modelRoot = nullptr;
+    voxModel = nullptr;
+    UIController* ui = UIController::Instance;
+    if (ui) SetActive(ui->shareText, false);
+    paintCompleteAccountState = false;
+    if (ui) ui->ResetRemindStatus();
+    else ResetRemindStatus();
+    for (ColorToggle* t : PaletteToggles()) engine::Destroy(&t->gameObject());
+    co_await engine::WaitForEndOfFrame();
+    // 2.
+    if (FaderControl* f = fade.get()) {
+        f->SwichPanel(shareGroup.get(), inGameGroup.get(), {}, {});
+    } else {
+        SetActive(shareGroup, false);
+        SetActive(inGameGroup, true);
+    }
+    camera().SetYawing(false, 60);
+    currentColorIndex = 0;
+    enableTapping = true;
+    gameState = 0;
+    // A fresh painting state, so nothing of the finished model carries over.
+    auto fresh = std::make_shared<VoxelDataModel>();
+    fresh->DefaultSwitchColorCount = voxelDataModel->DefaultSwitchColorCount;
+    voxelDataModel = fresh;
+    progress.BeginNextModel(modelPath, modelPath.find(".png") != std::string::npos);
+    progress.isInTutorial = isInTutorial;
+    progress.validPaintOperateionState = false;
+    MirGameHelper::UpDataModelInfo();
+    // 3.
+    LoadVoxelModel(modelPath, false);
+    SetLight();
+    SetToolButtonsInteractable(true);
+    if (hooks.initCombo) hooks.initCombo();
+    if (hooks.refreshPropBadges) hooks.refreshPropBadges();
+    LoadSwitchColorCount();
+    startTime = engine::Time::time();
+    if (hooks.setPropertyTutorialEnable) hooks.setPropertyTutorialEnable(true);
+    StartCoroutine(SelectNextColorRoutine(false));
+}
+
+}  // namespace kiln
