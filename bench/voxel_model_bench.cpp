@@ -32,6 +32,7 @@
 #include "engine/physics/physics_world.h"
 #include "engine/render/instance_batch.h"
 #include "engine/render/material.h"
+#include "engine/tween/tween.h"
 
 namespace {
 
@@ -155,16 +156,24 @@ Usage Now() {
 
 double Per(size_t after, size_t before, size_t n) { return n ? (double(after) - double(before)) / double(n) : 0.0; }
 
-// Resident memory the model adds, per visible voxel. Free heap memory is returned to the system
-// first, so that the model's pages are counted as they are touched rather than hidden in memory
-// earlier benchmarks left behind. Parts by heap use at each stage: the parsed file, the objects
-// with their components and names, and what the first frame adds (the collider hierarchy).
+// Resident memory the model adds, per visible voxel. A small model is built and dropped first,
+// so that what the process sets up once (the graphics context, the first slab of each size) is
+// not counted; free heap memory is then returned to the system, so that the model's pages are
+// counted as they are touched rather than hidden in memory earlier benchmarks left behind.
+// Parts by heap use at each stage: the parsed file, the objects with their components and
+// names, and what the first frame adds (the collider hierarchy).
 void MemoryPerVisibleVoxel(benchmark::State& state) {
     const auto& bytes = SpongeBytes();
     engine::ManualClock clock;
     engine::Runtime rt(&clock);
     RegisterVoxelTemplate();
     auto material = std::make_shared<engine::Material>("Unlit/Color");
+    {
+        const auto small = kiln::VoxWriter::FromGrid(kiln::VoxShapes::MengerSponge(2)).ToBytes();
+        Model warm = Build(small, material);
+        rt.Tick(1.0 / 60.0);
+        engine::DestroyImmediate(warm.root);
+    }
     rt.Tick(1.0 / 60.0);
     for (auto _ : state) {
         state.PauseTiming();
@@ -203,6 +212,130 @@ void MemoryPerVisibleVoxel(benchmark::State& state) {
     state.counters["sizeof_MVVoxModelVoxel"] = double(sizeof(kiln::MVVoxModelVoxel));
 }
 
+// ---- one tap ----
+
+// What a tap on a voxel does in the painting scene, on the engine and model operations it is made
+// of (GameController::PaintCube needs the whole scene; this is its work on the voxel): the ray
+// cast on the model layer, the voxel record of the object hit, the check of its colour and of
+// the painted set, the switch to the painted material, the punch of its scale, the record in the
+// painting state, and the check whether its colour is finished. Rays are chosen beforehand (not
+// timed) so that each one hits an unpainted voxel of the selected colour: every timed tap paints.
+void TapPaintsAVoxel(benchmark::State& state) {
+    const auto& bytes = SpongeBytes();
+    engine::ManualClock clock;
+    engine::Runtime rt(&clock);
+    RegisterVoxelTemplate();
+    auto unpainted = std::make_shared<engine::Material>("Unlit/Color");
+    auto painted = std::make_shared<engine::Material>("Unlit/Color");
+    Model m = Build(bytes, unpainted);
+    m.root->transform().SetLocalEulerAngles({20, 30, 0});
+    rt.Tick(1.0 / 60.0);
+    kiln::VoxelDataModel data;
+    data.colorCountArray = kiln::MVImporter::colorCountArray;
+    data.usedPallate = kiln::MVImporter::usedPallate;
+    data.voxels = m.model->vox->voxelChunk.voxels;
+    data.TotalVoxelCount(true);
+    const int colour = (*kiln::MVImporter::usedPallate)[0];
+
+    // the first tap after the first frame (what a player's first tap pays)
+    const engine::Ray probe({0, 0, -200}, {0, 0, 1});
+    engine::RaycastHit hit;
+    const auto f0 = Clock::now();
+    engine::Physics::Raycast(probe, hit, 1000.0f, kiln::MVImporter::kModelLayerMask);
+    const double firstCastUs = Ms(Clock::now() - f0) * 1e3;
+
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<float> u(-1.0f, 1.0f), cube(-40.0f, 40.0f);
+    std::vector<engine::Ray> rays;
+    std::vector<uint32_t> seen;
+    for (int tries = 0; tries < 400000 && rays.size() < 4000; ++tries) {
+        engine::Vector3 dir{u(rng), u(rng), u(rng)};
+        if (dir.sqrMagnitude() < 1e-3f || dir.sqrMagnitude() > 1.0f) continue;
+        const engine::Vector3 from = dir.normalized() * 150.0f;
+        const engine::Ray ray(from, engine::Vector3{cube(rng), cube(rng), cube(rng)} - from);
+        if (!engine::Physics::Raycast(ray, hit, 1000.0f, kiln::MVImporter::kModelLayerMask)) continue;
+        const auto* v = hit.gameObject()->GetComponent<kiln::MVVoxModelVoxel>();
+        if (!v || v->voxel.colorIndex != colour) continue;
+        if (std::find(seen.begin(), seen.end(), v->voxel.Packed()) != seen.end()) continue;
+        seen.push_back(v->voxel.Packed());
+        rays.push_back(ray);
+    }
+
+    std::vector<double> tapUs;
+    size_t paintedCount = 0;
+    for (auto _ : state) {
+        tapUs.clear();
+        for (const engine::Ray& ray : rays) {
+            const auto t0 = Clock::now();
+            bool didPaint = false;
+            if (engine::Physics::Raycast(ray, hit, 1000.0f, kiln::MVImporter::kModelLayerMask)) {
+                engine::GameObject* go = hit.gameObject();
+                const auto* voxel = go->GetComponent<kiln::MVVoxModelVoxel>();
+                if (voxel && voxel->voxel.colorIndex == colour && !data.IsVoxelPainted(voxel->voxel)) {
+                    if (auto* instance = go->GetComponent<engine::VoxelInstance>();
+                        instance && instance->material() != painted)
+                        instance->SetMaterial(painted);
+                    engine::Tween::PunchScale(go->transform(), {0.3f, 0.3f, 0.3f}, 0.4f, 1, 1.0f);
+                    data.AddVoxel(voxel->voxel);
+                    benchmark::DoNotOptimize(data.IsColorFinished(colour));
+                    didPaint = true;
+                }
+            }
+            tapUs.push_back(Ms(Clock::now() - t0) * 1e3);
+            paintedCount += didPaint;
+        }
+        state.PauseTiming();
+        // unpaint for the next round: the voxels go back to the unpainted material
+        for (engine::Transform* t : m.root->transform().children())
+            if (auto* instance = t->gameObject().GetComponent<engine::VoxelInstance>()) instance->SetMaterial(unpainted);
+        data.Clear();
+        *data.colorCountArray = data.colorTotalCountArray;
+        for (int f = 0; f < 40; ++f) rt.Tick(1.0 / 60.0);  // the punches end (0.4 s)
+        state.ResumeTiming();
+    }
+    std::sort(tapUs.begin(), tapUs.end());
+    state.counters["taps"] = double(tapUs.size());
+    state.counters["painted_fraction"] = tapUs.empty() ? 0.0 : double(paintedCount) / double(tapUs.size() * state.iterations());
+    state.counters["tap_us_median"] = tapUs.empty() ? 0.0 : tapUs[tapUs.size() / 2];
+    state.counters["tap_us_p99"] = tapUs.empty() ? 0.0 : tapUs[tapUs.size() * 99 / 100];
+    state.counters["first_cast_us"] = firstCastUs;
+    kiln::MVImporter::voxelTemplate = engine::Template();
+}
+
+// The first lookup of a voxel object by name builds the parent's child index (it is built at
+// the first lookup, not with the model); later lookups use it.
+void FirstAndLaterFindByName(benchmark::State& state) {
+    const auto& bytes = SpongeBytes();
+    engine::ManualClock clock;
+    engine::Runtime rt(&clock);
+    RegisterVoxelTemplate();
+    auto material = std::make_shared<engine::Material>("Unlit/Color");
+    std::vector<double> firstMs;
+    double laterNs = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        Model m = Build(bytes, material);
+        rt.Tick(1.0 / 60.0);
+        state.ResumeTiming();
+        const auto t0 = Clock::now();
+        engine::Transform* found = m.root->transform().FindChild(kiln::MVImporter::VoxelName(40, 0, 0));
+        const auto t1 = Clock::now();
+        benchmark::DoNotOptimize(found);
+        firstMs.push_back(Ms(t1 - t0));
+        const auto t2 = Clock::now();
+        for (int i = 0; i < 1000; ++i)
+            benchmark::DoNotOptimize(m.root->transform().FindChild(kiln::MVImporter::VoxelName(i % 81, 0, 0)));
+        laterNs = Ms(Clock::now() - t2) * 1e3;  // 1000 lookups: us total = ns each
+        state.PauseTiming();
+        engine::DestroyImmediate(m.root);
+        rt.Tick(1.0 / 60.0);
+        state.ResumeTiming();
+    }
+    kiln::MVImporter::voxelTemplate = engine::Template();
+    state.counters["first_find_ms_median"] = Median(firstMs);
+    state.counters["later_find_ns"] = laterNs;
+}
+
 const bool registered = [] {
     benchmark::RegisterBenchmark("VoxModel/BytesToPaintableModel_AllObjects/MengerSponge_L4_81cube_160000voxels",
                                  BuildPaintableModel)
@@ -213,6 +346,14 @@ const bool registered = [] {
                                  MemoryPerVisibleVoxel)
         ->Unit(benchmark::kMillisecond)
         ->Iterations(1);
+    benchmark::RegisterBenchmark("VoxModel/TapPaintsAVoxel_RaycastAndPaint/MengerSponge_L4_81cube_160000voxels",
+                                 TapPaintsAVoxel)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(3);
+    benchmark::RegisterBenchmark("VoxModel/FindVoxelByName_FirstBuildsIndex/MengerSponge_L4_81cube_160000voxels",
+                                 FirstAndLaterFindByName)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(3);
     return true;
 }();
 

@@ -127,8 +127,10 @@ uint16_t NewComponentTypeId() {
     return ++next;
 }
 
-int8_t& ComponentTypeRelation(uint16_t exact, uint16_t target) {
-    static std::vector<std::vector<int8_t>> table;
+ComponentTypeTable componentTypes;
+
+int8_t& ComponentTypeRelationSlow(uint16_t exact, uint16_t target) {
+    auto& table = componentTypes.rows;
     if (exact >= table.size()) table.resize(size_t(exact) + 1);
     std::vector<int8_t>& row = table[exact];
     if (target >= row.size()) row.resize(size_t(target) + 1, 0);

@@ -29,7 +29,16 @@ inline uint16_t ComponentTypeId() {
 }
 // Whether components of class `exact` are also T's (class `target`): 0 not yet known, 1 yes,
 // -1 no. Filled by the first dynamic_cast that answers it.
-int8_t& ComponentTypeRelation(uint16_t exact, uint16_t target);
+int8_t& ComponentTypeRelationSlow(uint16_t exact, uint16_t target);
+struct ComponentTypeTable {
+    std::vector<std::vector<int8_t>> rows;  // by exact class, then by target class
+};
+extern ComponentTypeTable componentTypes;
+inline int8_t& ComponentTypeRelation(uint16_t exact, uint16_t target) {
+    auto& rows = componentTypes.rows;
+    if (exact < rows.size() && target < rows[exact].size()) return rows[exact][target];
+    return ComponentTypeRelationSlow(exact, target);
+}
 template <typename T>
 T* ComponentCast(Component* c);
 struct HookRecordAccess;

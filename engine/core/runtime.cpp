@@ -41,7 +41,6 @@ struct RuntimeAccess {
 
 namespace {
 
-Runtime* g_current = nullptr;
 
 void RunPendingStarts(RuntimeState& st) {
     for (size_t i = 0; i < st.pendingStart.size(); ++i) {
@@ -117,7 +116,7 @@ void ProcessDestroys(RuntimeState& st) {
 
 }  // namespace
 
-RuntimeState& State() { return Runtime::Current().state(); }
+Runtime* detail::currentRuntime = nullptr;
 
 Runtime::Runtime(Clock* clock) : state_(std::make_unique<RuntimeState>()) {
     if (!clock) {
@@ -126,15 +125,15 @@ Runtime::Runtime(Clock* clock) : state_(std::make_unique<RuntimeState>()) {
     }
     state_->clock = clock;
     state_->time.realStart = clock->Now();
-    previous_ = g_current;
-    g_current = this;
+    previous_ = detail::currentRuntime;
+    detail::currentRuntime = this;
     scenes::CreateDefaultScene(*state_);
 }
 
 Runtime::~Runtime() {
     RuntimeState& st = *state_;
-    Runtime* outer = g_current;
-    g_current = this;
+    Runtime* outer = detail::currentRuntime;
+    detail::currentRuntime = this;
     st.tearingDown = true;
     for (Scene* s : {st.activeScene.get(), st.keptScene.get()}) {
         if (!s) continue;
@@ -144,19 +143,19 @@ Runtime::~Runtime() {
     systemsById_.clear();
     st.systems.clear();
     st.systemsByType.clear();
-    g_current = (outer == this) ? previous_ : outer;
+    detail::currentRuntime = (outer == this) ? previous_ : outer;
 }
 
 Runtime& Runtime::Current() {
-    if (!g_current) {
+    if (!detail::currentRuntime) {
         // Code run outside any loop (tools, plain unit tests) gets a lasting default world.
         static Runtime* fallback = new Runtime();
-        g_current = fallback;
+        detail::currentRuntime = fallback;
     }
-    return *g_current;
+    return *detail::currentRuntime;
 }
 
-bool Runtime::HasCurrent() { return g_current != nullptr; }
+bool Runtime::HasCurrent() { return detail::currentRuntime != nullptr; }
 bool Runtime::inFrame() const { return state_->inFrame; }
 Clock& Runtime::clock() { return *state_->clock; }
 
@@ -193,8 +192,8 @@ void Runtime::Frame() {
 }
 
 void Runtime::Tick(double deltaSeconds) {
-    Runtime* outer = g_current;
-    g_current = this;
+    Runtime* outer = detail::currentRuntime;
+    detail::currentRuntime = this;
     RuntimeState& st = *state_;
     TimeState& t = st.time;
     st.inFrame = true;
@@ -240,7 +239,7 @@ void Runtime::Tick(double deltaSeconds) {
     ForEachSystem(st, &System::OnFrameEnd);
 
     st.inFrame = false;
-    g_current = outer ? outer : this;
+    detail::currentRuntime = outer ? outer : this;
 }
 
 // ---- construction batches ----
@@ -272,6 +271,7 @@ ConstructionBatch::~ConstructionBatch() {
         }
     }
     st.batchObjects.clear();
+    if (st.batchObjects.capacity() > 4096) std::vector<Ref<GameObject>>().swap(st.batchObjects);  // a model's worth
 }
 
 // ---- deletion ----

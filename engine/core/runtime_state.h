@@ -13,6 +13,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/resources.h"
 #include "engine/core/routine.h"
+#include "engine/core/runtime.h"
 #include "engine/core/scene_manager.h"
 #include "engine/core/system.h"
 
@@ -113,7 +114,15 @@ struct RuntimeState {
 //   DestroyComponentNow     OnDisable, OnDestroy, leave everything (does not delete)
 //   DeleteObjectTree        OnDisable/OnDestroy for a subtree, then delete it
 
-RuntimeState& State();
+namespace detail {
+extern Runtime* currentRuntime;  // the runtime whose frame or calls run now
+}  // namespace detail
+
+// The current runtime's state (the lasting default one outside any runtime).
+inline RuntimeState& State() {
+    Runtime* r = detail::currentRuntime;
+    return r ? r->state() : Runtime::Current().state();
+}
 
 namespace detail {
 struct HookRecordAccess {

@@ -342,6 +342,20 @@ bool ColliderGroup::Prepare() {
 
 void ColliderGroup::Rebuild() {
     std::vector<Entry> items;
+    if (tree_.empty()) {
+        // the first build (a model just made): its members all wait in the loose list
+        items.swap(pending_);
+        for (Entry& e : items) {
+            e.collider->queued_ = false;
+            ComputeBox(e);
+        }
+        std::vector<uint32_t>().swap(dirty_);
+        parked_.shrink_to_fit();
+        BuildTree(items);
+        pendingDirty_ = false;
+        boundsDirty_ = true;
+        return;
+    }
     items.reserve(tree_.size() + pending_.size());
     for (const Entry& e : tree_) {
         Collider* c = e.collider;
@@ -380,15 +394,15 @@ struct Box3 : physics_detail::BuildBox {
 
 }  // namespace
 
-// Top-down build with binned surface-area splits over a compact copy of the boxes that is
-// partitioned in place (so every pass reads memory in order); entries are put in leaf order at
-// the end. Empty boxes (members with no shape right now) sit in one leaf beside the rest.
+// A build puts the members' entries in leaf order into tree_ and makes the nodes over them.
+// Empty boxes (members with no shape right now) sit in one leaf beside the rest. Large groups are
+// built along a Morton curve (BuildMorton), smaller ones with binned surface-area splits over a
+// compact copy of the boxes that is partitioned in place (BuildBinned).
 void ColliderGroup::BuildTree(std::vector<Entry>& items) {
     ++builds_;
     const uint32_t n = uint32_t(items.size());
     nodes_.clear();
     parentOf_.clear();
-    leafOf_.assign(n, 0);
     holes_ = 0;
     leafArea_ = leafAreaBuilt_ = 0;
     crowdedLeaf_ = false;
@@ -399,28 +413,29 @@ void ColliderGroup::BuildTree(std::vector<Entry>& items) {
         std::vector<uint32_t>().swap(leafOf_);
         return;
     }
-    std::vector<Prim> prims;
-    prims.reserve(n);
+    auto valid = [](const Entry& e) {
+        return e.lo[0] <= e.hi[0] && e.lo[1] <= e.hi[1] && e.lo[2] <= e.hi[2] &&
+               std::isfinite(e.lo[0] + e.hi[0] + e.lo[1] + e.hi[1] + e.lo[2] + e.hi[2]);
+    };
+    // no shape, or one without a finite centre: kept aside
     std::vector<uint32_t> empties;
     Box3 rootBox, rootCent;
     rootBox.Empty();
     rootCent.Empty();
     for (uint32_t i = 0; i < n; ++i) {
         const Entry& e = items[i];
-        if (!(e.lo[0] <= e.hi[0] && e.lo[1] <= e.hi[1] && e.lo[2] <= e.hi[2]) ||
-            !std::isfinite(e.lo[0] + e.hi[0] + e.lo[1] + e.hi[1] + e.lo[2] + e.hi[2])) {
-            empties.push_back(i);  // no shape, or one without a finite centre: kept aside
+        if (!valid(e)) {
+            empties.push_back(i);
             continue;
         }
-        Prim p{{e.lo[0], e.lo[1], e.lo[2]}, {e.hi[0], e.hi[1], e.hi[2]}, i};
-        rootBox.Grow(p.lo, p.hi);
-        float c[3] = {p.c2(0), p.c2(1), p.c2(2)};
+        rootBox.Grow(e.lo, e.hi);
+        float c[3] = {e.lo[0] + e.hi[0], e.lo[1] + e.hi[1], e.lo[2] + e.hi[2]};
         rootCent.Grow(c);
-        prims.push_back(p);
     }
-    const uint32_t m = uint32_t(prims.size());
-    nodes_.reserve((m >= kMortonMin ? m : m / 2) + 8);
-    parentOf_.reserve((m >= kMortonMin ? m : m / 2) + 8);
+    const uint32_t m = n - uint32_t(empties.size());
+    const bool morton = m >= kMortonMin;
+    nodes_.reserve((morton ? m : m / 2) + 8);
+    parentOf_.reserve((morton ? m : m / 2) + 8);
     nodes_.push_back(Node{});
     parentOf_.push_back(kNone);
     uint32_t treeRoot = 0;
@@ -443,26 +458,37 @@ void ColliderGroup::BuildTree(std::vector<Entry>& items) {
         el.index = m;
         el.count = uint32_t(empties.size());
     }
-    if (m >= kMortonMin) {
-        BuildMorton(prims.data(), m, rootCent, treeRoot);
-    } else {
+    std::vector<Entry> ordered;
+    ordered.reserve(n);
+    if (morton) {
+        BuildMorton(items, empties, rootCent, treeRoot, ordered);
+    } else if (m > 0) {
+        std::vector<Prim> prims;
+        prims.reserve(m);
+        for (uint32_t i = 0, k = 0; i < n; ++i) {
+            if (k < empties.size() && empties[k] == i) {
+                ++k;
+                continue;
+            }
+            const Entry& e = items[i];
+            prims.push_back(Prim{{e.lo[0], e.lo[1], e.lo[2]}, {e.hi[0], e.hi[1], e.hi[2]}, i});
+        }
         BuildBinned(prims, rootBox, rootCent, treeRoot);
-    }
-    if (treeRoot == 1) {
-        std::memcpy(nodes_[0].lo, nodes_[1].lo, sizeof nodes_[0].lo);
-        std::memcpy(nodes_[0].hi, nodes_[1].hi, sizeof nodes_[0].hi);
+        for (uint32_t i = 0; i < m; ++i) ordered.push_back(items[prims[i].entry]);
     }
     // Entries in leaf order: the built part, then the empties.
-    std::vector<Entry> ordered(n);
-    for (uint32_t i = 0; i < m; ++i) ordered[i] = items[prims[i].entry];
-    for (uint32_t k = 0; k < empties.size(); ++k) ordered[m + k] = items[empties[k]];
-    std::vector<Prim>().swap(prims);
+    for (uint32_t k : empties) ordered.push_back(items[k]);
     std::vector<Entry>().swap(items);
     tree_ = std::move(ordered);
     for (uint32_t i = 0; i < n; ++i) {
         tree_[i].collider->place_ = Collider::Place::Tree;
         tree_[i].collider->slot_ = i;
     }
+    if (treeRoot == 1) {
+        std::memcpy(nodes_[0].lo, nodes_[1].lo, sizeof nodes_[0].lo);
+        std::memcpy(nodes_[0].hi, nodes_[1].hi, sizeof nodes_[0].hi);
+    }
+    leafOf_.assign(n, 0);
     for (uint32_t k = 0; k < nodes_.size(); ++k) {
         const Node& nd = nodes_[k];
         if (nd.count == 0) continue;
@@ -476,9 +502,12 @@ void ColliderGroup::BuildTree(std::vector<Entry>& items) {
 
 // Large groups (a voxel model's thousands of cubes): the boxes sorted along a Morton curve of
 // their centres, every range split where its codes first differ (equal codes: in half), bounds
-// filled in from the leaves up. Linear in the member count after the sort, and on a grid of
-// equal cubes as good a hierarchy as the binned build.
-void ColliderGroup::BuildMorton(Prim* prims, uint32_t m, const physics_detail::BuildBox& cent, uint32_t treeRoot) {
+// filled in from the leaves up. Linear in the member count, and on a grid of equal cubes as good
+// a hierarchy as the binned build. Appends the built entries to `ordered` in leaf order.
+void ColliderGroup::BuildMorton(const std::vector<Entry>& items, const std::vector<uint32_t>& empties,
+                                const physics_detail::BuildBox& cent, uint32_t treeRoot, std::vector<Entry>& ordered) {
+    const uint32_t n = uint32_t(items.size());
+    const uint32_t m = n - uint32_t(empties.size());
     // 10 bits per axis over the box of the centres
     float scale[3];
     for (int a = 0; a < 3; ++a) {
@@ -494,14 +523,19 @@ void ColliderGroup::BuildMorton(Prim* prims, uint32_t m, const physics_detail::B
         return v;
     };
     std::vector<uint64_t> keys(m), tmp(m);
-    for (uint32_t i = 0; i < m; ++i) {
+    for (uint32_t i = 0, k = 0, w = 0; i < n; ++i) {
+        if (k < empties.size() && empties[k] == i) {
+            ++k;
+            continue;
+        }
+        const Entry& e = items[i];
         uint32_t q[3];
         for (int a = 0; a < 3; ++a) {
-            const float f = (prims[i].c2(a) - cent.lo[a]) * scale[a];
+            const float f = (e.lo[a] + e.hi[a] - cent.lo[a]) * scale[a];
             q[a] = uint32_t(std::clamp(f, 0.0f, 1023.0f));
         }
         const uint32_t code = (spread(q[0]) << 2) | (spread(q[1]) << 1) | spread(q[2]);
-        keys[i] = (uint64_t(code) << 32) | i;
+        keys[w++] = (uint64_t(code) << 32) | i;
     }
     // radix sort on the 30 code bits, 3 passes of 10; stable, so equal codes keep their order
     for (int pass = 0; pass < 3; ++pass) {
@@ -512,11 +546,11 @@ void ColliderGroup::BuildMorton(Prim* prims, uint32_t m, const physics_detail::B
         for (uint32_t i = 0; i < m; ++i) tmp[counts[(keys[i] >> shift) & 1023u]++] = keys[i];
         keys.swap(tmp);
     }
-    {
-        std::vector<Prim> sorted(m);
-        for (uint32_t i = 0; i < m; ++i) sorted[i] = prims[uint32_t(keys[i])];
-        std::copy(sorted.begin(), sorted.end(), prims);
-    }
+    std::vector<uint64_t>().swap(tmp);
+    const size_t base = ordered.size();
+    for (uint32_t i = 0; i < m; ++i) ordered.push_back(items[uint32_t(keys[i])]);
+    const Entry* sorted = ordered.data() + base;
+
     struct Range {
         uint32_t node, begin, end;
     };
@@ -559,9 +593,10 @@ void ColliderGroup::BuildMorton(Prim* prims, uint32_t m, const physics_detail::B
     // children come after their parents: bounds from the last node back to the root
     for (size_t k = nodes_.size(); k-- > treeRoot;) {
         Node& nd = nodes_[k];
+        if (treeRoot == 1 && k == 2) continue;  // the empties' leaf keeps its empty box
         SetEmpty(nd.lo, nd.hi);
         if (nd.count > 0) {
-            for (uint32_t i = nd.index; i < nd.index + nd.count; ++i) Grow(nd.lo, nd.hi, prims[i].lo, prims[i].hi);
+            for (uint32_t i = nd.index; i < nd.index + nd.count; ++i) Grow(nd.lo, nd.hi, sorted[i].lo, sorted[i].hi);
         } else {
             Grow(nd.lo, nd.hi, nodes_[nd.index].lo, nodes_[nd.index].hi);
             Grow(nd.lo, nd.hi, nodes_[nd.index + 1].lo, nodes_[nd.index + 1].hi);

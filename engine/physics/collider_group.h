@@ -112,7 +112,8 @@ private:
     void ComputeBox(physics_detail::Entry& e) const;
     void Rebuild();
     void BuildTree(std::vector<physics_detail::Entry>& items);
-    void BuildMorton(physics_detail::BuildPrim* prims, uint32_t m, const physics_detail::BuildBox& cent, uint32_t treeRoot);
+    void BuildMorton(const std::vector<physics_detail::Entry>& items, const std::vector<uint32_t>& empties,
+                     const physics_detail::BuildBox& cent, uint32_t treeRoot, std::vector<physics_detail::Entry>& ordered);
     void BuildBinned(std::vector<physics_detail::BuildPrim>& prims, const physics_detail::BuildBox& rootBox,
                      const physics_detail::BuildBox& rootCent, uint32_t treeRoot);
     void RefitLeaf(uint32_t leaf);

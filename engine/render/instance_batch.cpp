@@ -269,10 +269,20 @@ void InstanceBatch::WriteRecord(VoxelInstance* v) {
     CubeInstanceRecord& r = g.records[v->slot_];
     // Instance space to batch root space: the local matrices up to the root.
     const Transform& t = v->transform();
-    Matrix4x4 m = t.localMatrix();
-    for (const Transform* p = t.parent(); p && p != &transform(); p = p->parent()) m = p->localMatrix() * m;
-    for (int row = 0; row < 3; ++row)
-        for (int col = 0; col < 4; ++col) r.rows[row * 4 + col] = m(row, col);
+    const Quaternion& q = t.localRotation();
+    if (t.parent() == &transform() && q.x == 0.0f && q.y == 0.0f && q.z == 0.0f && q.w != 0.0f) {
+        // an unrotated child of the root (a voxel): its scale and place, as TRS would give them
+        const Vector3& p = t.localPosition();
+        const Vector3& s = t.localScale();
+        const float rows[12] = {s.x, 0.0f * s.y, 0.0f * s.z, p.x, 0.0f * s.x, s.y, 0.0f * s.z, p.y,
+                                0.0f * s.x, 0.0f * s.y, s.z, p.z};
+        std::memcpy(r.rows, rows, sizeof rows);
+    } else {
+        Matrix4x4 m = t.localMatrix();
+        for (const Transform* p = t.parent(); p && p != &transform(); p = p->parent()) m = p->localMatrix() * m;
+        for (int row = 0; row < 3; ++row)
+            for (int col = 0; col < 4; ++col) r.rows[row * 4 + col] = m(row, col);
+    }
     r.color[0] = v->color_.r; r.color[1] = v->color_.g; r.color[2] = v->color_.b; r.color[3] = v->color_.a;
     std::memcpy(r.shade, v->shade_.data(), 24);
     r.cellX = v->cellX_;

@@ -177,6 +177,29 @@ TEST_F(BruteForceTest, AcceleratedCastMatchesBruteForceThroughManyChanges) {
     }
 }
 
+TEST_F(BruteForceTest, LargeGroupsBuiltAlongTheMortonCurveMatchBruteForce) {
+    // Above the size from which a group is built along a Morton curve; some boxes shrunk away
+    // (the empties' leaf beside the built part), many on the same cell (equal codes).
+    auto* root = GameObject::Create("root");
+    RandomParentPose(root->transform());
+    parents.push_back(&root->transform());
+    for (int i = 0; i < 7000; ++i) NewBox(&root->transform());
+    rt.Tick(0.02);
+    EXPECT_GE(rt.GetSystem<PhysicsWorld>().stats().builds, 1);
+    Compare(1500, "built");
+    for (int round = 0; round < 3; ++round) {
+        for (int k = 0; k < 300; ++k) RandomChildPose(boxes[size_t(I(0, int(boxes.size()) - 1))]->transform());
+        for (int k = 0; k < 100; ++k) {
+            BoxCollider* b = boxes[size_t(I(0, int(boxes.size()) - 1))];
+            Forget(b);
+            Destroy(&b->gameObject());
+        }
+        for (int k = 0; k < 200; ++k) NewBox(&root->transform());  // rebuilds
+        rt.Tick(0.02);
+        Compare(500, ("round " + std::to_string(round)).c_str());
+    }
+}
+
 TEST_F(BruteForceTest, RotatingTheRootEveryFrameStaysExactWithoutRebuilds) {
     auto* root = GameObject::Create("root");
     parents.push_back(&root->transform());
