@@ -56,6 +56,12 @@ protected:
         coins->randomRewardCoinPooler = pool;
     }
     void Start() { h.Step(); }
+    // Every balance written to the host so far.
+    std::vector<int> balances() {
+        std::vector<int> out;
+        for (const auto& c : h.host().Calls("setCoinCount")) out.push_back(c.args[0].AsInt());
+        return out;
+    }
 };
 
 }  // namespace kiln::testing
