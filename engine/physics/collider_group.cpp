@@ -20,6 +20,7 @@ namespace {
 
 constexpr uint32_t kNone = 0xffffffffu;
 constexpr uint32_t kMaxLeaf = 4;
+constexpr uint32_t kMortonLeaf = 8;  // larger leaves of a Morton build: half the nodes
 constexpr int kBins = 12;
 constexpr int kStackSize = 128;
 constexpr int kMedianDepth = 64;  // below this depth splits halve the count, which bounds the depth
@@ -434,6 +435,7 @@ void ColliderGroup::BuildTree(std::vector<Entry>& items) {
     }
     const uint32_t m = n - uint32_t(empties.size());
     const bool morton = m >= kMortonMin;
+    leafLimit_ = morton ? kMortonLeaf : kMaxLeaf;
     nodes_.reserve((morton ? m : m / 2) + 8);
     parentOf_.reserve((morton ? m : m / 2) + 8);
     nodes_.push_back(Node{});
@@ -459,10 +461,11 @@ void ColliderGroup::BuildTree(std::vector<Entry>& items) {
         el.count = uint32_t(empties.size());
     }
     std::vector<Entry> ordered;
-    ordered.reserve(n);
     if (morton) {
-        BuildMorton(items, empties, rootCent, treeRoot, ordered);
+        BuildMorton(items, empties, rootCent, treeRoot);  // puts the entries in leaf order in place
+        ordered.swap(items);
     } else if (m > 0) {
+        ordered.reserve(n);
         std::vector<Prim> prims;
         prims.reserve(m);
         for (uint32_t i = 0, k = 0; i < n; ++i) {
@@ -476,10 +479,14 @@ void ColliderGroup::BuildTree(std::vector<Entry>& items) {
         BuildBinned(prims, rootBox, rootCent, treeRoot);
         for (uint32_t i = 0; i < m; ++i) ordered.push_back(items[prims[i].entry]);
     }
-    // Entries in leaf order: the built part, then the empties.
-    for (uint32_t k : empties) ordered.push_back(items[k]);
+    if (!morton) {
+        // Entries in leaf order: the built part, then the empties.
+        ordered.reserve(n);
+        for (uint32_t k : empties) ordered.push_back(items[k]);
+    }
     std::vector<Entry>().swap(items);
     tree_ = std::move(ordered);
+    if (tree_.capacity() > tree_.size() + tree_.size() / 4) tree_.shrink_to_fit();  // a list that grew by doubling
     for (uint32_t i = 0; i < n; ++i) {
         tree_[i].collider->place_ = Collider::Place::Tree;
         tree_[i].collider->slot_ = i;
@@ -503,9 +510,10 @@ void ColliderGroup::BuildTree(std::vector<Entry>& items) {
 // Large groups (a voxel model's thousands of cubes): the boxes sorted along a Morton curve of
 // their centres, every range split where its codes first differ (equal codes: in half), bounds
 // filled in from the leaves up. Linear in the member count, and on a grid of equal cubes as good
-// a hierarchy as the binned build. Appends the built entries to `ordered` in leaf order.
-void ColliderGroup::BuildMorton(const std::vector<Entry>& items, const std::vector<uint32_t>& empties,
-                                const physics_detail::BuildBox& cent, uint32_t treeRoot, std::vector<Entry>& ordered) {
+// a hierarchy as the binned build. The entries are put in leaf order in place (the empties last,
+// in their order), so that a model's build needs no second copy of them.
+void ColliderGroup::BuildMorton(std::vector<Entry>& items, const std::vector<uint32_t>& empties,
+                                const physics_detail::BuildBox& cent, uint32_t treeRoot) {
     const uint32_t n = uint32_t(items.size());
     const uint32_t m = n - uint32_t(empties.size());
     // 10 bits per axis over the box of the centres
@@ -522,34 +530,51 @@ void ColliderGroup::BuildMorton(const std::vector<Entry>& items, const std::vect
         v = (v | (v << 2)) & 0x09249249u;
         return v;
     };
-    std::vector<uint64_t> keys(m), tmp(m);
-    for (uint32_t i = 0, k = 0, w = 0; i < n; ++i) {
+    // key: code << 32 | entry; the empties get a code above every real one, so they sort last
+    constexpr uint32_t kEmptyCode = 1u << 30;
+    std::vector<uint64_t> keys(n), tmp(n);
+    for (uint32_t i = 0, k = 0; i < n; ++i) {
+        uint32_t code = kEmptyCode;
         if (k < empties.size() && empties[k] == i) {
             ++k;
-            continue;
+        } else {
+            const Entry& e = items[i];
+            uint32_t q[3];
+            for (int a = 0; a < 3; ++a) {
+                const float f = (e.lo[a] + e.hi[a] - cent.lo[a]) * scale[a];
+                q[a] = uint32_t(std::clamp(f, 0.0f, 1023.0f));
+            }
+            code = (spread(q[0]) << 2) | (spread(q[1]) << 1) | spread(q[2]);
         }
-        const Entry& e = items[i];
-        uint32_t q[3];
-        for (int a = 0; a < 3; ++a) {
-            const float f = (e.lo[a] + e.hi[a] - cent.lo[a]) * scale[a];
-            q[a] = uint32_t(std::clamp(f, 0.0f, 1023.0f));
-        }
-        const uint32_t code = (spread(q[0]) << 2) | (spread(q[1]) << 1) | spread(q[2]);
-        keys[w++] = (uint64_t(code) << 32) | i;
+        keys[i] = (uint64_t(code) << 32) | i;
     }
-    // radix sort on the 30 code bits, 3 passes of 10; stable, so equal codes keep their order
+    // radix sort on the 31 code bits, 3 passes of 11; stable, so equal codes keep their order
     for (int pass = 0; pass < 3; ++pass) {
-        const int shift = 32 + pass * 10;
-        uint32_t counts[1025] = {};
-        for (uint32_t i = 0; i < m; ++i) ++counts[((keys[i] >> shift) & 1023u) + 1];
-        for (int b = 0; b < 1024; ++b) counts[b + 1] += counts[b];
-        for (uint32_t i = 0; i < m; ++i) tmp[counts[(keys[i] >> shift) & 1023u]++] = keys[i];
+        const int shift = 32 + pass * 11;
+        std::vector<uint32_t> counts(2049, 0);
+        for (uint32_t i = 0; i < n; ++i) ++counts[((keys[i] >> shift) & 2047u) + 1];
+        for (int b = 0; b < 2048; ++b) counts[size_t(b) + 1] += counts[size_t(b)];
+        for (uint32_t i = 0; i < n; ++i) tmp[counts[(keys[i] >> shift) & 2047u]++] = keys[i];
         keys.swap(tmp);
     }
     std::vector<uint64_t>().swap(tmp);
-    const size_t base = ordered.size();
-    for (uint32_t i = 0; i < m; ++i) ordered.push_back(items[uint32_t(keys[i])]);
-    const Entry* sorted = ordered.data() + base;
+    // entry i takes the one at keys[i]'s index: followed cycle by cycle, a done place marked by
+    // pointing at itself
+    for (uint32_t i = 0; i < n; ++i) {
+        uint32_t from = uint32_t(keys[i]);
+        if (from == i) continue;
+        const Entry first = items[i];
+        uint32_t at = i;
+        while (from != i) {
+            items[at] = items[from];
+            keys[at] = (keys[at] & ~uint64_t(0xffffffffu)) | at;
+            at = from;
+            from = uint32_t(keys[at]);
+        }
+        items[at] = first;
+        keys[at] = (keys[at] & ~uint64_t(0xffffffffu)) | at;
+    }
+    const Entry* sorted = items.data();
 
     struct Range {
         uint32_t node, begin, end;
@@ -560,7 +585,7 @@ void ColliderGroup::BuildMorton(const std::vector<Entry>& items, const std::vect
         const Range r = stack.back();
         stack.pop_back();
         const uint32_t count = r.end - r.begin;
-        if (count <= kMaxLeaf) {
+        if (count <= kMortonLeaf) {
             nodes_[r.node].index = r.begin;
             nodes_[r.node].count = count;
             continue;
@@ -748,7 +773,7 @@ void ColliderGroup::RefitLeaf(uint32_t leaf) {
     leafArea_ += double(HalfArea(lo, hi)) - double(HalfArea(nd.lo, nd.hi));
     // The leaf of members that had no shape at the build may hold many; once they have one
     // it wants to be split.
-    if (nd.count > kMaxLeaf && lo[0] <= hi[0]) crowdedLeaf_ = true;
+    if (nd.count > leafLimit_ && lo[0] <= hi[0]) crowdedLeaf_ = true;
     uint32_t at = leaf;
     while (true) {
         Node& node = nodes_[at];
@@ -773,7 +798,7 @@ void ColliderGroup::RefitAll() {
         if (nd.count > 0) {
             for (uint32_t k = nd.index; k < nd.index + nd.count; ++k) Grow(nd.lo, nd.hi, tree_[k].lo, tree_[k].hi);
             leafArea_ += HalfArea(nd.lo, nd.hi);
-            if (nd.count > kMaxLeaf && nd.lo[0] <= nd.hi[0]) crowdedLeaf_ = true;
+            if (nd.count > leafLimit_ && nd.lo[0] <= nd.hi[0]) crowdedLeaf_ = true;
         } else {
             Grow(nd.lo, nd.hi, nodes_[nd.index].lo, nodes_[nd.index].hi);
             Grow(nd.lo, nd.hi, nodes_[nd.index + 1].lo, nodes_[nd.index + 1].hi);

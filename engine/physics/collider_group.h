@@ -112,8 +112,8 @@ private:
     void ComputeBox(physics_detail::Entry& e) const;
     void Rebuild();
     void BuildTree(std::vector<physics_detail::Entry>& items);
-    void BuildMorton(const std::vector<physics_detail::Entry>& items, const std::vector<uint32_t>& empties,
-                     const physics_detail::BuildBox& cent, uint32_t treeRoot, std::vector<physics_detail::Entry>& ordered);
+    void BuildMorton(std::vector<physics_detail::Entry>& items, const std::vector<uint32_t>& empties,
+                     const physics_detail::BuildBox& cent, uint32_t treeRoot);
     void BuildBinned(std::vector<physics_detail::BuildPrim>& prims, const physics_detail::BuildBox& rootBox,
                      const physics_detail::BuildBox& rootCent, uint32_t treeRoot);
     void RefitLeaf(uint32_t leaf);
@@ -137,7 +137,8 @@ private:
     size_t holes_ = 0;                // tree slots with no active member
     double leafArea_ = 0;             // sum of leaf half-areas now
     double leafAreaBuilt_ = 0;        // and right after the last build
-    bool crowdedLeaf_ = false;        // a leaf over kMaxLeaf members got a shape
+    bool crowdedLeaf_ = false;        // a leaf over leafLimit_ members got a shape
+    uint32_t leafLimit_ = 4;          // members per leaf of the last build
     int builds_ = 0;
     bool pendingDirty_ = false;
     bool boundsDirty_ = true;
