@@ -194,9 +194,16 @@ engine::Routine GameController::RecordVideoRoutine1() {
             co_await engine::WaitForFixedUpdate();
         }
     } else if (p > 0) {
+        // One voxel every 5 / P s, counted from the start so that frame boundaries do not add
+        // up into a slower replay.
         const float each = 5.0f / float(p);
-        for (const MVVoxel& v : painted)
-            if (RevealVoxel(v)) co_await engine::WaitForSeconds(each);
+        const float start = engine::Time::time();
+        int shown = 0;
+        for (const MVVoxel& v : painted) {
+            if (!RevealVoxel(v)) continue;
+            ++shown;
+            co_await engine::WaitForSeconds(std::max(0.0f, start + float(shown) * each - engine::Time::time()));
+        }
     }
     // 6.
     co_await engine::WaitForSeconds(2.0f);

@@ -24,7 +24,7 @@ TEST_F(CompletionScene, FirstCompletionPaysDoubleThenTheReplayTheSharePanelAndTh
     auto* dialog = Dialog<PaintCompleteFirstlyDialog>(kFirstlyDialog);
     ASSERT_NE(dialog, nullptr);
     const int n = dialog->totalRewardCoinNum;
-    EXPECT_GE(n, 10);  // 15 voxels: 10 to 15 coins
+    EXPECT_GE(n, 10);  // 12 voxels: 10 to 15 coins
     EXPECT_LE(n, 15);
     EXPECT_EQ(Text("PaintCompleteFirstlyDialog/Content/CoinCount"), std::to_string(n));
     EXPECT_EQ(Text("PaintCompleteFirstlyDialog/Content/BestCombo/Value"), "7");

@@ -36,6 +36,8 @@ protected:
     void Open(const std::string& path) {
         ASSERT_TRUE(OpenAndWait(path));
         gc().hooks.getMaxComboNumber = [this] { return comboMax; };
+        // No random coin from painted voxels: the balance moves by the reward alone.
+        CoinManager::Instance->randomPercent = [] { return 100.0f; };
         Settle(1.5);
         PinchZoom(0.5f);
     }
