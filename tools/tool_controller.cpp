@@ -48,12 +48,14 @@ void ToolController::OnDestroy() {
 }
 
 void ToolController::Update() {
-    // A newly opened model: its search index is built now, not at the first tool tap.
+    // A newly opened model: its search index, and the model root's index of its children by
+    // name (the waves find their voxels by name), are built now, not at the first tool tap.
     GameController* gc = gameController.get();
     if (!gc || !gc->voxfileLoaded || !gc->voxelDataModel->voxels) return;
     if (preparedGrid_.lock() == gc->voxelDataModel->voxels) return;
     VoxelPaintTool::Invalidate();
     VoxelPaintTool::Prepare(gc->voxelDataModel->voxels, *gc->voxelDataModel, gc->is2DMode);
+    if (engine::GameObject* root = gc->modelRoot.get()) root->transform().FindChild("Plane");
     preparedGrid_ = gc->voxelDataModel->voxels;
 }
 

@@ -1,6 +1,6 @@
 // Painting in waves: the bomb and bucket taps, paint-all, and the animation every voxel of a
-// wave plays (a voxel shrinks, turns painted and grows back; a picture cell grows and is
-// replaced by its cube).
+// wave plays together (a voxel shrinks, turns painted and grows back; a picture cell grows and
+// is replaced by its cube).
 #include <memory>
 
 #include "core/mv_importer.h"
@@ -28,6 +28,32 @@ struct WaveVoxel {
     engine::GameObject* go;
     MVVoxel v;
     int wave;
+};
+
+// The voxels of one wave, animated together.
+struct WaveGroup {
+    std::vector<engine::Ref<engine::GameObject>> objects;
+    std::vector<MVVoxel> voxels;
+    std::vector<engine::Vector3> start;
+
+    void TakeStartScales() {
+        start.resize(objects.size());
+        for (size_t i = 0; i < objects.size(); ++i)
+            if (engine::GameObject* go = objects[i].get()) start[i] = go->transform().localScale();
+    }
+    // From each voxel's scale at the start towards `to`, at t (0..1).
+    void ScaleFromStart(float to, float t) {
+        for (size_t i = 0; i < objects.size(); ++i)
+            if (engine::GameObject* go = objects[i].get()) {
+                const engine::Vector3 from = i < start.size() ? start[i] : engine::Vector3{1, 1, 1};
+                go->transform().SetLocalScale(from + (engine::Vector3{to, to, to} - from) * t);
+            }
+    }
+    void ScaleTo(float from, float to, float t) {
+        const float s = from + (to - from) * t;
+        for (const engine::Ref<engine::GameObject>& ref : objects)
+            if (engine::GameObject* go = ref.get()) go->transform().SetLocalScale({s, s, s});
+    }
 };
 
 void RandomCoinAt(engine::GameObject& go) {
@@ -65,35 +91,48 @@ int ToolController::PaintWaves(const VoxelWaveList& waves, float step, bool coin
         if (done) done();
         if (--tools->runningWaves_ == 0) FrameRateRule::Lower(tools, FrameRateRule::kTool);
     };
-    for (size_t k = 0; k < list.size(); ++k) {
-        const WaveVoxel& w = list[k];
-        if (touched) touched->insert(w.v.colorIndex);
-        engine::Transform& t = w.go->transform();
-        engine::Ref<engine::GameObject> ref(w.go);
+    // One animation per wave drives all of its voxels; each voxel is painted from now on, so a
+    // save during the animation stores it.
+    size_t k = 0;
+    while (k < list.size()) {
+        const int wave = list[k].wave;
+        auto group = std::make_shared<WaveGroup>();
+        for (; k < list.size() && list[k].wave == wave; ++k) {
+            const WaveVoxel& w = list[k];
+            if (touched) touched->insert(w.v.colorIndex);
+            group->objects.emplace_back(w.go);
+            group->voxels.push_back(w.v);
+            gc->voxelDataModel->AddVoxel(w.v);
+        }
         engine::Sequence seq = engine::Tween::NewSequence();
+        seq.AppendCallback([group] { group->TakeStartScales(); });
         if (picture) {
-            seq.Append(engine::Tween::Scale(t, 1.0f, kCellGrowTime).SetEase(engine::Ease::Linear));
-            seq.AppendCallback([ref, v = w.v, pictureController, coins] {
-                engine::GameObject* cell = ref.get();
+            seq.Append(engine::Tween::Value(0, 1, kCellGrowTime, [group](float t) { group->ScaleFromStart(1.0f, t); })
+                           .SetEase(engine::Ease::Linear));
+            seq.AppendCallback([group, pictureController, coins] {
                 GameController2D* c2d = pictureController.get();
-                if (!cell || !c2d) return;
-                if (coins) RandomCoinAt(*cell);
-                c2d->PlaceCube(v, *cell, true, 1);
+                if (!c2d) return;
+                for (size_t i = 0; i < group->objects.size(); ++i)
+                    if (engine::GameObject* cell = group->objects[i].get()) {
+                        if (coins) RandomCoinAt(*cell);
+                        c2d->PlaceCube(group->voxels[i], *cell, true, 1);
+                    }
             });
         } else {
-            seq.Append(engine::Tween::Scale(t, kShrinkScale, kShrinkTime).SetEase(engine::Ease::Linear));
-            seq.AppendCallback([ref, painted, coins] {
-                engine::GameObject* voxel = ref.get();
-                if (!voxel) return;
-                VoxelLook::SetMaterial(*voxel, painted);
-                if (coins) RandomCoinAt(*voxel);
+            seq.Append(engine::Tween::Value(0, 1, kShrinkTime, [group](float t) { group->ScaleFromStart(kShrinkScale, t); })
+                           .SetEase(engine::Ease::Linear));
+            seq.AppendCallback([group, painted, coins] {
+                for (const engine::Ref<engine::GameObject>& ref : group->objects)
+                    if (engine::GameObject* voxel = ref.get()) {
+                        VoxelLook::SetMaterial(*voxel, painted);
+                        if (coins) RandomCoinAt(*voxel);
+                    }
             });
-            seq.Append(engine::Tween::Scale(t, 1.0f, kShrinkTime).SetEase(engine::Ease::Linear));
+            seq.Append(engine::Tween::Value(0, 1, kShrinkTime, [group](float t) { group->ScaleTo(kShrinkScale, 1.0f, t); })
+                           .SetEase(engine::Ease::Linear));
         }
-        if (k + 1 == list.size()) seq.AppendCallback(finish);
-        seq.SetEase(engine::Ease::Linear).SetDelay(float(w.wave) * step).SetTarget(this);
-        // Painted from now on: a save during the animation stores it.
-        gc->voxelDataModel->AddVoxel(w.v);
+        if (k == list.size()) seq.AppendCallback(finish);
+        seq.SetEase(engine::Ease::Linear).SetDelay(float(wave) * step).SetTarget(this);
     }
     return int(list.size());
 }
