@@ -10,11 +10,15 @@
 #include "app/samples.h"
 #include "app/window_loop.h"
 #include "capture/painting_capture.h"
+#include "capture/share_actions.h"
 #include "engine/core/engine.h"
 #include "engine/io/file_util.h"
 #include "engine/io/paths.h"
 #include "engine/io/player_prefs.h"
 #include "engine/testing/harness.h"
+#include "host/remote_config.h"
+#include "painting/completion_scene.h"
+#include "painting/game_controller.h"
 #include "painting/like_list_utils.h"
 #include "painting/main_scene.h"
 #include "shell/loading_controller.h"
@@ -59,7 +63,16 @@ void RegisterGame() {
     RegisterShellScenes();
     RegisterMainScene();
     InstallPaintingCapture();
-    LoadingController::startSteps = {[] { LikeListUtils::LoadLikeList(); }};
+    InstallCompletionFlow();
+    // The share panel's save, share and copy-tags buttons act through the capture.
+    AddMainSceneExtension([](MainSceneObjects& scene) {
+        if (GameController* gc = scene.gameController) {
+            gc->hooks.saveCapture = [](int type) { ShareActions::OnClickSave(type); };
+            gc->hooks.shareCapture = [](int type) { ShareActions::OnClickShare(type); };
+            gc->hooks.copyShareTags = [] { ShareActions::ShareByClipboarManager(); };
+        }
+    });
+    LoadingController::startSteps = {[] { RemoteConfig::LoadingConfig(); }, [] { LikeListUtils::LoadLikeList(); }};
 }
 
 void PrintFiles(const engine::Harness& h) {
