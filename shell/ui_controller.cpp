@@ -19,6 +19,7 @@
 #include "engine/io/player_prefs.h"
 #include "engine/net/web_request.h"
 #include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_image.h"
@@ -71,7 +72,8 @@ engine::Routine UIController::LoadDialogRoutine(engine::Template dialog, float d
                                                 std::function<void(engine::GameObject&)> setup) {
     if (delay > 0) co_await engine::WaitForSeconds(delay);
     if (engine::GameObject* go = dialog.Instantiate(nullptr)) {
-        go->transform().SetLocalScale({1, 1, 1});
+        // A dialog that is a root canvas keeps the scale its canvas gives it.
+        if (!go->GetComponent<engine::Canvas>()) go->transform().SetLocalScale({1, 1, 1});
         if (setup) setup(*go);
     }
     co_await engine::NextFrame();
