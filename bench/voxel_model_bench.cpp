@@ -311,17 +311,19 @@ void FirstAndLaterFindByName(benchmark::State& state) {
     RegisterVoxelTemplate();
     auto material = std::make_shared<engine::Material>("Unlit/Color");
     std::vector<double> firstMs;
-    double laterNs = 0;
+    double laterNs = 0, indexBytes = 0;
     for (auto _ : state) {
         state.PauseTiming();
         Model m = Build(bytes, material);
         rt.Tick(1.0 / 60.0);
         state.ResumeTiming();
+        const size_t heapBefore = Now().heap;
         const auto t0 = Clock::now();
         engine::Transform* found = m.root->transform().FindChild(kiln::MVImporter::VoxelName(40, 0, 0));
         const auto t1 = Clock::now();
         benchmark::DoNotOptimize(found);
         firstMs.push_back(Ms(t1 - t0));
+        indexBytes = Per(Now().heap, heapBefore, m.visible);
         const auto t2 = Clock::now();
         for (int i = 0; i < 1000; ++i)
             benchmark::DoNotOptimize(m.root->transform().FindChild(kiln::MVImporter::VoxelName(i % 81, 0, 0)));
@@ -334,6 +336,7 @@ void FirstAndLaterFindByName(benchmark::State& state) {
     kiln::MVImporter::voxelTemplate = engine::Template();
     state.counters["first_find_ms_median"] = Median(firstMs);
     state.counters["later_find_ns"] = laterNs;
+    state.counters["index_heap_bytes_per_voxel"] = indexBytes;
 }
 
 const bool registered = [] {

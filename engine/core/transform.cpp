@@ -1,6 +1,7 @@
 #include "engine/core/transform.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "engine/core/game_object.h"
@@ -15,9 +16,9 @@ namespace engine {
 // wins.
 struct Transform::ChildIndex {
     struct Slot {
-        uint64_t hash;        // 0 empty, 1 removed
-        Transform* child;
+        uint32_t hash;        // 0 empty, 1 removed
         int32_t others = -1;  // index into `others`, or -1
+        Transform* child;
     };
     std::vector<Slot> slots;
     std::vector<std::vector<Transform*>> others;
@@ -25,21 +26,36 @@ struct Transform::ChildIndex {
     size_t used = 0;  // live slots
     size_t removed = 0;
 
-    static uint64_t Hash(std::string_view s) {
-        uint64_t h = 1469598103934665603ull;  // FNV-1a, then mixed
-        for (unsigned char c : s) h = (h ^ c) * 1099511628211ull;
-        h ^= h >> 29;
-        h *= 0xbf58476d1ce4e5b9ull;
+    // Eight bytes at a time, then mixed; never 0 or 1.
+    static uint32_t Hash(std::string_view s) {
+        uint64_t h = 0x9e3779b97f4a7c15ull ^ uint64_t(s.size());
+        const char* p = s.data();
+        size_t n = s.size();
+        for (; n >= 8; p += 8, n -= 8) {
+            uint64_t w;
+            std::memcpy(&w, p, 8);
+            h = (h ^ w) * 0xbf58476d1ce4e5b9ull;
+            h ^= h >> 31;
+        }
+        if (n > 0) {
+            uint64_t w = 0;
+            std::memcpy(&w, p, n);
+            h = (h ^ w) * 0x94d049bb133111ebull;
+            h ^= h >> 29;
+        }
+        h *= 0xd6e8feb86659fd93ull;
         h ^= h >> 32;
-        return h < 2 ? h + 2 : h;
+        const uint32_t t = uint32_t(h);
+        return t < 2 ? t + 2 : t;
     }
     static const std::string& NameOf(const Transform* t) { return t->gameObject_->name(); }
 
+    // Room for `want` names at a load of at most two thirds.
     void Grow(size_t want) {
         size_t cap = 64;
-        while (cap < want * 2) cap <<= 1;
+        while (cap * 2 < want * 3) cap <<= 1;
         std::vector<Slot> old = std::move(slots);
-        slots.assign(cap, Slot{0, nullptr, -1});
+        slots.assign(cap, Slot{0, -1, nullptr});
         used = removed = 0;
         for (const Slot& s : old)
             if (s.hash >= 2) PutSlot(s);
@@ -56,15 +72,15 @@ struct Transform::ChildIndex {
         }
     }
     // The live slot holding `name`, or null.
-    Slot* FindSlot(std::string_view name, uint64_t h) {
+    Slot* FindSlot(std::string_view name, uint32_t h) {
         if (slots.empty()) return nullptr;
         size_t mask = slots.size() - 1;
         for (size_t i = h & mask; slots[i].hash != 0; i = (i + 1) & mask)
             if (slots[i].hash == h && NameOf(slots[i].child) == name) return &slots[i];
         return nullptr;
     }
-    void Add(std::string_view name, Transform* child) {
-        uint64_t h = Hash(name);
+    void Add(std::string_view name, Transform* child) { Add(name, Hash(name), child); }
+    void Add(std::string_view name, uint32_t h, Transform* child) {
         if (Slot* s = FindSlot(name, h)) {
             if (s->others < 0) {
                 if (!freeOthers.empty()) {
@@ -78,8 +94,21 @@ struct Transform::ChildIndex {
             others[size_t(s->others)].push_back(child);
             return;
         }
-        if ((used + removed + 1) * 4 > slots.size() * 3) Grow(used + 1);
-        PutSlot({h, child, -1});
+        if ((used + removed + 1) * 3 > slots.size() * 2) Grow(2 * (used + 1));
+        PutSlot({h, -1, child});
+    }
+    // All children at once (the first lookup of a large parent).
+    void Build(const std::vector<Transform*>& children) {
+        const size_t n = children.size();
+        std::vector<uint32_t> hashes(n);
+        for (size_t i = 0; i < n; ++i) hashes[i] = Hash(NameOf(children[i]));
+        Grow(n);
+        const size_t mask = slots.size() - 1;
+        constexpr size_t kAhead = 16;  // the slots of later children are fetched while this one goes in
+        for (size_t i = 0; i < n; ++i) {
+            if (i + kAhead < n) __builtin_prefetch(&slots[hashes[i + kAhead] & mask]);
+            Add(NameOf(children[i]), hashes[i], children[i]);
+        }
     }
     void Remove(std::string_view name, Transform* child) {
         Slot* s = FindSlot(name, Hash(name));
@@ -99,7 +128,7 @@ struct Transform::ChildIndex {
             return;
         }
         if (s->child != child) return;
-        *s = {1, nullptr, -1};
+        *s = {1, -1, nullptr};
         --used;
         ++removed;
     }
@@ -365,8 +394,7 @@ Transform* Transform::FindChild(std::string_view name) const {
     if (!kids_) return nullptr;
     if (!kids_->index && kids_->list.size() > kIndexThreshold) {
         kids_->index = std::make_unique<ChildIndex>();
-        kids_->index->Grow(kids_->list.size());
-        for (Transform* c : kids_->list) kids_->index->Add(c->gameObject_->name(), c);
+        kids_->index->Build(kids_->list);
     }
     if (kids_->index) return kids_->index->Find(name);
     for (Transform* c : kids_->list)
