@@ -97,7 +97,7 @@ std::shared_ptr<engine::Sprite> EconomyArt::StarSlot() {
 std::shared_ptr<engine::Sprite> EconomyArt::Bomb() {
     static std::shared_ptr<engine::Sprite> s;
     return Once(s, [] {
-        Painter p(128);
+        Painter p(192);
         DrawBomb(p);
         return p.Sprite();
     });
@@ -106,7 +106,7 @@ std::shared_ptr<engine::Sprite> EconomyArt::Bomb() {
 std::shared_ptr<engine::Sprite> EconomyArt::Bucket() {
     static std::shared_ptr<engine::Sprite> s;
     return Once(s, [] {
-        Painter p(128);
+        Painter p(192);
         DrawBucket(p);
         return p.Sprite();
     });
@@ -115,7 +115,7 @@ std::shared_ptr<engine::Sprite> EconomyArt::Bucket() {
 std::shared_ptr<engine::Sprite> EconomyArt::Hint() {
     static std::shared_ptr<engine::Sprite> s;
     return Once(s, [] {
-        Painter p(128);
+        Painter p(192);
         DrawHint(p);
         return p.Sprite();
     });
@@ -126,7 +126,7 @@ std::shared_ptr<engine::Sprite> EconomyArt::PropIcon(int index, bool grey) {
     if (index < 0 || index > 3) return nullptr;
     auto& slot = grey ? greys[index] : colour[index];
     return Once(slot, [index, grey] {
-        Painter p(index == 0 ? 96 : 128);
+        Painter p(index == 0 ? 128 : 192);
         switch (index) {
             case 0: DrawCoin(p); break;
             case 1: DrawBomb(p); break;

@@ -206,8 +206,8 @@ GameObject* BuildRewardComplete(Transform* parent) {
     RectTransform* image = Centre(Ui("RewardImage", c), {-60, -30}, {200, 200});
     d->rewardImage = Picture(image, nullptr);
     d->rewardImage->raycastTarget = false;
-    Label(Centre(Ui("Times", c), {80, -40}, {60, 100}), "x", 60, kMuted);
-    RectTransform* count = Centre(Ui("Count", c), {160, -40}, {140, 120});
+    Label(Centre(Ui("Times", c), {90, -40}, {60, 100}), "x", 60, kMuted);
+    RectTransform* count = Centre(Ui("Count", c), {170, -40}, {140, 120});
     d->_count = Label(count, "2", 96, SceneColors::kInk, engine::TextAnchor::MiddleLeft, true);
     d->bombSprite = EconomyArt::Bomb();
     d->hintSprite = EconomyArt::Hint();
@@ -223,21 +223,21 @@ GameObject* BuildRewardComplete(Transform* parent) {
 }
 
 GameObject* BuildComment(Transform* parent) {
-    Shell s = MakeShell("CommentDialog", parent, {860, 820});
+    Shell s = MakeShell("CommentDialog", parent, {860, 900});
     auto* d = s.root->AddComponent<CommentDialog>();
     Transform* c = &s.content->transform();
-    RectTransform* stars = Centre(Ui("Stars", c), {0, 270}, {520, 120});
+    RectTransform* stars = Centre(Ui("Stars", c), {0, 320}, {520, 120});
     for (int i = 0; i < 5; ++i)
         Picture(Centre(Ui("Star", &stars->transform()), {-200.0f + 100.0f * float(i), 0}, {96, 96}), EconomyArt::Star())
             ->raycastTarget = false;
-    Title(c, Localized("ID_RATE_TITLE", "Enjoying the game?"), 140, 64);
-    engine::Text* t = Label(Centre(Ui("Text", c), {0, 40}, {720, 100}),
+    Title(c, Localized("ID_RATE_TITLE", "Enjoying the game?"), 190, 64);
+    engine::Text* t = Label(Centre(Ui("Text", c), {0, 90}, {720, 100}),
                             Localized("ID_RATE_TEXT", "A rating helps others find it."), 42, kMuted);
     t->horizontalOverflow = engine::HorizontalWrapMode::Wrap;
-    d->rateButton = PillButton("Rate", c, {0, -110}, {520, 140}, Localized("ID_RATE", "Rate us"), EconomyArt::GetDoubleButtonBG());
-    d->mailButton = PillButton("Mail", c, {0, -250}, {520, 120}, Localized("ID_MAIL", "Write to us"));
-    d->refuseButton = PillButton("Refuse", c, {0, -365}, {400, 90}, Localized("ID_NOT_NOW", "Not now"),
-                                 engine::UiSprites::RoundedRect(45), kMuted);
+    d->rateButton = PillButton("Rate", c, {0, -60}, {520, 140}, Localized("ID_RATE", "Rate us"), EconomyArt::GetDoubleButtonBG());
+    d->mailButton = PillButton("Mail", c, {0, -210}, {520, 120}, Localized("ID_MAIL", "Write to us"));
+    d->refuseButton = PillButton("Refuse", c, {0, -340}, {400, 96}, Localized("ID_NOT_NOW", "Not now"),
+                                 engine::UiSprites::RoundedRect(48), kMuted);
     d->refuseButton->targetGraphic->color = {0.95f, 0.96f, 0.97f, 1};
     return s.root;
 }

@@ -2,6 +2,7 @@
 // the share panel stay inside the window, nothing cut off (screenshots for a person to look at).
 #include "completion_test_support.h"
 
+#include "engine/io/player_prefs.h"
 #include "engine/physics/collider.h"
 #include "engine/ui/ui.h"
 
@@ -50,6 +51,56 @@ TEST_F(CompletionLook, TheDialogAndTheSharePanelFitAShortLandscapeWindow) {
     for (const char* path : {"Canvas/Share/Back", "Canvas/Share/Title", "Canvas/Share/Bar/Home", "Canvas/Share/Promotion"})
         EXPECT_TRUE(InsideWindow(h, path)) << path;
     Screenshot("completion_landscape_share");
+}
+
+}  // namespace
+}  // namespace kiln::testing
+
+namespace kiln::testing {
+namespace {
+
+TEST_F(CompletionScene, TheToolTutorialRewardTheIslandPromptAndTheRatingPromptAsAPlayerSeesThem) {
+    engine::SceneManager::RegisterScene("Island", [](engine::Scene&) {});
+    Open(flag);
+    UIController* ui = UIController::Instance;
+    // The bomb tutorial: the 3D picture for a voxel model; OK hands over to two bombs.
+    ASSERT_TRUE(ui->ShowBombTutorialDialog());
+    h.RunFor(0.3);
+    ASSERT_TRUE(Shown("BombTutorialDialog/Content/Illustration3D"));
+    EXPECT_FALSE(Shown("BombTutorialDialog/Content/Illustration2D"));
+    EXPECT_EQ(gc().rewardType, 1);
+    Shot("dialog_bomb_tutorial");
+    ASSERT_TRUE(h.Click("BombTutorialDialog/Content/OK"));
+    h.RunFor(0.3);
+    EXPECT_EQ(Find("BombTutorialDialog"), nullptr);
+    EXPECT_FALSE(ui->isShowDialog);
+    ASSERT_NE(Find("RewardCompleteDialog"), nullptr);
+    Shot("dialog_tool_reward");
+    h.RunFor(3.0);
+    EXPECT_EQ(Find("RewardCompleteDialog"), nullptr);
+    EXPECT_EQ(engine::PlayerPrefs::GetInt("bombRestCount"), 2);
+
+    // The island prompt, once.
+    h.host().Answer("getIsShowIslandNewGuide", engine::HostValue(true));
+    ui->SetIslandButtonActiveState(0);
+    h.RunFor(0.2);
+    ASSERT_TRUE(Shown("Canvas/IslandTutorial/Bulletin"));
+    EXPECT_FALSE(Shown("Canvas/InGame/IslandButton"));
+    Shot("dialog_island_prompt");
+    ASSERT_TRUE(h.Click("Canvas/IslandTutorial/Bulletin/Panel/Confirm"));
+    h.RunFor(0.2);
+    EXPECT_FALSE(Shown("Canvas/IslandTutorial/Bulletin"));
+    EXPECT_TRUE(Shown("Canvas/IslandTutorial/TutorialButton"));
+
+    // The rating prompt.
+    h.host().Answer("checkPlatformMarket", engine::HostValue(true));
+    ASSERT_TRUE(ui->ShowCommentDialog());
+    h.RunFor(0.3);
+    Shot("dialog_rating");
+    ASSERT_TRUE(h.Click("CommentDialog/Content/Refuse"));
+    h.RunFor(0.2);
+    EXPECT_EQ(Find("CommentDialog"), nullptr);
+    EXPECT_EQ(engine::PlayerPrefs::GetInt("commetKey"), 1);
 }
 
 }  // namespace

@@ -106,12 +106,28 @@ TEST_F(CompletionScene, FirstCompletionPaysDoubleThenTheReplayTheSharePanelAndTh
     ASSERT_TRUE(h.Click("Canvas/InGame/TopBar/OK"));
     ASSERT_TRUE(WaitForSharePanel());
 
+    // What the analytics heard over the two models, by event name (the model events carry the
+    // model; finish_pic also the time spent).
+    std::vector<std::string> names;
+    bool durationSent = false;
+    for (const auto& c : h.host().Calls("setThinkTrackEvent")) {
+        names.push_back(c.args[0].AsString());
+        if (c.args[0].AsString() == "finish_pic") durationSent = c.args[1].AsString().find("\"duration\":") != std::string::npos;
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"enter_editor", "finish_pic", "get_coins", "enter_sharing", "tap_back",
+                                               "enter_sharing", "finish_pic", "enter_sharing"}));
+    EXPECT_TRUE(durationSent);
+    EXPECT_NE(h.host().Calls("setThinkTrackEvent")[2].args[1].AsString().find("\"coins_point\":\"level\",\"coins_num\":" +
+                                                                            std::to_string(2 * n)),
+              std::string::npos);
+
     // Home.
     h.host().ClearCalls();
     ASSERT_TRUE(h.Click("Canvas/Share/Bar/Home"));
     h.RunFor(0.2);
     EXPECT_EQ(engine::SceneManager::GetActiveScene().name(), "Home");
     ASSERT_EQ(h.host().Count("BackHome"), 1u);
+    EXPECT_EQ(h.host().Calls("setThinkTrackEvent").back().args[0].AsString(), "tap_home");
     EXPECT_EQ(h.host().Calls("BackHome")[0].args, (engine::HostArgs{true, "model", 0, true, 7}));
 }
 

@@ -274,6 +274,21 @@ TEST_F(Interface, ThePromotionLinkComesFromTheConfigurationOrTheFallback) {
     EXPECT_EQ(h.host().Calls("OpenURL")[0].args, (engine::HostArgs{"https://b.example.com/"}));
 }
 
+TEST_F(Interface, TheResetCameraButtonZoomsInFromTheFarZoomElseResetsAndReportsProp04) {
+    h.Step();
+    std::vector<std::string> moves;
+    ui->painting.zoomInModel = [&] { moves.push_back("zoom in"); };
+    ui->painting.resetCamera = [&] { moves.push_back("reset"); };
+    ui->SetIsMinZoom(true);
+    ui->OnClickResetCameraBtn();
+    ui->SetIsMinZoom(false);
+    ui->OnClickResetCameraBtn();
+    EXPECT_EQ(moves, (std::vector<std::string>{"zoom in", "reset"}));
+    ASSERT_EQ(h.host().Count("setThinkTrackEvent"), 2u);
+    EXPECT_EQ(h.host().Calls("setThinkTrackEvent")[0].args,
+              (engine::HostArgs{"use_prop", R"({"pic_name":"Cat","pic_kind":"animals","frequency":0,"update_times":"","prop_index":"04"})"}));
+}
+
 TEST_F(Interface, TheShareIslandButtonSitsOnTheNextButtonOrOneStepAbove) {
     h.Step();
     auto* island = shareIsland->GetComponent<engine::RectTransform>();
