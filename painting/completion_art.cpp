@@ -51,8 +51,10 @@ std::shared_ptr<engine::Sprite> Share() {
         p.Fill(kInk, [w](float x, float y) {
             return std::min(Segment(x, y, 0.30f, 0.50f, 0.70f, 0.74f, w), Segment(x, y, 0.30f, 0.50f, 0.70f, 0.26f, w));
         });
-        for (auto [cx, cy] : {std::pair{0.28f, 0.5f}, std::pair{0.72f, 0.76f}, std::pair{0.72f, 0.24f}})
+        for (auto centre : {std::pair{0.28f, 0.5f}, std::pair{0.72f, 0.76f}, std::pair{0.72f, 0.24f}}) {
+            float cx = centre.first, cy = centre.second;  // named copies: lambdas take them by value
             p.Fill(kInk, [cx, cy](float x, float y) { return Circle(x, y, cx, cy, 0.12f); });
+        }
     });
 }
 
