@@ -13,7 +13,7 @@
 #include "painting/paint_data_io.h"
 #include "shell/sounds_manager.h"
 #include "tools/combo_files.h"
-#include "tools/tool_analytics.h"
+#include "host/tga_event.h"
 
 namespace kiln {
 
@@ -54,8 +54,8 @@ void ComboController::RefreshCurrentComboNum() {
     }
     if (step.levelReached >= 0) {
         const ComboLevel& level = allComboLevelList[size_t(step.levelReached)];
-        ToolAnalytics::TrackComboEvent(level.comboLevelTitle, CurrentIs2DMode());
-        ToolAnalytics::AddUserProperty(level.comboLevelTitle, 1);
+        TGAEvent::TrackComboEvent(level.comboLevelTitle, CurrentIs2DMode());
+        TGAEvent::AddUserProperty(level.comboLevelTitle, 1);
         if (SoundsManager* s = SoundsManager::Instance) SoundsManager::PlayAudioSource(s->comboTitleSFX);
     }
 }
@@ -71,6 +71,11 @@ void ComboController::ShowCount() {
 
 void ComboController::SetCurrentComboPanelState(bool state) {
     if (engine::GameObject* panel = currentComboPanel.get(); panel && panel->activeSelf() != state) panel->SetActive(state);
+}
+
+void ComboController::SetCountDownBarState(bool state) {
+    if (engine::UiImage* bar = countDownProgressBar.get(); bar && bar->gameObject().activeSelf() != state)
+        bar->gameObject().SetActive(state);
 }
 
 void ComboController::Update() {
@@ -98,10 +103,10 @@ void ComboController::SaveComboData() {
     const std::string path = CurrentComboFilePath();
     if (path.empty()) return;
     ComboFiles::Write(path, maxComboNum, allComboLevelList);
-    ToolAnalytics::SetUserProperty("best_combo", maxComboNum);
+    TGAEvent::SetUserProperty("best_combo", maxComboNum);
     const bool picture = CurrentIs2DMode();
     const int32_t best = ComboFiles::RaiseBestCombo(picture, maxComboNum);
-    ToolAnalytics::SetUserProperty(picture ? "best_combo_2D" : "best_combo_3D", best);
+    TGAEvent::SetUserProperty(picture ? "best_combo_2D" : "best_combo_3D", best);
 }
 
 void ComboController::DeleteComboData() {

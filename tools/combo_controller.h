@@ -50,6 +50,8 @@ public:
     // One paint action now.
     void RefreshCurrentComboNum();
     void SetCurrentComboPanelState(bool state);
+    // Shows or hides the count-down bar (hidden while the completion is rendered).
+    void SetCountDownBarState(bool state);
 
     // sourceType 1 (continuing saved progress) reads the model's ".cob" file when it exists;
     // any other starts from a new table (best combo 0).

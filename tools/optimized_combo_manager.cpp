@@ -5,7 +5,7 @@
 #include "painting/paint_data_io.h"
 #include "tools/combo_controller.h"
 #include "tools/combo_files.h"
-#include "tools/tool_analytics.h"
+#include "host/tga_event.h"
 
 namespace kiln {
 
@@ -36,10 +36,10 @@ void OptimizedComboManager::SaveOptimizedComboData() {
     const std::string path = CurrentComboFilePath();
     if (path.empty()) return;
     ComboFiles::Write(path, optimizedMaxComboNum, optimizedAllComboLevelList);
-    ToolAnalytics::SetUserProperty("best_combo", optimizedMaxComboNum);
+    TGAEvent::SetUserProperty("best_combo", optimizedMaxComboNum);
     const bool picture = ComboController::CurrentIs2DMode();
     const int32_t best = ComboFiles::RaiseBestCombo(picture, optimizedMaxComboNum);
-    ToolAnalytics::SetUserProperty(picture ? "best_combo_2D" : "best_combo_3D", best);
+    TGAEvent::SetUserProperty(picture ? "best_combo_2D" : "best_combo_3D", best);
 }
 
 void OptimizedComboManager::DeleteOptimizedComboData() {

@@ -7,7 +7,7 @@
 #include "engine/input/input.h"
 #include "engine/ui/animator.h"
 #include "painting/game_controller.h"
-#include "tools/tool_analytics.h"
+#include "host/tga_event.h"
 
 namespace kiln {
 
@@ -120,7 +120,7 @@ void PropertyManager::Show(int type) {
     currentPropertyTutorialType = type;
     overAllEndScheduled_ = false;
     ToolPanelAnimStateSwitch(type);
-    ToolAnalytics::TrackPropertyTutorialEvent(type - 1, "start");
+    TGAEvent::TrackPropertyTutorialEvent(type - 1, "start");
 }
 
 void PropertyManager::End(const char* behaviour) {
@@ -134,7 +134,7 @@ void PropertyManager::End(const char* behaviour) {
     else bombHintTutorialEnable = true;
     lastTutorialEndTime = propertyTutorialTimer;
     ToolPanelAnimStateSwitch(kNone);
-    ToolAnalytics::TrackPropertyTutorialEvent(type - 1, behaviour);
+    TGAEvent::TrackPropertyTutorialEvent(type - 1, behaviour);
 }
 
 void PropertyManager::ScheduleEnd(float seconds) { StartCoroutine(EndAfter(seconds, endToken_)); }

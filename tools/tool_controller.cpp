@@ -20,7 +20,7 @@
 #include "tools/number_increase_label.h"
 #include "tools/prop_button.h"
 #include "tools/property_manager.h"
-#include "tools/tool_analytics.h"
+#include "host/tga_event.h"
 #include "tools/tool_counts.h"
 
 namespace kiln {
@@ -197,12 +197,12 @@ void ToolController::OnPressUpClickHintButton() {
 
 void ToolController::UpdateBombBadgeStatus() {
     if (engine::GameObject* b = bombBadgeView.get()) b->SetActive(false);
-    ToolAnalytics::SetUserProperty("bomb_inventory", ToolCounts::BombRestCount());
+    TGAEvent::SetUserProperty("bomb_inventory", ToolCounts::BombRestCount());
 }
 
 void ToolController::UpdateBucketBadgeStatus() {
     if (engine::GameObject* b = bucketBadgeView.get()) b->SetActive(false);
-    ToolAnalytics::SetUserProperty("bucket_inventory", ToolCounts::BucketRestCount());
+    TGAEvent::SetUserProperty("bucket_inventory", ToolCounts::BucketRestCount());
 }
 
 void ToolController::UpdateHintBadgeStatus() {

@@ -1,23 +1,25 @@
 #pragma once
-// The stored tool counts and use counters of the painting tools, in the preference store
-// (integers, default 0). The tools are unlimited: the counts are bookkeeping only, read for
-// analytics and for the host's click reports.
+// The stored tool counts of the painting tools, in the preference store (integers, default 0).
+// The tools are unlimited: the counts are bookkeeping only, read for analytics and for the
+// host's click reports.
 //
 //   "bombRestCount", "bucketRestCount"   written as kRestCountAfterUse after every use
 //   "hintRestCount"                       not changed by a hint
-//   "use_bomb_times", "use_bucket_times"  +1 per use
+//   "use_bomb_times", "use_bucket_times"  +1 per use (TGAEvent::CountToolUse counts them)
 //
-// Every setter saves the store at once. The economy keeps the same keys (its tool helpers add
-// to them); both sides go through these names.
+// Every setter saves the store at once. The keys are the economy's (CrossSceneDataManager),
+// whose tool rewards add to them.
 #include <string_view>
+
+#include "economy/cross_scene_data_manager.h"
 
 namespace kiln {
 
 class ToolCounts {
 public:
-    static constexpr std::string_view kBombRestCountKey = "bombRestCount";
-    static constexpr std::string_view kBucketRestCountKey = "bucketRestCount";
-    static constexpr std::string_view kHintRestCountKey = "hintRestCount";
+    static constexpr std::string_view kBombRestCountKey = CrossSceneDataManager::kBombRestCountKey;
+    static constexpr std::string_view kBucketRestCountKey = CrossSceneDataManager::kBucketRestCountKey;
+    static constexpr std::string_view kHintRestCountKey = CrossSceneDataManager::kHintRestCountKey;
     static constexpr std::string_view kUseBombTimesKey = "use_bomb_times";
     static constexpr std::string_view kUseBucketTimesKey = "use_bucket_times";
     // What a rest count reads after the tool was used, whatever it was before.
@@ -30,9 +32,6 @@ public:
     static void SetBucketRestCount(int count);
     static void SetHintRestCount(int count);
 
-    // Adds one use and returns the new number of uses.
-    static int AddBombUse();
-    static int AddBucketUse();
     static int BombUses();
     static int BucketUses();
 };

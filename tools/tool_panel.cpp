@@ -310,6 +310,13 @@ void InstallToolHooks(GameController& gc) {
     h.setPropertyTutorialTimerEnableState = [](bool state) {
         if (PropertyManager* p = PropertyManager::Instance) p->SetPropertyTutorialTimerEnableState(state);
     };
+    h.dynamicRefreshBadge = [](int rewardType, int startNum, int endNum) {
+        ToolController* t = ToolController::Instance;
+        if (!t) return;
+        if (rewardType == 0) t->DynamicRefreshHintBadgeStatus(startNum, endNum);
+        else if (rewardType == 1) t->DynamicRefreshBombBadgeStatus(startNum, endNum);
+        else if (rewardType == 2) t->DynamicRefreshBucketBadgeStatus(startNum, endNum);
+    };
     h.initCombo = [] {
         if (ComboController* c = ComboController::Instance) {
             c->InitComboNumber();
@@ -318,6 +325,13 @@ void InstallToolHooks(GameController& gc) {
     };
     h.refreshCurrentComboNum = [] {
         if (ComboController* c = ComboController::Instance) c->RefreshCurrentComboNum();
+    };
+    h.getMaxComboNumber = [] { return ComboController::Instance ? ComboController::Instance->GetMaxComboNumber() : 0; };
+    h.setCurrentComboPanelState = [](bool state) {
+        if (ComboController* c = ComboController::Instance) c->SetCurrentComboPanelState(state);
+    };
+    h.setComboCountDownBarState = [](bool state) {
+        if (ComboController* c = ComboController::Instance) c->SetCountDownBarState(state);
     };
     auto& p = gc.progress.hooks;
     p.saveComboData = [] {

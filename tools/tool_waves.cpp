@@ -16,7 +16,7 @@
 #include "painting/game_controller_2d.h"
 #include "painting/voxel_materials.h"
 #include "tools/property_manager.h"
-#include "tools/tool_analytics.h"
+#include "host/tga_event.h"
 #include "tools/tool_controller.h"
 #include "tools/tool_counts.h"
 
@@ -178,8 +178,8 @@ void ToolController::FinishBomb(const std::set<int>& touched) {
     gc->progress.CaptureFirstValidPaintOperation();
     if (gc->hooks.refreshCurrentComboNum) gc->hooks.refreshCurrentComboNum();
     gc->VibrateDevice();
-    ToolAnalytics::SetUserProperty("bomb_used", ToolCounts::AddBombUse());
-    ToolAnalytics::TrackEvent("use_bomb");
+    TGAEvent::CountToolUse("bomb");
+    TGAEvent::TrackEvent("use_bomb");
     ToolCounts::SetBombRestCount(ToolCounts::kRestCountAfterUse);
     if (engine::Text* label = bombRestLabel.get()) label->text = std::to_string(ToolCounts::BombRestCount());
     UpdateBombBadgeStatus();
@@ -197,7 +197,7 @@ void ToolController::FinishBomb(const std::set<int>& touched) {
     if (gc->hooks.recordLastPaintingTime) gc->hooks.recordLastPaintingTime();
     UnSelectBombToggle();
     gc->SetOKBtnStatus(true);
-    ToolAnalytics::TrackPropEvent("02", gc->is2DMode);
+    TGAEvent::TrackPropEvent("02", gc->is2DMode);
     SetPaintMaskPanelState(false);
 }
 
@@ -207,8 +207,8 @@ void ToolController::FinishBucket(int colorIndex) {
     gc->progress.CaptureFirstValidPaintOperation();
     if (gc->hooks.refreshCurrentComboNum) gc->hooks.refreshCurrentComboNum();
     gc->VibrateDevice();
-    ToolAnalytics::SetUserProperty("bucket_used", ToolCounts::AddBucketUse());
-    ToolAnalytics::TrackEvent("use_bucket");
+    TGAEvent::CountToolUse("bucket");
+    TGAEvent::TrackEvent("use_bucket");
     ToolCounts::SetBucketRestCount(ToolCounts::kRestCountAfterUse);
     if (engine::Text* label = restBucketNumText.get()) label->text = std::to_string(ToolCounts::BucketRestCount());
     UpdateBucketBadgeStatus();
@@ -225,7 +225,7 @@ void ToolController::FinishBucket(int colorIndex) {
         gc->SelectColorToggle(gc->lastSelectIndex);
     }
     gc->SetOKBtnStatus(true);
-    ToolAnalytics::TrackPropEvent("05", gc->is2DMode);
+    TGAEvent::TrackPropEvent("05", gc->is2DMode);
     SetPaintMaskPanelState(false);
 }
 

@@ -81,5 +81,18 @@ TEST_F(ComboScene, TwentyQuickTapsReachGoodAndLeavingKeepsTheComboFile) {
     EXPECT_EQ(combo().currentComboNum, 1);
 }
 
+TEST_F(ComboScene, TheCompletionHidesTheComboPanelWhileItsWindowStillRuns) {
+    OpenAndZoom(WriteModel("bar", FlatModel({"1111"})));
+    for (MVVoxel v : VoxelsOfColor(0)) ASSERT_TRUE(TapVoxel(v));
+    ASSERT_TRUE(gc().voxelDataModel->IsAllColorFinished());
+    EXPECT_EQ(combo().currentComboNum, 4);
+    h.RunFor(0.2);
+    EXPECT_TRUE(combo().comboTimerEnable);
+    EXPECT_FALSE(Shown(kComboPanel));
+    // The tools are done too: their buttons are locked.
+    EXPECT_FALSE(Interactable(kBombButton));
+    EXPECT_FALSE(Interactable(kHintButton));
+}
+
 }  // namespace
 }  // namespace kiln::testing
