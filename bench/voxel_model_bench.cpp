@@ -4,7 +4,8 @@
 // instanced cube, a box collider and the voxel record, on the model layer) with its colour,
 // corner shading and number cell, and then the first frame, after which a tap can paint.
 //
-//   VoxModel/Build...        median time from bytes to the built model, and the first frame
+//   VoxModel/BytesTo...      median time from bytes to the built model and its first frame (and
+//                            the first such load of the process, on memory never touched before)
 //   VoxModel/Memory...       resident bytes added per visible voxel (RSS and heap), by part
 //   VoxModel/Tap...          one tap: the ray cast and the paint of the voxel it hits
 #include <benchmark/benchmark.h>
@@ -98,6 +99,15 @@ void BuildPaintableModel(benchmark::State& state) {
     engine::Runtime rt(&clock);
     RegisterVoxelTemplate();
     auto material = std::make_shared<engine::Material>("Unlit/Color");
+    {
+        // what the process sets up once (the graphics context on the first frame with an
+        // instanced model) is not part of a model's load
+        const auto small = kiln::VoxWriter::FromGrid(kiln::VoxShapes::MengerSponge(2)).ToBytes();
+        Model warm = Build(small, material);
+        rt.Tick(1.0 / 60.0);
+        engine::DestroyImmediate(warm.root);
+        rt.Tick(1.0 / 60.0);
+    }
     std::vector<double> buildMs, frameMs, totalMs, buildCpuMs, frameCpuMs, totalCpuMs;
     size_t visible = 0;
     for (auto _ : state) {
@@ -125,6 +135,8 @@ void BuildPaintableModel(benchmark::State& state) {
     kiln::MVImporter::voxelTemplate = engine::Template();
     state.counters["visible_voxels"] = double(visible);
     state.counters["ms_median"] = Median(totalMs);
+    // the first large model of the process: its memory is touched for the first time
+    state.counters["first_load_ms"] = totalMs.empty() ? 0.0 : totalMs.front();
     state.counters["build_ms_median"] = Median(buildMs);
     state.counters["first_frame_ms_median"] = Median(frameMs);
     state.counters["cpu_ms_median"] = Median(totalCpuMs);
