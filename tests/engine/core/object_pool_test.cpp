@@ -1,0 +1,104 @@
+// Scene objects and components come from slabs of equal cells; emptied slabs go back.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/core/engine.h"
+#include "engine/core/object_pool.h"
+
+using namespace engine;
+
+namespace {
+
+TEST(ObjectPool, CellsAreDistinctAlignedAndReusedAndEmptySlabsGoBack) {
+    const ObjectPool::Stats start = ObjectPool::stats();
+    std::mt19937 rng(3);
+    struct Block {
+        void* p;
+        size_t size;
+        uint8_t fill;
+    };
+    std::vector<Block> live;
+    // many sizes, freed in random order, checked for overlap by their fill bytes
+    for (int round = 0; round < 4; ++round) {
+        for (int i = 0; i < 20000; ++i) {
+            const size_t size = 1 + rng() % 600;
+            void* p = ObjectPool::Allocate(size);
+            ASSERT_EQ(reinterpret_cast<uintptr_t>(p) % 8, 0u);
+            if (size % 16 == 0) ASSERT_EQ(reinterpret_cast<uintptr_t>(p) % 16, 0u) << "16-byte types stay aligned";
+            const uint8_t fill = uint8_t(rng());
+            std::memset(p, fill, size);
+            live.push_back({p, size, fill});
+        }
+        std::shuffle(live.begin(), live.end(), rng);
+        for (size_t i = 0; i < live.size() / 2; ++i) {
+            const Block& b = live.back();
+            const auto* bytes = static_cast<const uint8_t*>(b.p);
+            for (size_t k = 0; k < b.size; ++k) ASSERT_EQ(bytes[k], b.fill) << "a cell was handed out twice";
+            ObjectPool::Free(b.p, b.size);
+            live.pop_back();
+        }
+    }
+    EXPECT_GT(ObjectPool::stats().slabs, start.slabs);
+    for (const Block& b : live) ObjectPool::Free(b.p, b.size);
+    const ObjectPool::Stats end = ObjectPool::stats();
+    EXPECT_EQ(end.cellsUsed, start.cellsUsed);
+    EXPECT_EQ(end.bytesUsed, start.bytesUsed);
+    // at most one slab of each of the 128 cell sizes is kept once empty
+    EXPECT_LE(end.slabs, start.slabs + 128);
+}
+
+TEST(ObjectPool, LargeRequestsAndObjectsOfAScene) {
+    void* big = ObjectPool::Allocate(ObjectPool::kMaxCell + 1);  // beyond the cells: the global heap
+    ASSERT_NE(big, nullptr);
+    std::memset(big, 1, ObjectPool::kMaxCell + 1);
+    ObjectPool::Free(big, ObjectPool::kMaxCell + 1);
+
+    ManualClock clock;
+    Runtime rt(&clock);
+    const size_t before = ObjectPool::stats().cellsUsed;
+    auto* root = GameObject::Create("root");
+    for (int i = 0; i < 1000; ++i) GameObject::Create("child " + std::to_string(i), &root->transform());
+    EXPECT_EQ(ObjectPool::stats().cellsUsed, before + 1001) << "one cell per object";
+    DestroyImmediate(root);
+    EXPECT_EQ(ObjectPool::stats().cellsUsed, before);
+}
+
+// Components beyond the three an object holds inline keep their order through removals.
+struct Tagged : Component {
+    int n;
+    explicit Tagged(int v) : n(v) {}
+};
+
+TEST(ComponentList, ManyComponentsKeepTheirOrderThroughRemovals) {
+    ManualClock clock;
+    Runtime rt(&clock);
+    auto* go = GameObject::Create("go");
+    std::vector<Tagged*> added;
+    for (int i = 0; i < 7; ++i) added.push_back(go->AddComponent<Tagged>(i));
+    auto order = [&] {
+        std::vector<int> out;
+        for (const auto& c : go->components()) out.push_back(static_cast<Tagged*>(c.get())->n);
+        return out;
+    };
+    EXPECT_EQ(order(), (std::vector<int>{0, 1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(go->components().size(), 7u);
+    Destroy(added[1]);
+    Destroy(added[5]);
+    EXPECT_EQ(go->GetComponent<Tagged>(), added[0]);
+    rt.Tick(0.01);
+    EXPECT_EQ(order(), (std::vector<int>{0, 2, 3, 4, 6}));
+    EXPECT_EQ(go->GetComponents<Tagged>().size(), 5u);
+    Destroy(added[0]);
+    rt.Tick(0.01);
+    EXPECT_EQ(go->GetComponent<Tagged>(), added[2]);
+    go->AddComponent<Tagged>(7);
+    EXPECT_EQ(order(), (std::vector<int>{2, 3, 4, 6, 7}));
+}
+
+}  // namespace
