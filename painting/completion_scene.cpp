@@ -1,5 +1,6 @@
 #include "painting/completion_scene.h"
 
+#include "capture/completion_recording.h"
 #include "economy/coin_manager.h"
 #include "economy/economy_art.h"
 #include "economy/ui_fly.h"
@@ -196,6 +197,10 @@ void BuildCompletionFlow(MainSceneObjects& scene) {
     engine::Ref<UIController> u(ui);
     gc->hooks.onOK = [g] {
         if (GameController* c = g.get()) c->OnOK();
+    };
+    // The recorder reports the written video (or "" for a failed one) here.
+    CompletionRecording::Current().onCaptureEnd = [g](const std::string& path) {
+        if (GameController* c = g.get()) c->OnCaptureEnd(path);
     };
     gc->hooks.freeChangeColorConfig = [] { return RemoteConfig::free_change_color_config; };
     gc->hooks.modelEvent = [g](const std::string& name) {

@@ -10,7 +10,8 @@
 //     one-time island tutorial prompt (Canvas/IslandTutorial: Bulletin/Confirm, TutorialButton);
 //   - connects the interface root (its painting link, widgets and dialog templates), the
 //     controller's OK hook and its analytics hooks (TGAEvent), and the reset-camera button to
-//     UIController.OnClickResetCameraBtn.
+//     UIController.OnClickResetCameraBtn; and the recorder's report of a written video
+//     (CompletionRecording.onCaptureEnd) to GameController.OnCaptureEnd.
 //
 // Call once per program (or per test) after RegisterMainScene; ClearMainSceneExtensions
 // removes it with the others.
