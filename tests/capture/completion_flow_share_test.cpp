@@ -1,0 +1,61 @@
+// The whole road of a finished model with the real completion flow and the real recorder:
+// finish it, take the reward, press OK, the rebuild is recorded, the completion callback brings
+// a playable file, the share panel opens, and its Save and Share buttons hand that file on.
+#include "../painting/completion_test_support.h"
+
+#include <chrono>
+#include <thread>
+
+#include "capture/painting_capture.h"
+#include "engine/core/time.h"
+#include "capture/share_actions.h"
+#include "engine/io/file_util.h"
+#include "engine/io/paths.h"
+
+namespace kiln::testing {
+namespace {
+
+class CompletionWithCapture : public CompletionScene {
+protected:
+    void SetUp() override {
+        CompletionScene::SetUp();
+        InstallPaintingCapture();
+        AddMainSceneExtension([](MainSceneObjects& scene) {
+            if (GameController* gc = scene.gameController) {
+                gc->hooks.saveCapture = [](int type) { ShareActions::OnClickSave(type); };
+                gc->hooks.shareCapture = [](int type) { ShareActions::OnClickShare(type); };
+            }
+        });
+    }
+};
+
+TEST_F(CompletionWithCapture, OkRecordsTheRebuildAndTheSharePanelSavesAndSharesIt) {
+    Open(flag);
+    PaintToTheEnd();
+    h.RunFor(7.5);  // the first-completion dialog, its doubling and its button
+    ASSERT_TRUE(h.Click("PaintCompleteFirstlyDialog/Content/GetButton"));
+    h.RunFor(4.0);
+    ASSERT_TRUE(h.Click("Canvas/InGame/TopBar/OK"));
+    // The encoder runs on its own thread: frames pass while the machine writes the file.
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (gc().gameState != 2 && std::chrono::steady_clock::now() < until) {
+        h.Step();
+        if (gc().gameState == 1 && engine::Time::time() > 60) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_EQ(gc().gameState, 2) << "the share panel opens after the recording";
+    const std::string video = gc().capturedVideoPath;
+    ASSERT_FALSE(video.empty()) << "the completion callback brought the file";
+    ASSERT_TRUE(engine::Exists(video));
+    EXPECT_GT(engine::ReadAllBytes(video).value_or(std::vector<uint8_t>{}).size(), 1000u);
+    EXPECT_EQ(h.host().Count("RenderCompleted"), 1u);
+
+    ASSERT_TRUE(h.Click("Canvas/Share/Bar/Save"));
+    const std::string copy = engine::Paths::Combine(h.root(), "media/VoxelVideo/" + engine::FileName(video));
+    EXPECT_TRUE(engine::Exists(copy)) << copy;
+    ASSERT_TRUE(h.Click("Canvas/Share/Bar/Share"));
+    ASSERT_EQ(h.host().Count("shareMore"), 1u) << "share method 2 is the system share sheet";
+    EXPECT_EQ(h.host().Calls("shareMore")[0].args.back().AsString(), video);
+}
+
+}  // namespace
+}  // namespace kiln::testing
