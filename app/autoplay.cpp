@@ -100,7 +100,8 @@ int TapVisible(Harness& h, int colorIndex, AutoplayResult& r, int& remaining) {
         gc = GameController::instance;
         if (!gc) return taps;
         if (gc->voxelDataModel->IsVoxelPainted(v)) --remaining;
-        if (gc->gameState != 0) return taps;
+        if (gc->voxelDataModel->IsAllColorFinished()) r.finished = true;
+        if (r.finished || gc->gameState != 0) return taps;
     }
     return taps;
 }
@@ -180,12 +181,13 @@ AutoplayResult PaintOpenModel(Harness& h, const std::string& outDir) {
                 }
             }
         }
+        if (r.finished) break;
         r.unreachable += remaining;
         if (!GameController::instance || GameController::instance->gameState != 0) break;
     }
     h.RunFor(2.0);
     gc = GameController::instance;
-    r.finished = gc && gc->voxelDataModel->IsAllColorFinished();
+    r.finished = r.finished || (gc && gc->voxelDataModel->IsAllColorFinished());
     Shot(h, outDir, "painted.png", r);
     return r;
 }

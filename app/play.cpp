@@ -10,6 +10,7 @@
 #include "app/samples.h"
 #include "app/window_loop.h"
 #include "capture/painting_capture.h"
+#include "tools/tool_panel.h"
 #include "capture/share_actions.h"
 #include "engine/core/engine.h"
 #include "engine/io/file_util.h"
@@ -62,6 +63,7 @@ void SkipMissingTutorial() {
 void RegisterGame() {
     RegisterShellScenes();
     RegisterMainScene();
+    InstallMainSceneTools();
     InstallPaintingCapture();
     InstallCompletionFlow();
     // The share panel's save, share and copy-tags buttons act through the capture.
