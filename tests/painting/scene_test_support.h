@@ -96,10 +96,10 @@ protected:
     }
 
     // ---- models ----
-    std::string WriteModel(const std::string& name, const ModelSpec& spec) {
-        VoxWriter w(spec.sx, spec.sy, spec.sz);
-        for (const auto& v : spec.voxels) w.Set(v[0], v[1], v[2], uint8_t(v[3]));
-        w.SetPalette(spec.palette);
+    std::string WriteModel(const std::string& name, const ModelSpec& model) {
+        VoxWriter w(model.sx, model.sy, model.sz);
+        for (const auto& v : model.voxels) w.Set(v[0], v[1], v[2], uint8_t(v[3]));
+        w.SetPalette(model.palette);
         const std::string path = h.root() + "/models/" + name + ".vox";
         engine::CreateDirectory(h.root() + "/models");
         EXPECT_TRUE(w.Save(path)) << path;

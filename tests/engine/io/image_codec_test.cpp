@@ -99,7 +99,7 @@ Image Noise(int w, int h, uint32_t seed) {
 TEST(ImageCodec, EveryPngColourTypeDecodesToRgba8) {
     struct Case {
         const char* what;
-        PngSpec spec;
+        PngSpec layout;
         std::vector<Color32> expected;
     };
     const Case cases[] = {
@@ -128,10 +128,10 @@ TEST(ImageCodec, EveryPngColourTypeDecodesToRgba8) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        auto image = DecodePNG(MakePng(c.spec), c.what);
+        auto image = DecodePNG(MakePng(c.layout), c.what);
         ASSERT_TRUE(image) << Log::Lines().back().text;
-        EXPECT_EQ(image->width, int(c.spec.width));
-        EXPECT_EQ(image->height, int(c.spec.height));
+        EXPECT_EQ(image->width, int(c.layout.width));
+        EXPECT_EQ(image->height, int(c.layout.height));
         EXPECT_EQ(Pixels(*image), c.expected);
     }
 }
