@@ -1,5 +1,7 @@
 #include "painting/main_scene.h"
 
+#include "painting/completion_ui_kit.h"
+
 #include <string>
 #include <vector>
 
@@ -54,31 +56,11 @@ std::vector<MainSceneExtension>& Extensions() {
 
 // ---------------------------------------------------------------- interface helpers
 
-RectTransform* Ui(const std::string& name, Transform* parent) {
-    return engine::CreateUiObject(name, parent)->GetComponent<RectTransform>();
-}
-
-RectTransform* Place(RectTransform* rt, Vector2 anchorMin, Vector2 anchorMax, Vector2 pivot, Vector2 pos, Vector2 size) {
-    rt->SetAnchors(anchorMin, anchorMax);
-    rt->SetPivot(pivot);
-    rt->SetSizeDelta(size);
-    rt->SetAnchoredPosition(pos);
-    return rt;
-}
-
-// Centred in the parent.
-RectTransform* Centre(RectTransform* rt, Vector2 pos, Vector2 size) {
-    return Place(rt, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, pos, size);
-}
-
-UiImage* Picture(RectTransform* rt, std::shared_ptr<engine::Sprite> sprite, Color colour = Color::white(),
-                 bool sliced = false) {
-    auto* image = rt->gameObject().AddComponent<UiImage>();
-    image->sprite = std::move(sprite);
-    image->color = colour;
-    image->type = sliced ? UiImage::Type::Sliced : UiImage::Type::Simple;
-    return image;
-}
+// The shared building blocks of the painting scene's interface.
+using completion_ui::Centre;
+using completion_ui::Picture;
+using completion_ui::Place;
+using completion_ui::Ui;
 
 engine::Text* Label(RectTransform* rt, const std::string& text, int size, Color colour, engine::TextAnchor align,
                     bool numbers = false) {

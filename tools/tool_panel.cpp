@@ -1,5 +1,7 @@
 #include "tools/tool_panel.h"
 
+#include "painting/completion_ui_kit.h"
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -48,21 +50,10 @@ constexpr Color kTrack{0.90f, 0.92f, 0.95f, 1};
 
 // ---------------------------------------------------------------- interface helpers
 
-RectTransform* Ui(const std::string& name, Transform* parent) {
-    return engine::CreateUiObject(name, parent)->GetComponent<RectTransform>();
-}
-
-RectTransform* Place(RectTransform* rt, Vector2 anchorMin, Vector2 anchorMax, Vector2 pivot, Vector2 pos, Vector2 size) {
-    rt->SetAnchors(anchorMin, anchorMax);
-    rt->SetPivot(pivot);
-    rt->SetSizeDelta(size);
-    rt->SetAnchoredPosition(pos);
-    return rt;
-}
-
-RectTransform* Centre(RectTransform* rt, Vector2 pos, Vector2 size) {
-    return Place(rt, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, pos, size);
-}
+// The painting scene's interface building blocks.
+using completion_ui::Centre;
+using completion_ui::Place;
+using completion_ui::Ui;
 
 UiImage* Picture(RectTransform* rt, std::shared_ptr<engine::Sprite> sprite, Color colour = Color::white(),
                  bool sliced = false, bool raycast = true) {
