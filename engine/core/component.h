@@ -87,6 +87,9 @@ public:
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     virtual void OnApplicationPause(bool paused) {}
+    // The object's own local position, rotation or scale, its parent or its sibling order
+    // changed (called on every component that overrides it, whether enabled or not).
+    virtual void OnTransformChanged() {}
     virtual void OnTriggerEnter2D(Collider2D& other) {}
     virtual void OnTriggerExit2D(Collider2D& other) {}
 
@@ -97,6 +100,7 @@ public:
 private:
     friend class GameObject;
     friend class Runtime;
+    friend class Transform;
     template <typename T>
     friend T* detail::ComponentCast(Component* c);
     friend struct RuntimeAccess;

@@ -18,7 +18,7 @@ class GameObject;
 void DontDestroyOnLoad(GameObject* obj);
 
 namespace detail {
-enum Hook : uint8_t { kUpdate = 1, kFixedUpdate = 2, kLateUpdate = 4, kPause = 8, kStart = 16 };
+enum Hook : uint8_t { kUpdate = 1, kFixedUpdate = 2, kLateUpdate = 4, kPause = 8, kStart = 16, kTransformChanged = 32 };
 // A class overrides a hook when the member pointer no longer has Component's own type.
 template <typename T>
 constexpr uint8_t HooksOf() {
@@ -32,6 +32,11 @@ constexpr uint8_t HooksOf() {
         if constexpr (!std::is_same_v<decltype(&T::Start), void (Component::*)()>) h |= kStart;
     } else {
         h |= kStart;
+    }
+    if constexpr (requires { &T::OnTransformChanged; }) {
+        if constexpr (!std::is_same_v<decltype(&T::OnTransformChanged), void (Component::*)()>) h |= kTransformChanged;
+    } else {
+        h |= kTransformChanged;
     }
     return h;
 }

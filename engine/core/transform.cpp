@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <unordered_map>
 
 #include "engine/core/game_object.h"
 #include "engine/core/runtime_state.h"
@@ -147,8 +148,19 @@ namespace {
 constexpr size_t kIndexThreshold = 16;
 }
 
+namespace {
+// The first listener of each transform that has any (few have: most changes are followed by
+// the object's own components).
+std::unordered_map<const Transform*, TransformListener*>& ListenerHeads() {
+    static auto* heads = new std::unordered_map<const Transform*, TransformListener*>();
+    return *heads;
+}
+}  // namespace
+
 Transform::Transform(GameObject& owner) : gameObject_(&owner) {}
-Transform::~Transform() = default;
+Transform::~Transform() {
+    if (hasListeners_) ListenerHeads().erase(this);
+}
 Transform::Kids::~Kids() = default;
 
 const std::vector<Transform*>& Transform::NoChildren() {
@@ -163,8 +175,17 @@ std::vector<Transform*>& Transform::KidList() {
 
 void Transform::NotifyChanged() {
     hasChanged = true;
+    // by index: a component told may add components to the object
+    const ComponentList& comps = gameObject_->components_;
+    for (size_t i = 0; i < comps.size(); ++i) {
+        Component* c = comps[i].get();
+        if (c->hooks_ & detail::kTransformChanged) c->OnTransformChanged();
+    }
+    if (!hasListeners_) return;
+    auto& heads = ListenerHeads();
+    auto it = heads.find(this);
     // the next listener is read first, so a listener may remove itself while it is told
-    for (TransformListener* l = firstListener_; l;) {
+    for (TransformListener* l = it == heads.end() ? nullptr : it->second; l;) {
         TransformListener* next = l->nextListener_;
         l->OnTransformChanged(*this);
         l = next;
@@ -172,17 +193,27 @@ void Transform::NotifyChanged() {
 }
 
 void Transform::AddListener(TransformListener* l) {
-    l->nextListener_ = firstListener_;
-    firstListener_ = l;
+    TransformListener*& head = ListenerHeads()[this];
+    l->nextListener_ = head;
+    head = l;
+    hasListeners_ = true;
 }
 
 void Transform::RemoveListener(TransformListener* l) {
-    for (TransformListener** p = &firstListener_; *p; p = &(*p)->nextListener_) {
+    if (!hasListeners_) return;
+    auto& heads = ListenerHeads();
+    auto it = heads.find(this);
+    if (it == heads.end()) return;
+    for (TransformListener** p = &it->second; *p; p = &(*p)->nextListener_) {
         if (*p == l) {
             *p = l->nextListener_;
             l->nextListener_ = nullptr;
-            return;
+            break;
         }
+    }
+    if (!it->second) {
+        heads.erase(it);
+        hasListeners_ = false;
     }
 }
 

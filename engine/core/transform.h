@@ -135,8 +135,8 @@ public:
     bool hasChanged = false;
 
 private:
+    bool hasListeners_ = false;  // its listeners wait in a table kept beside the transforms
     std::unique_ptr<Kids> kids_;
-    TransformListener* firstListener_ = nullptr;
 };
 
 }  // namespace engine

@@ -109,7 +109,7 @@ void Collider::ShapeChanged() {
     if (group_) group_->world().OnColliderShapeChanged(*this);
 }
 
-void Collider::OnTransformChanged(Transform&) {
+void Collider::OnTransformChanged() {
     if (group_) group_->world().OnColliderMoved(*this);
 }
 

@@ -21,7 +21,7 @@ class PhysicsWorld;
 
 // (the listener base comes first, so that the small fields below pack into the bytes after the
 // component's own: there is one collider per voxel)
-class Collider : private TransformListener, public Component {
+class Collider : public Component {
 public:
     ~Collider() override;
 
@@ -55,11 +55,10 @@ private:
     friend class ColliderGroup;
     friend class PhysicsWorld;
     enum class Place : uint8_t { None, Tree, Pending, Parked };
-    void OnTransformChanged(Transform& t) override;
+    void OnTransformChanged() override;
 
     // (ordered so the small fields pack next to isTrigger)
     Place place_ = Place::None;
-    bool listening_ : 1 = false;  // chained on its own transform
     bool active_ : 1 = false;     // between OnEnable and OnDisable
     bool queued_ : 1 = false;     // waiting in its group's refit list
     bool exact_ : 1 = false;      // parent-space bounds are the shape itself

@@ -238,8 +238,6 @@ void ColliderGroup::MarkDirty(Collider& c) {
 void ColliderGroup::DetachAll() {
     auto detach = [](Collider* c) {
         if (!c) return;
-        if (c->listening_) c->transform().RemoveListener(c);
-        c->listening_ = false;
         c->group_ = nullptr;
         c->place_ = Collider::Place::None;
         c->active_ = false;

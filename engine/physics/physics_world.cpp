@@ -67,10 +67,6 @@ void PhysicsWorld::Leave(Collider& c) {
 }
 
 void PhysicsWorld::OnColliderEnabled(Collider& c) {
-    if (!c.listening_) {
-        c.transform().AddListener(&c);
-        c.listening_ = true;
-    }
     if (c.group_ && c.group_->parent() != c.transform().parent()) Leave(c);
     if (!c.group_) {
         c.active_ = true;
@@ -88,10 +84,6 @@ void PhysicsWorld::OnColliderDisabled(Collider& c) {
 
 void PhysicsWorld::OnColliderDestroyed(Collider& c) {
     Leave(c);
-    if (c.listening_) {
-        c.transform().RemoveListener(&c);
-        c.listening_ = false;
-    }
     c.active_ = false;
 }
 

@@ -366,12 +366,7 @@ void InstanceBatch::Draw(const DrawContext& ctx, const DrawItem& item) {
 
 // ---- VoxelInstance ----
 
-void VoxelInstance::Awake() {
-    if (!listening_) {
-        transform().AddListener(this);
-        listening_ = true;
-    }
-}
+void VoxelInstance::Awake() {}
 
 void VoxelInstance::Attach() {
     if (batch_) return;
@@ -391,14 +386,11 @@ void VoxelInstance::OnDisable() { Detach(); }
 
 void VoxelInstance::OnDestroy() {
     Detach();
-    if (listening_) {
-        transform().RemoveListener(this);
-        listening_ = false;
-    }
 }
 
-void VoxelInstance::OnTransformChanged(Transform& t) {
+void VoxelInstance::OnTransformChanged() {
     if (!batch_) return;
+    Transform& t = transform();
     if (t.parent() != parent_) {
         Detach();
         if (isActiveAndEnabled()) Attach();

@@ -10,7 +10,7 @@
 // enabled and its object active (when no ancestor has one, its parent gets one), and leaves it
 // when disabled, deactivated or destroyed. Its transform relative to the batch root (position,
 // rotation, scale; changes of the instance's own transform are followed through a
-// TransformListener, those of objects between it and the root are not) and its values are
+// component hook, those of objects between it and the root are not) and its values are
 // packed into an 80-byte record; records are grouped by material (switching material moves the
 // record to another group) and only the pages of records that changed are uploaded. A frame
 // in which nothing changed touches no record.
@@ -101,7 +101,7 @@ private:
 
 // (the listener base comes first, so that the small fields below pack into the bytes after the
 // component's own: there is one instance per voxel)
-class VoxelInstance : public TransformListener, public Component {
+class VoxelInstance : public Component {
 public:
     const std::shared_ptr<Material>& material() const { return material_; }
     void SetMaterial(std::shared_ptr<Material> m);
@@ -130,7 +130,7 @@ public:
     void OnEnable() override;
     void OnDisable() override;
     void OnDestroy() override;
-    void OnTransformChanged(Transform& t) override;
+    void OnTransformChanged() override;
 
 private:
     friend class InstanceBatch;
@@ -143,7 +143,6 @@ private:
     Color32 color_{255, 255, 255, 255};
     std::array<uint8_t, 24> shade_;
     uint8_t resplit_ = 0;
-    bool listening_ = false;
     int16_t group_ = -1;  // material group in the batch, -1: none (then slot_ is in the batch's loose list)
 
     InstanceBatch* batch_ = nullptr;

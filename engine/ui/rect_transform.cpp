@@ -27,7 +27,6 @@ void RectTransform::Refresh() const {
 }
 
 RectTransform::~RectTransform() {
-    if (bound_) transform().RemoveListener(this);
     InvalidateLayoutCaches();
 }
 
@@ -35,17 +34,12 @@ void RectTransform::Awake() { Bind(); }
 
 void RectTransform::OnDestroy() {
     InvalidateLayoutCaches();
-    if (bound_) {
-        transform().RemoveListener(this);
-        bound_ = false;
-    }
+    bound_ = false;
 }
 
 void RectTransform::Bind() const {
     if (bound_) return;
-    auto* self = const_cast<RectTransform*>(this);
     Transform& t = transform();
-    t.AddListener(self);
     bound_ = true;
     InvalidateLayoutCaches();  // parents looked up before this one existed
     lastParent_ = t.parent();
@@ -114,8 +108,9 @@ void RectTransform::Changed(bool sizeMayChange) {
     if (sizeMayChange) ChildrenFollow();
 }
 
-void RectTransform::OnTransformChanged(Transform& t) {
+void RectTransform::OnTransformChanged() {
     if (writing_ || !bound_) return;
+    Transform& t = transform();
     Vector3 lp = t.localPosition();
     if (t.parent() != lastParent_) {
         InvalidateLayoutCaches();

@@ -27,7 +27,7 @@
 
 namespace engine {
 
-class RectTransform : public Component, public TransformListener {
+class RectTransform : public Component {
 public:
     enum class Axis { Horizontal = 0, Vertical = 1 };
     enum class Edge { Left, Right, Top, Bottom };
@@ -80,7 +80,7 @@ public:
 
     void Awake() override;
     void OnDestroy() override;
-    void OnTransformChanged(Transform& t) override;
+    void OnTransformChanged() override;
 
     // Sizes and parents are cached until any rectangle's size, anchors, pivot or parent changes
     // somewhere (positions alone leave every size as it was).
