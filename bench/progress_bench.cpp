@@ -151,18 +151,11 @@ void RestorePicture(benchmark::State& state, bool withFrame) {
     }
     if (restored != 65536) state.SkipWithError("not every cell was restored");
 }
-// Both run only with KILN_BENCH_SLOW=1: the engine still removes destroyed objects from a parent
-// of 10^5 children, from the renderer list and from the pending-start list one at a time, so
-// the clean-up between iterations and at the end (65 536 cells and cubes) takes tens of seconds.
+// A fully painted 256 x 256 picture restored: every cell replaced by its cube, and the same with
+// the frame after it (where the retired cells are destroyed).
 void BM_RestorePictureProgress_65536PaintedCells(benchmark::State& state) { RestorePicture(state, false); }
 void BM_RestorePictureProgressAndFrame_65536PaintedCells(benchmark::State& state) { RestorePicture(state, true); }
-const bool slowRegistered = std::getenv("KILN_BENCH_SLOW") &&
-    benchmark::RegisterBenchmark("BM_RestorePictureProgress_65536PaintedCells", BM_RestorePictureProgress_65536PaintedCells)
-        ->Unit(benchmark::kMillisecond)
-        ->Iterations(2) &&
-    benchmark::RegisterBenchmark("BM_RestorePictureProgressAndFrame_65536PaintedCells",
-                                 BM_RestorePictureProgressAndFrame_65536PaintedCells)
-        ->Unit(benchmark::kMillisecond)
-        ->Iterations(1);
+BENCHMARK(BM_RestorePictureProgress_65536PaintedCells)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_RestorePictureProgressAndFrame_65536PaintedCells)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace

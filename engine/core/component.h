@@ -52,6 +52,7 @@ void UnregisterHooks(Component& c);
 void StopRoutinesOf(Component& c);
 void DestroyComponentNow(Component& c);
 void DeleteObjectTree(GameObject* obj);
+void DeleteObjectTrees(const std::vector<GameObject*>& roots);
 // Leaves the hook lists and the start queue and gives the hook record back.
 void ReleaseHooks(Component& c);
 }  // namespace lifecycle
@@ -110,6 +111,7 @@ private:
     friend void lifecycle::UnregisterHooks(Component&);
     friend void lifecycle::DestroyComponentNow(Component&);
     friend void lifecycle::DeleteObjectTree(GameObject*);
+    friend void lifecycle::DeleteObjectTrees(const std::vector<GameObject*>&);
     friend void lifecycle::ReleaseHooks(Component&);
     friend struct detail::HookRecordAccess;
     // (laid out to pack: hooks_ and typeId_ fill the bytes after Object's own, and the flags

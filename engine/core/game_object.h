@@ -124,6 +124,7 @@ private:
     friend class Transform;
     friend struct RuntimeAccess;
     friend void lifecycle::DeleteObjectTree(GameObject*);
+    friend void lifecycle::DeleteObjectTrees(const std::vector<GameObject*>&);
     friend void DontDestroyOnLoad(GameObject*);
     friend class SceneManager;
     explicit GameObject(std::string name);

@@ -1,6 +1,7 @@
 #include "engine/core/runtime.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "engine/core/application.h"
 #include "engine/core/game_object.h"
@@ -109,8 +110,11 @@ void ProcessDestroys(RuntimeState& st) {
         }
         auto objs = std::move(st.destroyQueue);
         st.destroyQueue.clear();
+        std::vector<GameObject*> roots;
+        roots.reserve(objs.size());
         for (auto& r : objs)
-            if (GameObject* g = r.get()) lifecycle::DeleteObjectTree(g);
+            if (GameObject* g = r.get()) roots.push_back(g);
+        lifecycle::DeleteObjectTrees(roots);
     }
 }
 
@@ -278,51 +282,95 @@ ConstructionBatch::~ConstructionBatch() {
 
 namespace lifecycle {
 
-void DeleteObjectTree(GameObject* root) {
-    if (!Object::IsAlive(root)) return;
+void DeleteObjectTree(GameObject* root) { DeleteObjectTrees({root}); }
+
+// Every tree first hears OnDisable/OnDestroy (parents before children), then the trees leave
+// their parents (many children of one parent in one pass over its list) and are deleted,
+// children before parents.
+void DeleteObjectTrees(const std::vector<GameObject*>& roots) {
     RuntimeState& st = State();
-    std::vector<GameObject*> order;  // pre-order
-    std::vector<GameObject*> stack{root};
-    while (!stack.empty()) {
-        GameObject* g = stack.back();
-        stack.pop_back();
-        order.push_back(g);
-        const auto& ch = g->transform().children();
-        for (auto it = ch.rbegin(); it != ch.rend(); ++it) stack.push_back(&(*it)->gameObject());
+    std::vector<Ref<GameObject>> tops;
+    tops.reserve(roots.size());
+    std::vector<GameObject*> stack;
+    // a root inside another root's tree goes with that tree
+    std::unordered_set<const GameObject*> listed;
+    if (roots.size() > 1) listed.insert(roots.begin(), roots.end());
+    auto insideAnother = [&](const GameObject* g) {
+        for (const Transform* p = g->transform().parent(); p; p = p->parent())
+            if (listed.count(&p->gameObject())) return true;
+        return false;
+    };
+    for (GameObject* root : roots) {
+        if (!Object::IsAlive(root)) continue;
+        if (!listed.empty() && insideAnother(root)) continue;
+        tops.emplace_back(root);
+        std::vector<Ref<GameObject>> order;  // pre-order
+        stack.assign({root});
+        while (!stack.empty()) {
+            GameObject* g = stack.back();
+            stack.pop_back();
+            order.emplace_back(g);
+            const auto& ch = g->transform().children();
+            for (auto it = ch.rbegin(); it != ch.rend(); ++it) stack.push_back(&(*it)->gameObject());
+        }
+        for (auto& r : order) {
+            GameObject* g = r.get();
+            if (!g) continue;
+            MarkDestroyRequested(*g);
+            std::vector<Ref<Component>> comps;
+            for (auto& c : g->components()) comps.emplace_back(c.get());
+            for (auto& cr : comps)
+                if (Component* c = cr.get()) DestroyComponentNow(*c);
+        }
     }
-    std::vector<Ref<GameObject>> refs(order.begin(), order.end());
-    for (auto& r : refs) {
-        GameObject* g = r.get();
-        if (!g) continue;
-        MarkDestroyRequested(*g);
-        std::vector<Ref<Component>> comps;
-        for (auto& c : g->components()) comps.emplace_back(c.get());
-        for (auto& cr : comps)
-            if (Component* c = cr.get()) DestroyComponentNow(*c);
+    // Callbacks may have deleted parts of the trees already.
+    std::vector<GameObject*> alive;
+    alive.reserve(tops.size());
+    for (auto& r : tops)
+        if (GameObject* g = r.get()) alive.push_back(g);
+    // Out of their parents and scenes.
+    std::vector<std::pair<Transform*, Transform*>> byParent;  // parent, child
+    for (GameObject* top : alive) {
+        if (Transform* p = top->transform().parent()) {
+            byParent.emplace_back(p, &top->transform());
+        } else if (Scene* s = st.SceneByHandle(top->sceneHandle_)) {
+            auto& list = s->roots_;
+            list.erase(std::remove(list.begin(), list.end(), top), list.end());
+        }
     }
-    // Callbacks may have deleted parts of the tree already.
-    GameObject* top = root;
-    if (!Object::IsAlive(top)) return;
-    if (Transform* p = top->transform().parent()) {
-        top->transform().parent_ = nullptr;
-        p->RemoveChild(&top->transform());
-    } else if (Scene* s = st.SceneByHandle(top->sceneHandle_)) {
-        auto& roots = s->roots_;
-        roots.erase(std::remove(roots.begin(), roots.end(), top), roots.end());
+    if (byParent.size() == 1) {
+        byParent[0].second->parent_ = nullptr;
+        byParent[0].first->RemoveChild(byParent[0].second);
+    } else if (!byParent.empty()) {
+        std::stable_sort(byParent.begin(), byParent.end(),
+                         [](const auto& a, const auto& b) { return std::less<Transform*>()(a.first, b.first); });
+        std::vector<Transform*> gone;
+        for (size_t i = 0; i < byParent.size();) {
+            Transform* parent = byParent[i].first;
+            gone.clear();
+            for (; i < byParent.size() && byParent[i].first == parent; ++i) {
+                byParent[i].second->parent_ = nullptr;
+                gone.push_back(byParent[i].second);
+            }
+            parent->RemoveDetachedChildren(gone);
+        }
     }
     // Children before parents.
-    order.clear();
-    stack.assign({top});
-    while (!stack.empty()) {
-        GameObject* g = stack.back();
-        stack.pop_back();
-        order.push_back(g);
-        for (Transform* c : g->transform().children()) stack.push_back(&c->gameObject());
-    }
-    for (auto it = order.rbegin(); it != order.rend(); ++it) {
-        GameObject* g = *it;
-        g->transform().kids_.reset();
-        delete g;
+    std::vector<GameObject*> order;
+    for (GameObject* top : alive) {
+        order.clear();
+        stack.assign({top});
+        while (!stack.empty()) {
+            GameObject* g = stack.back();
+            stack.pop_back();
+            order.push_back(g);
+            for (Transform* c : g->transform().children()) stack.push_back(&c->gameObject());
+        }
+        for (auto it = order.rbegin(); it != order.rend(); ++it) {
+            GameObject* g = *it;
+            g->transform().kids_.reset();
+            delete g;
+        }
     }
 }
 

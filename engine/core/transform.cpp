@@ -347,6 +347,28 @@ void Transform::RemoveChild(Transform* child) {
     child->parent_ = nullptr;
 }
 
+void Transform::RemoveDetachedChildren(const std::vector<Transform*>& gone) {
+    if (!kids_ || gone.empty()) return;
+    std::vector<Transform*>& list = kids_->list;
+    size_t first = list.size();
+    for (Transform* child : gone) {
+        const size_t at = size_t(child->siblingIndex_);
+        if (at < list.size() && list[at] == child) {
+            first = std::min(first, at);
+            list[at] = nullptr;  // a hole, closed below
+        } else if (auto it = std::find(list.begin(), list.end(), child); it != list.end()) {
+            first = std::min(first, size_t(it - list.begin()));
+            *it = nullptr;
+        } else {
+            continue;
+        }
+        IndexRemove(child, child->gameObject_->name());
+    }
+    if (first >= list.size()) return;
+    list.erase(std::remove(list.begin() + std::ptrdiff_t(first), list.end(), nullptr), list.end());
+    Renumber(first);
+}
+
 void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     if (newParent == parent_) return;
     if (newParent && newParent->IsChildOf(*this)) return;  // would make a cycle

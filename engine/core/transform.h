@@ -13,6 +13,7 @@ class GameObject;
 class Transform;
 namespace lifecycle {
 void DeleteObjectTree(GameObject* obj);
+void DeleteObjectTrees(const std::vector<GameObject*>& roots);
 }
 
 // Told when a transform's local values, parent or sibling order change. Engine systems that keep
@@ -108,6 +109,7 @@ public:
 private:
     friend class GameObject;
     friend void lifecycle::DeleteObjectTree(GameObject*);
+    friend void lifecycle::DeleteObjectTrees(const std::vector<GameObject*>&);
     struct ChildIndex;
     // Only transforms that have (had) children keep a list, and an index once looked up.
     struct Kids {
@@ -120,6 +122,8 @@ private:
     void NotifyChanged();
     void InsertChild(Transform* child, size_t at);
     void RemoveChild(Transform* child);
+    // Many children at once, in one pass over the list (their parent links are already cut).
+    void RemoveDetachedChildren(const std::vector<Transform*>& gone);
     void Renumber(size_t from);
     void IndexAdd(Transform* child);
     void IndexRemove(Transform* child, std::string_view name);

@@ -101,12 +101,21 @@ void Graphics::AddCamera(Camera* c) {
     if (std::find(cameras_.begin(), cameras_.end(), c) == cameras_.end()) cameras_.push_back(c);
 }
 void Graphics::RemoveCamera(Camera* c) { std::erase(cameras_, c); }
-void Graphics::AddRenderer(Renderer* r) { renderers_.push_back(r); }
+void Graphics::AddRenderer(Renderer* r) {
+    r->listIndex_ = int32_t(renderers_.size());
+    renderers_.push_back(r);
+}
 void Graphics::RemoveRenderer(Renderer* r) {
-    auto it = std::find(renderers_.begin(), renderers_.end(), r);
-    if (it == renderers_.end()) return;
-    *it = renderers_.back();
+    size_t at = size_t(r->listIndex_);
+    if (r->listIndex_ < 0 || at >= renderers_.size() || renderers_[at] != r) {
+        auto it = std::find(renderers_.begin(), renderers_.end(), r);
+        if (it == renderers_.end()) return;
+        at = size_t(it - renderers_.begin());
+    }
+    renderers_[at] = renderers_.back();
+    renderers_[at]->listIndex_ = int32_t(at);
     renderers_.pop_back();
+    r->listIndex_ = -1;
 }
 
 void Graphics::OnFrameBegin() {

@@ -29,6 +29,10 @@ public:
 
 protected:
     bool registered_ = false;
+
+private:
+    friend class Graphics;
+    int32_t listIndex_ = -1;  // place in the graphics system's list while registered
 };
 
 class MeshFilter : public Component {

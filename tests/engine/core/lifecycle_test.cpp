@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -206,6 +208,43 @@ TEST_F(CoreTest, ComponentsDestroyedBeforeTheirFirstFrameNeverStart) {
     calls.clear();
     Frame();
     EXPECT_EQ(calls, (std::vector<std::string>{"keep.Start", "keep.FixedUpdate", "keep.Update", "keep.LateUpdate"}));
+}
+
+}  // namespace
+
+namespace {
+
+// Many siblings destroyed in one frame leave their parent together (one pass over its list, not
+// one per child); the survivors keep their order, numbers and lookups, and a destroyed object
+// inside another destroyed tree is handled once.
+TEST_F(CoreTest, ManySiblingsDestroyedInOneFrameLeaveTogether) {
+    auto* root = GameObject::Create("root");
+    constexpr int kCount = 60000;
+    std::vector<GameObject*> kids;
+    for (int i = 0; i < kCount; ++i) kids.push_back(GameObject::Create("Cell " + std::to_string(i), &root->transform()));
+    ASSERT_NE(root->transform().FindChild("Cell 10"), nullptr);  // the name index exists from now on
+    auto* grandchild = GameObject::Create("inner", &kids[4]->transform());
+    grandchild->AddComponent<Recorder>("inner");
+    kids[4]->AddComponent<Recorder>("outer");
+    for (int i = 0; i < kCount; ++i)
+        if (i % 3 != 0) Destroy(kids[size_t(i)]);
+    Destroy(grandchild);  // also inside a destroyed tree
+    const auto t0 = std::chrono::steady_clock::now();
+    Frame();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    EXPECT_LT(seconds, 2.0) << "removing children one at a time from a list of 60 000 is quadratic";
+
+    const auto& left = root->transform().children();
+    ASSERT_EQ(left.size(), size_t(kCount / 3));
+    for (size_t i = 0; i < left.size(); ++i) {
+        EXPECT_EQ(left[i], &kids[i * 3]->transform());
+        EXPECT_EQ(left[i]->GetSiblingIndex(), int(i));
+    }
+    EXPECT_EQ(root->transform().FindChild("Cell 9"), &kids[9]->transform());
+    EXPECT_EQ(root->transform().FindChild("Cell 10"), nullptr);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "inner.OnDestroy"), 1);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "outer.OnDestroy"), 1);
+    EXPECT_FALSE(Object::IsAlive(grandchild));
 }
 
 }  // namespace
