@@ -18,7 +18,7 @@ void MainCameraCapture::Awake() { engine::RegisterSingleton(this, instance); }
 engine::Image MainCameraCapture::CaptureHDTexture(int size, bool square) {
     engine::Camera* camera = GetComponent<engine::Camera>();
     if (!camera) {
-        engine::Log::Error("[MainCameraCapture] No camera on " + gameObject().name());
+        engine::Log::Error("[MainCameraCapture] No camera on " + std::string(gameObject().name()));
         return {};
     }
     return CaptureHDTexture(*camera, size, square);

@@ -71,7 +71,7 @@ void VideoRecorderController::Awake() {
     if (engine::Transform* cam = t.Find("AssistantCamera")) assistantCamera = cam->gameObject().GetComponent<engine::Camera>();
     if (engine::Transform* panel = t.Find("Canvas/BackgroundPanel")) backgroundPanel = &panel->gameObject();
     if (engine::Transform* image = t.Find("Canvas/EndImage")) endImage = &image->gameObject();
-    if (!assistantCamera) engine::Log::Error("[VideoRecorderController] No assistant camera under " + gameObject().name());
+    if (!assistantCamera) engine::Log::Error("[VideoRecorderController] No assistant camera under " + std::string(gameObject().name()));
 }
 
 engine::Camera* VideoRecorderController::GetAssistantCamera() const { return assistantCamera.get(); }

@@ -317,7 +317,7 @@ bool GameController::Load3DVoxel(const std::string& filePath, bool allPainted) {
     // 3.
     AddPlane();
     // 4.
-    if (!MVImporter::isValid) engine::Log::Error(root->name() + " color error!");
+    if (!MVImporter::isValid) engine::Log::Error(std::string(root->name()) + " color error!");
     // 5.
     root->transform().SetLocalScale({0, 0, 0});
     ResetCamera(false);

@@ -208,7 +208,7 @@ void GameController2D::AutoPaint() {
 
 engine::GameObject* GameController2D::PlaceCube(MVVoxel v, engine::GameObject& cell, bool animate, int tweenType) {
     if (cell.transform().childCount() > 0) cell.transform().GetChild(0)->SetParent(nullptr, true);
-    const std::string name = cell.name();
+    const std::string name(cell.name());
     Retire(cell);
     return DropCubeNormal(name, v, animate, tweenType);
 }

@@ -241,7 +241,7 @@ void GameController::HighlightCurrentSwitchColor() {
     engine::GameObject* panel = switchColorPanel.get();
     if (!panel) return;
     for (engine::Toggle* toggle : panel->GetComponentsInChildren<engine::Toggle>(true)) {
-        const std::string& name = toggle->gameObject().name();
+        const std::string_view name = toggle->gameObject().name();
         if (name == kResetToggleName) continue;
         toggle->SetIsOnWithoutNotify(name == k);
     }

@@ -12,7 +12,7 @@ AudioSystem& Audio() { return Runtime::Current().GetSystem<AudioSystem>(); }
 
 void AudioSource::Play() {
     if (!isActiveAndEnabled()) {
-        Log::Warning("AudioSource on " + gameObject().name() + ": cannot play while disabled");
+        Log::Warning("AudioSource on " + std::string(gameObject().name()) + ": cannot play while disabled");
         return;
     }
     AudioSystem& audio = Audio();
@@ -45,7 +45,7 @@ void AudioSource::UnPause() {
 void AudioSource::PlayOneShot(AudioClipPtr oneShot, float volumeScale) {
     if (!oneShot) return;
     if (!isActiveAndEnabled()) {
-        Log::Warning("AudioSource on " + gameObject().name() + ": cannot play while disabled");
+        Log::Warning("AudioSource on " + std::string(gameObject().name()) + ": cannot play while disabled");
         return;
     }
     float v = mute ? 0.0f : volume;

@@ -9,15 +9,15 @@
 
 namespace engine {
 
-static_assert(sizeof(Component) <= 32, "a component's own state stays small: there are several per voxel");
+static_assert(sizeof(Component) <= 24, "a component's own state stays small: there are several per voxel");
 
 Component::~Component() {
     // Normally released when it was destroyed; one deleted some other way must not stay listed.
-    if (hookRecord_ >= 0 && Runtime::HasCurrent()) lifecycle::ReleaseHooks(*this);
+    if (hasHookRecord_ && Runtime::HasCurrent()) lifecycle::ReleaseHooks(*this);
 }
 
 Transform& Component::transform() const { return gameObject_->transform(); }
-const std::string& Component::name() const { return gameObject_->name(); }
+std::string_view Component::name() const { return gameObject_->name(); }
 
 bool Component::isActiveAndEnabled() const { return enabled_ && gameObject_ && gameObject_->activeInHierarchy(); }
 

@@ -64,7 +64,7 @@ public:
 
     GameObject& gameObject() const { return *gameObject_; }
     Transform& transform() const;
-    const std::string& name() const;
+    std::string_view name() const;
 
     bool enabled() const { return enabled_; }
     void SetEnabled(bool value);
@@ -114,20 +114,19 @@ private:
     friend void lifecycle::DeleteObjectTrees(const std::vector<GameObject*>&);
     friend void lifecycle::ReleaseHooks(Component&);
     friend struct detail::HookRecordAccess;
-    // (laid out to pack: hooks_ and typeId_ fill the bytes after Object's own, and the flags
-    // come last so that a derived class's small fields fill the bytes after them; one voxel has
-    // several components)
-    uint8_t hooks_ = 0;          // which of Update / FixedUpdate / LateUpdate / pause / Start it overrides
-    uint16_t typeId_ = 0;        // ComponentTypeId of its own class (0: not known)
-    GameObject* gameObject_ = nullptr;
-    // Where it sits in the runtime's per-frame hook lists and start queue: a record of the
-    // runtime's, only for components that have hooks or a Start to run (-1: none).
-    int32_t hookRecord_ = -1;
+    // (laid out to pack: the type, hooks and flags fill the four bytes after Object's own, so a
+    // component is a vtable, an identity, its flags and its object; one voxel has several)
+    uint16_t typeId_ = 0;  // ComponentTypeId of its own class (0: not known)
+    uint8_t hooks_ = 0;    // which of Update / FixedUpdate / LateUpdate / pause / Start / transform it overrides
     bool enabled_ : 1 = true;
     bool awoken_ : 1 = false;
     bool started_ : 1 = false;
     bool enableCalled_ : 1 = false;  // OnEnable ran without a matching OnDisable
     bool startQueued_ : 1 = false;
+    // Listed in the runtime's hook records (its place in the per-frame hook lists and the start
+    // queue): only components that have hooks or a Start to run.
+    bool hasHookRecord_ : 1 = false;
+    GameObject* gameObject_ = nullptr;
 };
 
 namespace detail {

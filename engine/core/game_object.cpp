@@ -8,12 +8,12 @@
 
 namespace engine {
 
-GameObject::GameObject(std::string name) : name_(std::move(name)), transform_(*this) {}
+GameObject::GameObject(std::string_view name) : name_(name), transform_(*this) {}
 static_assert(sizeof(GameObject) <= 168, "one per voxel: keep it small");
 
 GameObject::~GameObject() = default;
 
-GameObject* GameObject::Create(std::string name, Transform* parent) {
+GameObject* GameObject::Create(std::string_view name, Transform* parent) {
     RuntimeState& st = State();
     auto* go = new GameObject(std::move(name));
     if (parent) {
@@ -64,7 +64,7 @@ GameObject* GameObject::Find(std::string_view path) {
         std::string_view rest = path.substr(slash + 1);
         for (Scene* s : scenes)
             for (GameObject* root : s->roots_) {
-                if (root->name_ != rootName || !root->activeInHierarchy_) continue;
+                if (root->name_.view() != rootName || !root->activeInHierarchy_) continue;
                 if (Transform* t = root->transform_.Find(rest); t && t->gameObject().activeInHierarchy_) return &t->gameObject();
             }
         return nullptr;
@@ -76,7 +76,7 @@ GameObject* GameObject::Find(std::string_view path) {
             GameObject* g = stack.back();
             stack.pop_back();
             if (!g->activeInHierarchy_) continue;
-            if (g->name_ == path) return g;
+            if (g->name_.view() == path) return g;
             const auto& ch = g->transform_.children();
             for (auto it = ch.rbegin(); it != ch.rend(); ++it) stack.push_back(&(*it)->gameObject());
         }
@@ -84,11 +84,11 @@ GameObject* GameObject::Find(std::string_view path) {
     return nullptr;
 }
 
-void GameObject::SetName(std::string name) {
-    if (name == name_) return;
+void GameObject::SetName(std::string_view name) {
+    if (name == name_.view()) return;
     Transform* p = transform_.parent();
     if (p) p->IndexRemove(&transform_, name_);
-    name_ = std::move(name);
+    name_ = name;
     if (p) p->IndexAdd(&transform_);
 }
 

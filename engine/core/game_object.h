@@ -9,6 +9,7 @@
 #include "engine/core/component.h"
 #include "engine/core/component_list.h"
 #include "engine/core/object.h"
+#include "engine/core/object_name.h"
 #include "engine/core/transform.h"
 
 namespace engine {
@@ -45,14 +46,14 @@ constexpr uint8_t HooksOf() {
 class GameObject : public Object {
 public:
     // New objects join the parent, or the active scene's roots when there is none.
-    static GameObject* Create(std::string name = "New Game Object", Transform* parent = nullptr);
+    static GameObject* Create(std::string_view name = "New Game Object", Transform* parent = nullptr);
     // The first active object with this name in any loaded scene, or a path from a root ("Canvas/Top/Back").
     static GameObject* Find(std::string_view nameOrPath);
 
     ~GameObject() override;
 
-    const std::string& name() const { return name_; }
-    void SetName(std::string name);
+    std::string_view name() const { return name_.view(); }
+    void SetName(std::string_view name);
     int layer() const { return layer_; }
     void SetLayer(int layer) { layer_ = uint8_t(layer & 31); }
     // Tags are few and shared: an object keeps the number of its tag in one table.
@@ -127,7 +128,7 @@ private:
     friend void lifecycle::DeleteObjectTrees(const std::vector<GameObject*>&);
     friend void DontDestroyOnLoad(GameObject*);
     friend class SceneManager;
-    explicit GameObject(std::string name);
+    explicit GameObject(std::string_view name);
     void Attach(std::unique_ptr<Component> c, uint8_t hooks, uint16_t typeId);
     void UpdateActiveInHierarchy(bool parentActive);
 
@@ -135,10 +136,10 @@ private:
     uint8_t layer_ = 0;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;
-    uint16_t tag_ = 0;      // 0 is "Untagged"
     bool inBatch_ = false;  // listed in the open construction batch
+    uint16_t tag_ = 0;      // 0 is "Untagged"
     int sceneHandle_ = 0;
-    std::string name_;
+    ObjectName name_;
     Transform transform_;
     ComponentList components_;
 };

@@ -30,7 +30,7 @@ void Object::operator delete(void* p, std::size_t, std::align_val_t align) { ::o
 Object::Object() {
     Registry& r = Reg();
     if (!r.freeSlots.empty()) {
-        slot_ = r.freeSlots.back();
+        slot_ = r.freeSlots.back() & 0x7fffffffu;
         r.freeSlots.pop_back();
         ++r.generation[slot_];
     } else {

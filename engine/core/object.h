@@ -31,11 +31,11 @@ public:
     bool destroyRequested() const { return destroyRequested_; }
 
 private:
-    uint32_t slot_;  // in the table of live objects; the table holds its generation
+    uint32_t slot_ : 31;  // in the table of live objects; the table holds its generation
 
 protected:
-    bool destroyRequested_ = false;
-    // (derived classes may pack small fields into the three bytes that follow)
+    bool destroyRequested_ : 1 = false;
+    // (derived classes pack small fields into the four bytes that follow)
     friend class Runtime;
     friend void MarkDestroyRequested(Object& o);
 };

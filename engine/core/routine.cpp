@@ -80,7 +80,7 @@ void Resume(RoutineEntry& e) {
 Coroutine Component::StartCoroutine(Routine routine) {
     if (!routine.valid()) return {};
     if (!gameObject_ || !gameObject_->activeInHierarchy()) {
-        Log::Warning("Coroutine couldn't be started because the game object '" + (gameObject_ ? gameObject_->name() : std::string()) + "' is inactive!");
+        Log::Warning("Coroutine couldn't be started because the game object '" + (gameObject_ ? std::string(gameObject_->name()) : std::string()) + "' is inactive!");
         return {};
     }
     RuntimeState& st = State();

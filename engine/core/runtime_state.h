@@ -69,8 +69,8 @@ struct RuntimeState {
     std::vector<Component*> lists[4];
     bool listHoles[4] = {false, false, false, false};
     std::vector<Component*> pendingStart;
-    std::vector<HookRecord> hookRecords;  // Component::hookRecord_ indexes this
-    std::vector<int32_t> freeHookRecords;
+    // Only components with frame hooks or a pending Start have one (Component::hasHookRecord_).
+    std::unordered_map<const Component*, HookRecord> hookRecords;
 
     int batchDepth = 0;
     std::vector<Ref<GameObject>> batchObjects;  // objects created in the batch, in order
@@ -128,25 +128,21 @@ namespace detail {
 struct HookRecordAccess {
     // The component's record, made when it has none.
     static HookRecord& Of(RuntimeState& st, Component& c) {
-        if (c.hookRecord_ < 0) {
-            if (!st.freeHookRecords.empty()) {
-                c.hookRecord_ = st.freeHookRecords.back();
-                st.freeHookRecords.pop_back();
-                st.hookRecords[size_t(c.hookRecord_)] = HookRecord{};
-            } else {
-                c.hookRecord_ = int32_t(st.hookRecords.size());
-                st.hookRecords.emplace_back();
-            }
+        if (!c.hasHookRecord_) {
+            c.hasHookRecord_ = true;
+            return st.hookRecords[&c] = HookRecord{};
         }
-        return st.hookRecords[size_t(c.hookRecord_)];
+        return st.hookRecords[&c];
     }
     static HookRecord* Find(RuntimeState& st, const Component& c) {
-        return c.hookRecord_ < 0 ? nullptr : &st.hookRecords[size_t(c.hookRecord_)];
+        if (!c.hasHookRecord_) return nullptr;
+        auto it = st.hookRecords.find(&c);
+        return it == st.hookRecords.end() ? nullptr : &it->second;
     }
     static void Release(RuntimeState& st, Component& c) {
-        if (c.hookRecord_ < 0) return;
-        st.freeHookRecords.push_back(c.hookRecord_);
-        c.hookRecord_ = -1;
+        if (!c.hasHookRecord_) return;
+        st.hookRecords.erase(&c);
+        c.hasHookRecord_ = false;
     }
 };
 }  // namespace detail

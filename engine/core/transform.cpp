@@ -49,7 +49,7 @@ struct Transform::ChildIndex {
         const uint32_t t = uint32_t(h);
         return t < 2 ? t + 2 : t;
     }
-    static const std::string& NameOf(const Transform* t) { return t->gameObject_->name(); }
+    static std::string_view NameOf(const Transform* t) { return t->gameObject_->name(); }
 
     // Room for `want` names at a load of at most two thirds.
     void Grow(size_t want) {

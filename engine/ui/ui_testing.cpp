@@ -25,8 +25,8 @@ void Advance(const UiTesting::Step& step, float seconds) {
 GameObject* UiTesting::Find(const std::string& path) { return GameObject::Find(path); }
 
 std::string UiTesting::PathOf(const GameObject& go) {
-    std::string path = go.name();
-    for (const Transform* t = go.transform().parent(); t; t = t->parent()) path = t->gameObject().name() + "/" + path;
+    std::string path(go.name());
+    for (const Transform* t = go.transform().parent(); t; t = t->parent()) path = std::string(t->gameObject().name()) + "/" + path;
     return path;
 }
 

@@ -33,7 +33,7 @@ protected:
 TEST_F(PaletteScene, TogglesAreNamedAfterTheirColoursNumberedInOrderAndTheBarSized) {
     const std::vector<std::pair<int, std::string>> expected{{3, "1"}, {7, "2"}, {12, "3"}};
     std::vector<std::string> names;
-    for (engine::Transform* t : gc().bottomContent->transform().children()) names.push_back(t->gameObject().name());
+    for (engine::Transform* t : gc().bottomContent->transform().children()) names.emplace_back(t->gameObject().name());
     EXPECT_EQ(names, (std::vector<std::string>{"3", "7", "12"}));
     for (const auto& [c, label] : expected) EXPECT_EQ(Toggle(c)->label->text, label) << c;
     EXPECT_FLOAT_EQ(gc().bottomContent->sizeDelta().x, 162.0f * 3 + 30);

@@ -43,7 +43,7 @@ protected:
         GameController2D::switchPaletteColor = nullptr;
         c2d = engine::GameObject::Create("GameController")->AddComponent<GameController2D>();
         c2d->resetMainCamera2D = [&](engine::GameObject& root, int width) {
-            framed.push_back(root.name() + " " + std::to_string(width));
+            framed.push_back(std::string(root.name()) + " " + std::to_string(width));
         };
     }
     void TearDown() override {

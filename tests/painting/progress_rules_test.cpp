@@ -141,7 +141,7 @@ protected:
         progress.modelRoot = root;
         progress.hooks.showPaintedVoxel = [&](MVVoxel v, engine::GameObject& go) {
             EXPECT_TRUE(go.activeSelf());
-            shown.push_back(go.name() + " " + std::to_string(v.colorIndex));
+            shown.push_back(std::string(go.name()) + " " + std::to_string(v.colorIndex));
         };
         progress.hooks.setOKBtnStatus = [&](bool particle) {
             EXPECT_FALSE(particle);

@@ -137,3 +137,30 @@ TEST_F(HierarchyTest, TemplatesInstantiateWithFieldsSetBeforeAwake) {
 }
 
 }  // namespace
+
+namespace {
+
+// Names live inside the object up to 22 characters and on the heap beyond; renames between the
+// two, and to a part of the current name, keep the text and the lookups right.
+TEST_F(HierarchyTest, NamesOfEveryLengthSurviveRenamesAndLookups) {
+    auto* root = GameObject::Create("root");
+    const std::string inside(22, 'a'), outside(23, 'b'), longer(200, 'c');
+    auto* go = GameObject::Create(inside, &root->transform());
+    for (int i = 0; i < 80; ++i) GameObject::Create("filler " + std::to_string(i), &root->transform());
+    EXPECT_EQ(go->name(), inside);
+    for (const std::string& next : {outside, longer, std::string("Voxel (255, 255, 255)"), std::string(), inside}) {
+        const std::string before(go->name());
+        go->SetName(next);
+        EXPECT_EQ(go->name(), next);
+        EXPECT_EQ(go->name().data()[next.size()], '\0');
+        EXPECT_EQ(root->transform().FindChild(next), &go->transform());
+        if (!before.empty() && before != next) EXPECT_EQ(root->transform().FindChild(before), nullptr);
+    }
+    go->SetName(longer);
+    go->SetName(go->name().substr(150));  // a part of its own (heap) name
+    EXPECT_EQ(go->name(), std::string(50, 'c'));
+    go->SetName(go->name().substr(40));  // and of its own inline name
+    EXPECT_EQ(go->name(), std::string(10, 'c'));
+}
+
+}  // namespace

@@ -33,7 +33,7 @@ protected:
     BoxCollider* Cell(int x, int y, int z) { return cells[size_t(x * 100 + y * 10 + z)]; }
     std::string HitName(const Ray& r) {
         RaycastHit hit;
-        return Physics::Raycast(r, hit, 1000.0f, 512) ? hit.gameObject()->name() : "none";
+        return Physics::Raycast(r, hit, 1000.0f, 512) ? std::string(hit.gameObject()->name()) : "none";
     }
     PhysicsWorld& world() { return rt.GetSystem<PhysicsWorld>(); }
 };

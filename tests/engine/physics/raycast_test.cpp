@@ -80,7 +80,7 @@ TEST_F(RaycastTest, DisabledInactiveAndDestroyedCollidersAreNotHit) {
     auto* back = Box("back", {0, 0, 5});
     Ray ray({0, 0, -5}, {0, 0, 1});
     RaycastHit hit;
-    auto nameHit = [&]() -> std::string { return Physics::Raycast(ray, hit) ? hit.gameObject()->name() : "none"; };
+    auto nameHit = [&]() -> std::string { return Physics::Raycast(ray, hit) ? std::string(hit.gameObject()->name()) : "none"; };
     EXPECT_EQ(nameHit(), "front");
     front->SetEnabled(false);
     EXPECT_EQ(nameHit(), "back");

@@ -13,8 +13,8 @@ namespace {
 struct ContactLog : Component {
     std::vector<std::string>* log = nullptr;
     std::string who;
-    void OnTriggerEnter2D(Collider2D& other) override { log->push_back(who + " enter " + other.gameObject().name()); }
-    void OnTriggerExit2D(Collider2D& other) override { log->push_back(who + " exit " + other.gameObject().name()); }
+    void OnTriggerEnter2D(Collider2D& other) override { log->push_back(who + " enter " + std::string(other.gameObject().name())); }
+    void OnTriggerExit2D(Collider2D& other) override { log->push_back(who + " exit " + std::string(other.gameObject().name())); }
 };
 
 struct Spinner : Component {
@@ -57,7 +57,7 @@ TEST_F(Trigger2DTest, RotatingSlicesEnterAndLeaveAFixedPointerOncePerPass) {
         float a0 = (i * 90.0f) * Mathf::Deg2Rad, a1 = (i * 90.0f + 30.0f) * Mathf::Deg2Rad;
         poly->SetPath({{0, 0}, {5 * std::cos(a0), 5 * std::sin(a0)}, {5 * std::cos(a1), 5 * std::sin(a1)}});
         poly->isTrigger = true;
-        Listen(slice, slice->name());
+        Listen(slice, std::string(slice->name()));
     }
     // The pointer: a small box at 60°, in the gap between slices 0 and 1.
     auto* pointer = GameObject::Create("pointer");
