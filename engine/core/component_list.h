@@ -16,7 +16,7 @@ public:
     using value_type = std::unique_ptr<Component>;
     using iterator = value_type*;
     using const_iterator = const value_type*;
-    static constexpr uint32_t kInline = 3;
+    static constexpr uint16_t kInline = 2;  // a voxel has two
 
     ComponentList() = default;
     ~ComponentList() {
@@ -53,21 +53,21 @@ public:
         value_type* w = first;
         for (value_type* r = last; r != e; ++r, ++w) *w = std::move(*r);
         for (value_type* p = w; p != e; ++p) p->~value_type();
-        size_ = uint32_t(w - d);
+        size_ = uint16_t(w - d);
         return first;
     }
     void clear() {
         value_type* d = data();
-        for (uint32_t i = 0; i < size_; ++i) d[i].~value_type();
+        for (uint16_t i = 0; i < size_; ++i) d[i].~value_type();
         size_ = 0;
     }
 
 private:
     void Grow() {
-        const uint32_t cap = capacity_ * 2;
+        const uint16_t cap = uint16_t(capacity_ * 2);
         auto* fresh = static_cast<value_type*>(::operator new(sizeof(value_type) * cap));
         value_type* d = data();
-        for (uint32_t i = 0; i < size_; ++i) {
+        for (uint16_t i = 0; i < size_; ++i) {
             new (fresh + i) value_type(std::move(d[i]));
             d[i].~value_type();
         }
@@ -76,8 +76,8 @@ private:
         capacity_ = cap;
     }
 
-    uint32_t size_ = 0;
-    uint32_t capacity_ = kInline;
+    uint16_t size_ = 0;
+    uint16_t capacity_ = kInline;
     union {
         value_type* heap_;
         alignas(value_type) unsigned char inline_[sizeof(value_type) * kInline];

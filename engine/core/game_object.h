@@ -1,5 +1,6 @@
 #pragma once
 // A scene object: a name, a layer, an active flag, a Transform and components.
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -143,6 +144,19 @@ private:
     Transform transform_;
     ComponentList components_;
 };
+
+#if defined(__GNUC__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+#endif
+inline GameObject& Transform::gameObject() const {
+    // every Transform is the transform_ member of a GameObject
+    constexpr size_t offset = offsetof(GameObject, transform_);
+    return *reinterpret_cast<GameObject*>(reinterpret_cast<char*>(const_cast<Transform*>(this)) - offset);
+}
+#if defined(__GNUC__)
+#pragma GCC diagnostic pop
+#endif
 
 template <typename T> T* Component::GetComponent() const { return gameObject_->GetComponent<T>(); }
 template <typename T> T* Component::GetComponentInChildren(bool includeInactive) const {

@@ -49,7 +49,7 @@ struct Transform::ChildIndex {
         const uint32_t t = uint32_t(h);
         return t < 2 ? t + 2 : t;
     }
-    static std::string_view NameOf(const Transform* t) { return t->gameObject_->name(); }
+    static std::string_view NameOf(const Transform* t) { return t->gameObject().name(); }
 
     // Room for `want` names at a load of at most two thirds.
     void Grow(size_t want) {
@@ -157,7 +157,7 @@ std::unordered_map<const Transform*, TransformListener*>& ListenerHeads() {
 }
 }  // namespace
 
-Transform::Transform(GameObject& owner) : gameObject_(&owner) {}
+Transform::Transform([[maybe_unused]] GameObject& owner) {}
 Transform::~Transform() {
     if (hasListeners_) ListenerHeads().erase(this);
 }
@@ -176,7 +176,7 @@ std::vector<Transform*>& Transform::KidList() {
 void Transform::NotifyChanged() {
     hasChanged = true;
     // by index: a component told may add components to the object
-    const ComponentList& comps = gameObject_->components_;
+    const ComponentList& comps = gameObject().components_;
     for (size_t i = 0; i < comps.size(); ++i) {
         Component* c = comps[i].get();
         if (c->hooks_ & detail::kTransformChanged) c->OnTransformChanged();
@@ -218,11 +218,27 @@ void Transform::RemoveListener(TransformListener* l) {
 }
 
 void Transform::SetLocalPosition(const Vector3& p) { localPosition_ = p; NotifyChanged(); }
-void Transform::SetLocalRotation(const Quaternion& q) { localRotation_ = q.normalized(); NotifyChanged(); }
-void Transform::SetLocalScale(const Vector3& s) { localScale_ = s; NotifyChanged(); }
+void Transform::StoreRotationAndScale(const Quaternion& rotation, const Vector3& scale) {
+    if (rotation == kNoRotation && scale == kUnitScale) {
+        turned_.reset();
+        return;
+    }
+    if (!turned_) turned_ = std::make_unique<RotationAndScale>();
+    turned_->rotation = rotation;
+    turned_->scale = scale;
+}
+
+void Transform::SetLocalRotation(const Quaternion& q) {
+    StoreRotationAndScale(q.normalized(), localScale());
+    NotifyChanged();
+}
+void Transform::SetLocalScale(const Vector3& s) {
+    StoreRotationAndScale(localRotation(), s);
+    NotifyChanged();
+}
 void Transform::SetLocalPositionAndRotation(const Vector3& p, const Quaternion& q) {
     localPosition_ = p;
-    localRotation_ = q.normalized();
+    StoreRotationAndScale(q.normalized(), localScale());
     NotifyChanged();
 }
 
@@ -235,19 +251,19 @@ Matrix4x4 Transform::localToWorldMatrix() const {
 Vector3 Transform::position() const {
     Vector3 p = localPosition_;
     for (const Transform* t = parent_; t; t = t->parent_)
-        p = t->localPosition_ + t->localRotation_ * Vector3::Scale(t->localScale_, p);
+        p = t->localPosition_ + t->localRotation() * Vector3::Scale(t->localScale(), p);
     return p;
 }
 
 Quaternion Transform::rotation() const {
-    Quaternion q = localRotation_;
-    for (const Transform* t = parent_; t; t = t->parent_) q = t->localRotation_ * q;
+    Quaternion q = localRotation();
+    for (const Transform* t = parent_; t; t = t->parent_) q = t->localRotation() * q;
     return q;
 }
 
 Vector3 Transform::lossyScale() const {
-    Vector3 s = localScale_;
-    for (const Transform* t = parent_; t; t = t->parent_) s = Vector3::Scale(t->localScale_, s);
+    Vector3 s = localScale();
+    for (const Transform* t = parent_; t; t = t->parent_) s = Vector3::Scale(t->localScale(), s);
     return s;
 }
 
@@ -270,13 +286,13 @@ void Transform::Translate(const Vector3& d, Space space) {
 
 void Transform::Rotate(const Vector3& eulers, Space space) {
     Quaternion r = Quaternion::Euler(eulers);
-    if (space == Space::Self) SetLocalRotation(localRotation_ * r);
+    if (space == Space::Self) SetLocalRotation(localRotation() * r);
     else SetRotation(r * rotation());
 }
 
 void Transform::Rotate(const Vector3& axis, float degrees, Space space) {
     Quaternion r = Quaternion::AngleAxis(degrees, axis);
-    if (space == Space::Self) SetLocalRotation(localRotation_ * r);
+    if (space == Space::Self) SetLocalRotation(localRotation() * r);
     else SetRotation(r * rotation());
 }
 
@@ -315,7 +331,7 @@ void Transform::Renumber(size_t from) {
 }
 
 void Transform::IndexAdd(Transform* child) {
-    if (kids_ && kids_->index) kids_->index->Add(child->gameObject_->name(), child);
+    if (kids_ && kids_->index) kids_->index->Add(child->gameObject().name(), child);
 }
 
 void Transform::IndexRemove(Transform* child, std::string_view name) {
@@ -343,7 +359,7 @@ void Transform::RemoveChild(Transform* child) {
     }
     list.erase(list.begin() + std::ptrdiff_t(at));
     Renumber(at);
-    IndexRemove(child, child->gameObject_->name());
+    IndexRemove(child, child->gameObject().name());
     child->parent_ = nullptr;
 }
 
@@ -362,7 +378,7 @@ void Transform::RemoveDetachedChildren(const std::vector<Transform*>& gone) {
         } else {
             continue;
         }
-        IndexRemove(child, child->gameObject_->name());
+        IndexRemove(child, child->gameObject().name());
     }
     if (first >= list.size()) return;
     list.erase(std::remove(list.begin() + std::ptrdiff_t(first), list.end(), nullptr), list.end());
@@ -380,7 +396,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         wr = rotation();
         ws = lossyScale();
     }
-    GameObject& go = *gameObject_;
+    GameObject& go = gameObject();
     RuntimeState& st = State();
     if (parent_) {
         parent_->RemoveChild(this);
@@ -390,7 +406,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     }
     if (newParent) {
         newParent->InsertChild(this, size_t(newParent->childCount()));
-        go.sceneHandle_ = newParent->gameObject_->sceneHandle_;
+        go.sceneHandle_ = newParent->gameObject().sceneHandle_;
     } else {
         Scene* s = st.SceneByHandle(go.sceneHandle_);
         if (!s) s = st.activeScene.get();
@@ -404,31 +420,31 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     while (!stack.empty()) {
         Transform* t = stack.back();
         stack.pop_back();
-        t->gameObject_->sceneHandle_ = go.sceneHandle_;
+        t->gameObject().sceneHandle_ = go.sceneHandle_;
         stack.insert(stack.end(), t->children().begin(), t->children().end());
     }
     if (worldPositionStays) {
         Quaternion pr = parent_ ? parent_->rotation() : Quaternion::identity();
-        localRotation_ = (Quaternion::Inverse(pr) * wr).normalized();
+        const Quaternion rotation = (Quaternion::Inverse(pr) * wr).normalized();
         localPosition_ = parent_ ? parent_->InverseTransformPoint(wp) : wp;
         Vector3 ps = parent_ ? parent_->lossyScale() : Vector3::one();
         auto div = [](float a, float b) { return b == 0.0f ? a : a / b; };
-        localScale_ = {div(ws.x, ps.x), div(ws.y, ps.y), div(ws.z, ps.z)};
+        StoreRotationAndScale(rotation, {div(ws.x, ps.x), div(ws.y, ps.y), div(ws.z, ps.z)});
     }
-    go.UpdateActiveInHierarchy(parent_ ? parent_->gameObject_->activeInHierarchy() : true);
+    go.UpdateActiveInHierarchy(parent_ ? parent_->gameObject().activeInHierarchy() : true);
     NotifyChanged();
 }
 
 void Transform::SetSiblingIndex(int index) {
     if (!parent_) {
-        Scene* s = State().SceneByHandle(gameObject_->sceneHandle_);
+        Scene* s = State().SceneByHandle(gameObject().sceneHandle_);
         if (!s) return;
         auto& roots = s->roots_;
-        auto it = std::find(roots.begin(), roots.end(), gameObject_);
+        auto it = std::find(roots.begin(), roots.end(), &gameObject());
         if (it == roots.end()) return;
         roots.erase(it);
         size_t at = std::min(size_t(std::max(index, 0)), roots.size());
-        roots.insert(roots.begin() + std::ptrdiff_t(at), gameObject_);
+        roots.insert(roots.begin() + std::ptrdiff_t(at), &gameObject());
         return;
     }
     auto& sib = parent_->KidList();
@@ -451,7 +467,7 @@ Transform* Transform::FindChild(std::string_view name) const {
     }
     if (kids_->index) return kids_->index->Find(name);
     for (Transform* c : kids_->list)
-        if (c->gameObject_->name() == name) return c;
+        if (c->gameObject().name() == name) return c;
     return nullptr;
 }
 

@@ -35,13 +35,14 @@ public:
     Transform(const Transform&) = delete;
     Transform& operator=(const Transform&) = delete;
 
-    GameObject& gameObject() const { return *gameObject_; }
+    // (a transform lives inside its object, which is found from the transform's own address)
+    GameObject& gameObject() const;
 
     // Local values.
     const Vector3& localPosition() const { return localPosition_; }
-    const Quaternion& localRotation() const { return localRotation_; }
-    const Vector3& localScale() const { return localScale_; }
-    Vector3 localEulerAngles() const { return localRotation_.eulerAngles(); }
+    const Quaternion& localRotation() const { return turned_ ? turned_->rotation : kNoRotation; }
+    const Vector3& localScale() const { return turned_ ? turned_->scale : kUnitScale; }
+    Vector3 localEulerAngles() const { return localRotation().eulerAngles(); }
     void SetLocalPosition(const Vector3& p);
     void SetLocalRotation(const Quaternion& q);
     void SetLocalScale(const Vector3& s);
@@ -58,7 +59,7 @@ public:
     void SetEulerAngles(const Vector3& e) { SetRotation(Quaternion::Euler(e)); }
     void SetPositionAndRotation(const Vector3& p, const Quaternion& q);
 
-    Matrix4x4 localMatrix() const { return Matrix4x4::TRS(localPosition_, localRotation_, localScale_); }
+    Matrix4x4 localMatrix() const { return Matrix4x4::TRS(localPosition_, localRotation(), localScale()); }
     Matrix4x4 localToWorldMatrix() const;
     Matrix4x4 worldToLocalMatrix() const { return localToWorldMatrix().inverse(); }
     Vector3 forward() const { return rotation() * Vector3::forward(); }
@@ -128,11 +129,17 @@ private:
     void IndexAdd(Transform* child);
     void IndexRemove(Transform* child, std::string_view name);
 
-    GameObject* gameObject_;
     Transform* parent_ = nullptr;
     Vector3 localPosition_{};
-    Quaternion localRotation_{};
-    Vector3 localScale_{1, 1, 1};
+    // Rotation and scale are kept only while they differ from none and one: most objects (a
+    // model's voxels) are only ever placed, or scaled for a moment.
+    struct RotationAndScale {
+        Quaternion rotation;
+        Vector3 scale{1, 1, 1};
+    };
+    static constexpr Quaternion kNoRotation{0, 0, 0, 1};
+    static constexpr Vector3 kUnitScale{1, 1, 1};
+    void StoreRotationAndScale(const Quaternion& rotation, const Vector3& scale);
     int siblingIndex_ = 0;
 
 public:
@@ -141,6 +148,7 @@ public:
 private:
     bool hasListeners_ = false;  // its listeners wait in a table kept beside the transforms
     std::unique_ptr<Kids> kids_;
+    std::unique_ptr<RotationAndScale> turned_;
 };
 
 }  // namespace engine
