@@ -140,13 +140,14 @@ private:
     static constexpr Quaternion kNoRotation{0, 0, 0, 1};
     static constexpr Vector3 kUnitScale{1, 1, 1};
     void StoreRotationAndScale(const Quaternion& rotation, const Vector3& scale);
-    int siblingIndex_ = 0;
+    // (the place among siblings and two flags share four bytes)
+    int32_t siblingIndex_ : 30 = 0;
 
 public:
-    bool hasChanged = false;
+    bool hasChanged : 1 = false;
 
 private:
-    bool hasListeners_ = false;  // its listeners wait in a table kept beside the transforms
+    bool hasListeners_ : 1 = false;  // its listeners wait in a table kept beside the transforms
     std::unique_ptr<Kids> kids_;
     std::unique_ptr<RotationAndScale> turned_;
 };
