@@ -156,7 +156,9 @@ TEST(InstanceBatch, ShadingBytesDarkenCornersAndVertexColoursSetBoth) {
     std::array<uint8_t, 24> shade;
     shade.fill(255);
     for (int k = 20; k < 24; ++k) shade[size_t(k)] = 0;  // quad 5 is the -z face
-    vi->SetShade(shade);
+    CornerShade corners;
+    ASSERT_TRUE(CornerShade::Fit(shade, corners));
+    vi->SetShade(corners);
     vi->SetColor(Color32{255, 255, 255, 255});
     g.h.Step();
     img = g.Frame();
@@ -171,7 +173,9 @@ TEST(InstanceBatch, ResplitMaskFlipsTheDiagonalOfOneFace) {
     std::array<uint8_t, 24> shade;
     shade.fill(255);
     shade[20] = 255; shade[21] = 0; shade[22] = 0; shade[23] = 0;
-    vi->SetShade(shade);
+    CornerShade corners;
+    ASSERT_TRUE(CornerShade::Fit(shade, corners));
+    vi->SetShade(corners);
     g.h.Step();
     auto [px, py] = VoxelGrid::PixelOf(2, 1);
     // The default split runs from bottom-right to top-left, so the bright corner's triangle
@@ -274,8 +278,10 @@ TEST(InstanceBatch, FacesTurnedToTheCameraAloneDrawTheSameAsTheWholeCube) {
                 v->transform().SetLocalRotation(Quaternion::Euler(float(y * 10), float(x * 15), 0));
                 auto* vi = v->AddComponent<VoxelInstance>();
                 std::array<uint8_t, 24> shade;
-                for (int k = 0; k < 24; ++k) shade[size_t(k)] = uint8_t(255 - (k / 4) * 30);  // faces differ
-                vi->SetShade(shade);
+                for (int k = 0; k < 24; ++k) shade[size_t(k)] = uint8_t(255 - (k / 4 % 5) * 30);  // faces differ
+                CornerShade corners;
+                ASSERT_TRUE(CornerShade::Fit(shade, corners));
+                vi->SetShade(corners);
                 vi->SetColor(Color32{uint8_t(120 + x * 30), uint8_t(120 + y * 30), uint8_t(120 + z * 60), 255});
                 vi->SetMaterial(front);
                 vs.push_back(vi);
