@@ -150,6 +150,8 @@ public:
     void SetColor(Color32 c);
     void SetColor(const Color& c) { SetColor(Color32::From(c)); }
     CornerShade cornerShade() const;
+    // (Records name their levels and covered byte by an entry of a table of 256 shared by all
+    // instances; past that many distinct ones the nearest entry stands in and an error is logged.)
     void SetShade(const CornerShade& s);
     // The shade bytes of the 24 vertices.
     std::array<uint8_t, 24> shade() const { return cornerShade().Bytes(); }
