@@ -450,3 +450,26 @@ TEST(InstanceBatch, AVoxelInstanceIsItsOwnBoxCollider) {
     g.h.Step();
     EXPECT_FALSE(Physics::Raycast(ray, hit) && hit.collider == vi);
 }
+
+TEST(InstanceBatch, AVoxelUnderAnInnerObjectTakesItsPlaceTurnAndScale) {
+    VoxelGrid g;
+    for (GameObject* v : g.voxels) v->SetActive(false);
+    auto* inner = GameObject::Create("Inner", &g.root->transform());
+    inner->transform().SetLocalPosition({2, 0, 0});
+    inner->transform().SetLocalRotation(Quaternion::Euler(0, 0, 90));
+    inner->transform().SetLocalScale({2, 2, 2});
+    auto* v = GameObject::Create("V", &inner->transform());
+    v->transform().SetLocalPosition({1, 0, 0});
+    v->transform().SetLocalScale({1, 0.5f, 1});  // turned with the inner object: 1 wide, 2 high
+    auto* vi = v->AddComponent<VoxelInstance>();
+    vi->SetColor(Color32{0, 200, 100, 255});
+    vi->SetMaterial(g.painted);
+    EXPECT_EQ(vi->batch(), g.root->GetComponent<InstanceBatch>());
+    g.h.Step();
+    // (2, 0) + turn(2 * (1, 0)) = (2, 2) in the root: 10 pixels per unit around (120, 70).
+    auto box = Find(g.Frame(), Color32{0, 200, 100, 255}, 0);
+    EXPECT_EQ(box.x1 - box.x0, 10);
+    EXPECT_EQ(box.y1 - box.y0, 20);
+    EXPECT_EQ(box.x0, 115);
+    EXPECT_EQ(box.y0, 60);
+}
