@@ -44,8 +44,10 @@ struct VoxelScene {
         root->AddComponent<InstanceBatch>();
         root->transform().SetRotation(Quaternion::AngleAxis(-22, Vector3::right()) * Quaternion::Euler(0, 35, 0));
         voxels.reserve(kVoxels);
-        std::array<uint8_t, 24> shade;
-        for (int k = 0; k < 24; ++k) shade[size_t(k)] = uint8_t(k % 4 == 0 ? 153 : 255);
+        engine::CornerShade shade;  // every face exposed, its first corner darker
+        shade.levels = {153, 255, 255, 255};
+        for (int k = 0; k < 24; ++k) shade.bits |= uint64_t(k % 4 == 0 ? 0 : 1) << (2 * k);
+        shade.bits |= uint64_t(63) << 48;
         for (int i = 0; i < kVoxels; ++i) {
             int x = i % 54, y = (i / 54) % 54, z = i / (54 * 54);
             auto* go = GameObject::Create("Voxel", &root->transform());

@@ -58,8 +58,10 @@ struct VoxelBall {
         root = GameObject::Create("Model");
         root->AddComponent<InstanceBatch>();
         auto painted = std::make_shared<Material>("MagicaVoxel/Painted");
-        std::array<uint8_t, 24> shade;
-        for (int k = 0; k < 24; ++k) shade[size_t(k)] = uint8_t(k % 4 == 0 ? 170 : 255);
+        engine::CornerShade shade;  // every face exposed, its first corner darker
+        shade.levels = {170, 255, 255, 255};
+        for (int k = 0; k < 24; ++k) shade.bits |= uint64_t(k % 4 == 0 ? 0 : 1) << (2 * k);
+        shade.bits |= uint64_t(63) << 48;
         for (int y = 0; y < 24; ++y)
             for (int z = 0; z < 24; ++z)
                 for (int x = 0; x < 24; ++x) {

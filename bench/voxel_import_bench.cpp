@@ -66,8 +66,8 @@ void BytesToVoxelObjects(benchmark::State& state, int level) {
                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-// The painting scene's way: every voxel instantiated from a template with an instanced cube and
-// a box collider, given its colour, shading and number cell.
+// The painting scene's way: every voxel instantiated from a template with an instanced cube (its
+// own box collider), given its colour, shading and number cell.
 void BytesToInstancedVoxels(benchmark::State& state, int level) {
     const auto& bytes = MengerFile(level);
     engine::ManualClock clock;
@@ -75,7 +75,6 @@ void BytesToInstancedVoxels(benchmark::State& state, int level) {
     engine::Resources::RegisterTemplate("Bench/VoxelInstance", [](engine::Transform* parent) {
         auto* go = engine::GameObject::Create("Voxel", parent);
         go->AddComponent<engine::VoxelInstance>();
-        go->AddComponent<engine::BoxCollider>();
         return go;
     });
     kiln::MVImporter::voxelTemplate = engine::Template("Bench/VoxelInstance");

@@ -1,7 +1,7 @@
 // A level-4 Menger sponge (81³ cells, 160 000 voxels, 145 688 of them visible after hidden-voxel
 // removal) made paintable the way the painting scene does it: from the .vox file bytes to one
 // scene object per visible voxel, each instantiated from the scene's voxel template (an
-// instanced cube, a box collider and the voxel record, on the model layer) with its colour,
+// instanced cube that is its own box collider, and the voxel record, on the model layer) with its colour,
 // corner shading and number cell, and then the first frame, after which a tap can paint.
 //
 //   VoxModel/BytesTo...      median time from bytes to the built model and its first frame (and
@@ -66,7 +66,6 @@ void RegisterVoxelTemplate() {
         auto* go = engine::GameObject::Create("Voxel", parent);
         go->SetLayer(kiln::MVImporter::kModelLayer);
         go->AddComponent<engine::VoxelInstance>();
-        go->AddComponent<engine::BoxCollider>();
         go->AddComponent<kiln::MVVoxModelVoxel>();
         return go;
     });

@@ -45,6 +45,11 @@ std::array<uint8_t, 24> VoxelShadeBytes::Of(const VoxelShade& shade, const engin
     return out;
 }
 
+engine::CornerShade VoxelShadeBytes::CornerOf(const VoxelShade& shade, const engine::Color& colour) const {
+    const uint8_t* levels = levels_[shade.LightCurve() ? 1 : 0];
+    return {{levels[0], levels[1], levels[2], levels[3]}, FactorByte(colour.a), shade.bits() & engine::CornerShade::kBitsMask};
+}
+
 std::shared_ptr<engine::Mesh> VoxelAppearance::BuildMesh() const {
     const VoxelCubeMesh m =
         VoxelCubeMesh::Build(voxel.shade, colour, number, size, MVImporter::AOcurve, MVImporter::AOcurve1);
@@ -61,26 +66,24 @@ std::shared_ptr<engine::Mesh> VoxelAppearance::BuildMesh() const {
 }
 
 void VoxelAppearance::ApplyTo(engine::GameObject& go, const std::shared_ptr<engine::Material>& material) const {
-    auto* instance = go.GetComponent<engine::VoxelInstance>();
-    if (instance) {
+    if (auto* instance = go.GetComponent<engine::VoxelInstance>()) {
+        // the material first: the record is made in its group at once
+        if (material) instance->SetMaterial(material);
         instance->SetColor(colour);
-        instance->SetShade(shadeBytes ? shadeBytes->Of(voxel.shade, colour)
-                                      : voxel.shade.AlphaBytes(colour, MVImporter::AOcurve, MVImporter::AOcurve1));
+        instance->SetShade(shadeBytes ? shadeBytes->CornerOf(voxel.shade, colour)
+                                      : VoxelShadeBytes(MVImporter::AOcurve, MVImporter::AOcurve1).CornerOf(voxel.shade, colour));
         instance->SetNumberCell(number % 8, number / 8);
         const int resplit = voxel.shade.ResplitFace();
         instance->SetResplitMask(resplit == VoxelShade::kNoResplit ? 0 : uint8_t(1u << resplit));
         instance->SetHighlight(false);
-        if (material) instance->SetMaterial(material);
+        // An instanced cube is scaled to the voxel size, so it stays a unit box as a collider.
         if (size != 1.0f) go.transform().SetLocalScale({size, size, size});
-    } else {
-        if (auto* filter = go.GetComponent<engine::MeshFilter>()) filter->mesh = BuildMesh();
-        if (auto* renderer = go.GetComponent<engine::MeshRenderer>(); renderer && material)
-            renderer->SetMaterial(material);
+        return;
     }
+    if (auto* filter = go.GetComponent<engine::MeshFilter>()) filter->mesh = BuildMesh();
+    if (auto* renderer = go.GetComponent<engine::MeshRenderer>(); renderer && material) renderer->SetMaterial(material);
     if (auto* box = go.GetComponent<engine::BoxCollider>()) {
-        // An instanced cube is scaled to the voxel size, so its collider stays a unit box.
-        const float edge = instance ? 1.0f : size;
-        if (box->size() != engine::Vector3(edge, edge, edge)) box->SetSize({edge, edge, edge});
+        if (box->size() != engine::Vector3(size, size, size)) box->SetSize({size, size, size});
         if (box->center() != engine::Vector3(0, 0, 0)) box->SetCenter({0, 0, 0});
     }
 }

@@ -6,6 +6,7 @@
 
 #include "core/mv_importer.h"
 #include "engine/math/color.h"
+#include "engine/render/instance_batch.h"
 
 namespace engine {
 class GameObject;
@@ -15,12 +16,15 @@ class Mesh;
 
 namespace kiln {
 
-// The shading factors of the two curves as the bytes instanced voxels keep, worked out once for
+// The shading factors of the two curves as the bytes instanced voxels show, worked out once for
 // a whole model (VoxelShade::AlphaBytes gives the same bytes, one voxel at a time).
 class VoxelShadeBytes {
 public:
     VoxelShadeBytes(const ShadeCurve& darkCurve, const ShadeCurve& lightCurve);
     std::array<uint8_t, 24> Of(const VoxelShade& shade, const engine::Color& colour) const;
+    // The same in the form an instanced voxel keeps: the curve's four levels, the colour's alpha
+    // for covered faces, and the voxel's levels and exposed faces.
+    engine::CornerShade CornerOf(const VoxelShade& shade, const engine::Color& colour) const;
 
 private:
     uint8_t levels_[2][4];  // dark, light
@@ -38,9 +42,10 @@ struct VoxelAppearance {
     const VoxelShadeBytes* shadeBytes = nullptr;
 
     // Gives the object its cube and material through what its template carries: an
-    // engine::VoxelInstance gets the colour, the 24 shading factors, the number cell and the
-    // re-split face (and a scale of `size` when that is not 1); otherwise a MeshFilter gets its
-    // own 24-vertex mesh and a MeshRenderer the material. A BoxCollider is sized to the cube.
+    // engine::VoxelInstance (its own unit box collider) gets the material, the colour, the corner
+    // shading, the number cell and the re-split face (and a scale of `size` when that is not 1);
+    // otherwise a MeshFilter gets its own 24-vertex mesh, a MeshRenderer the material, and a
+    // BoxCollider is sized to the cube.
     // A null material leaves the object's material as it is.
     void ApplyTo(engine::GameObject& voxelObject, const std::shared_ptr<engine::Material>& material) const;
     // The voxel's own mesh (positions, number cell, highlight channel, shaded colours,

@@ -184,7 +184,6 @@ GameObject* BuildVoxel(Transform* parent) {
     GameObject* go = GameObject::Create("Voxel", parent);
     go->SetLayer(GameController::modelLayer);
     go->AddComponent<engine::VoxelInstance>();
-    go->AddComponent<engine::BoxCollider>();
     go->AddComponent<MVVoxModelVoxel>();
     return go;
 }

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "core/mv_importer.h"
+#include "core/voxel_appearance.h"
 #include "engine/core/game_object.h"
 #include "engine/render/instance_batch.h"
 #include "engine/render/material.h"
@@ -55,9 +56,7 @@ void SetHighlight(engine::GameObject& voxel, bool on) {
 void SetVertexColor(engine::GameObject& voxel, const engine::Color& colour) {
     if (auto* instance = voxel.GetComponent<engine::VoxelInstance>()) {
         instance->SetColor(colour);
-        std::array<uint8_t, 24> shade;
-        shade.fill(engine::Color32::From(colour).a);
-        instance->SetShade(shade);
+        instance->SetShade(engine::CornerShade::Uniform(engine::Color32::From(colour).a));
         return;
     }
     auto* filter = voxel.GetComponent<engine::MeshFilter>();
@@ -66,12 +65,12 @@ void SetVertexColor(engine::GameObject& voxel, const engine::Color& colour) {
 }
 
 void SetShadedColor(engine::GameObject& voxel, const engine::Color& colour, const VoxelShade& shade) {
-    const std::array<float, 24> alphas = shade.Alphas(colour, MVImporter::AOcurve, MVImporter::AOcurve1);
     if (auto* instance = voxel.GetComponent<engine::VoxelInstance>()) {
         instance->SetColor(colour);
-        instance->SetShade(std::span<const float, 24>(alphas));
+        instance->SetShade(VoxelShadeBytes(MVImporter::AOcurve, MVImporter::AOcurve1).CornerOf(shade, colour));
         return;
     }
+    const std::array<float, 24> alphas = shade.Alphas(colour, MVImporter::AOcurve, MVImporter::AOcurve1);
     auto* filter = voxel.GetComponent<engine::MeshFilter>();
     if (!filter || !filter->mesh) return;
     std::vector<engine::Color> colors(size_t(filter->mesh->vertexCount()), colour);

@@ -50,12 +50,13 @@ public:
 protected:
     // Derived classes call this whenever their shape changes.
     void ShapeChanged();
+    // Derived classes that override it must call this version.
+    void OnTransformChanged() override;
 
 private:
     friend class ColliderGroup;
     friend class PhysicsWorld;
     enum class Place : uint8_t { None, Tree, Pending, Parked };
-    void OnTransformChanged() override;
 
     // (ordered so the small fields pack next to isTrigger)
     Place place_ = Place::None;

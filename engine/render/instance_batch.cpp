@@ -18,33 +18,227 @@
 namespace engine {
 
 namespace {
-constexpr uint32_t kPageShift = 5;  // 32 records (2.5 KiB) per upload page
+
+constexpr uint32_t kPageShift = 5;  // 32 records (1.25 KiB) per upload page
+constexpr uint32_t kHighlightBit = 1u << 24;
+constexpr uint32_t kResplitShift = 25;
+constexpr uint32_t kStaleBit = 1u << 31;  // the record changed: its transform is rewritten and its page sent
+
+// ---- shade palettes: the levels and covered byte of a CornerShade, shared by all records ----
+// Few distinct ones exist (a model's shading uses one per curve and colour alpha), so records
+// name theirs by a byte and the table goes to the shader whole.
+constexpr size_t kMaxPalettes = 256;
+
+uint64_t PaletteKey(const std::array<uint8_t, 4>& levels, uint8_t covered) {
+    return uint64_t(levels[0]) | uint64_t(levels[1]) << 8 | uint64_t(levels[2]) << 16 | uint64_t(levels[3]) << 24 |
+           uint64_t(covered) << 32;
 }
+
+std::vector<uint64_t>& Palettes() {
+    static auto* table = new std::vector<uint64_t>{PaletteKey({255, 255, 255, 255}, 255)};  // outlives every instance
+    return *table;
+}
+
+uint8_t PaletteId(const std::array<uint8_t, 4>& levels, uint8_t covered) {
+    auto& table = Palettes();
+    const uint64_t key = PaletteKey(levels, covered);
+    for (size_t i = 0; i < table.size(); ++i)
+        if (table[i] == key) return uint8_t(i);
+    if (table.size() < kMaxPalettes) {
+        table.push_back(key);
+        return uint8_t(table.size() - 1);
+    }
+    // Full: the nearest one stands in.
+    static bool warned = false;
+    if (!warned) {
+        warned = true;
+        Log::Errorf("VoxelInstance: more than {0} distinct shade palettes; nearest ones are used", kMaxPalettes);
+    }
+    size_t best = 0;
+    int bestCost = 1 << 30;
+    for (size_t i = 0; i < table.size(); ++i) {
+        int cost = 0;
+        for (int b = 0; b < 5; ++b) cost += std::abs(int((table[i] >> (8 * b)) & 255u) - int((key >> (8 * b)) & 255u));
+        if (cost < bestCost) {
+            bestCost = cost;
+            best = i;
+        }
+    }
+    return uint8_t(best);
+}
+
+uint16_t ToHalf(float f) {
+    uint32_t x;
+    std::memcpy(&x, &f, 4);
+    const uint32_t sign = (x >> 16) & 0x8000u;
+    const int32_t exp = int32_t((x >> 23) & 255u) - 127 + 15;
+    uint32_t mant = x & 0x7FFFFFu;
+    if (((x >> 23) & 255u) == 255u) return uint16_t(sign | 0x7C00u | (mant ? 0x200u : 0u));  // inf, nan
+    if (exp >= 31) return uint16_t(sign | 0x7C00u);
+    if (exp <= 0) {
+        if (exp < -10) return uint16_t(sign);
+        mant |= 0x800000u;
+        const uint32_t shift = uint32_t(14 - exp);
+        uint32_t h = mant >> shift;
+        const uint32_t rest = mant & ((1u << shift) - 1u), half = 1u << (shift - 1);
+        if (rest > half || (rest == half && (h & 1u))) ++h;
+        return uint16_t(sign | h);
+    }
+    uint32_t h = uint32_t(exp) << 10 | (mant >> 13);
+    const uint32_t rest = mant & 0x1FFFu;
+    if (rest > 0x1000u || (rest == 0x1000u && (h & 1u))) ++h;  // may carry into the exponent: still right
+    return uint16_t(sign | h);
+}
+
+int16_t ToSnorm16(float v) { return int16_t(std::lround(std::clamp(v, -1.0f, 1.0f) * 32767.0f)); }
+
+CubeInstanceRecord DefaultRecord() {
+    CubeInstanceRecord r{};
+    r.rotation[3] = 32767;
+    r.scale[0] = r.scale[1] = r.scale[2] = ToHalf(1.0f);
+    r.color[0] = r.color[1] = r.color[2] = 255;
+    r.shadePalette = 0;
+    return r;
+}
+
+uint64_t ShadeBits(const CubeInstanceRecord& r) {
+    return (uint64_t(r.shade[0]) | uint64_t(r.shade[1]) << 32) & CornerShade::kBitsMask;
+}
+
+}  // namespace
+
+// ---- CornerShade ----
+
+std::array<uint8_t, 24> CornerShade::Bytes() const {
+    std::array<uint8_t, 24> out;
+    for (int k = 0; k < 24; ++k) out[size_t(k)] = Byte(k);
+    return out;
+}
+
+bool CornerShade::Fit(std::span<const uint8_t, 24> bytes, CornerShade& out) {
+    // Values of faces whose vertices differ must be levels; faces of one value may use a
+    // level too, or the covered byte.
+    std::vector<uint8_t> levels;
+    auto add = [&](uint8_t v) {
+        if (std::find(levels.begin(), levels.end(), v) == levels.end()) levels.push_back(v);
+    };
+    bool uniform[6];
+    for (int f = 0; f < 6; ++f) {
+        const uint8_t* q = bytes.data() + 4 * f;
+        uniform[f] = q[0] == q[1] && q[0] == q[2] && q[0] == q[3];
+        if (!uniform[f])
+            for (int k = 0; k < 4; ++k) add(q[k]);
+    }
+    if (levels.size() > 4) return false;
+    CornerShade s;
+    bool coveredUsed = false;
+    for (int f = 0; f < 6; ++f) {
+        if (!uniform[f]) continue;
+        const uint8_t v = bytes[size_t(4 * f)];
+        if (std::find(levels.begin(), levels.end(), v) != levels.end()) continue;
+        if (coveredUsed && s.covered == v) continue;
+        if (!coveredUsed) {
+            // kept for the covered byte unless a later uniform face needs it as a level
+            s.covered = v;
+            coveredUsed = true;
+            continue;
+        }
+        if (levels.size() == 4) return false;
+        add(v);
+    }
+    for (size_t i = 0; i < 4; ++i) s.levels[i] = i < levels.size() ? levels[i] : 255;
+    for (int f = 0; f < 6; ++f) {
+        const uint8_t* q = bytes.data() + 4 * f;
+        if (uniform[f] && coveredUsed && q[0] == s.covered) continue;
+        s.bits |= uint64_t(1) << (48 + f);
+        for (int k = 0; k < 4; ++k) {
+            const auto idx = uint64_t(std::find(levels.begin(), levels.end(), q[k]) - levels.begin());
+            s.bits |= idx << (2 * (4 * f + k));
+        }
+    }
+    out = s;
+    return true;
+}
+
+// ---- the side store: values of instances that are in no batch ----
+
+struct VoxelInstanceStore {
+    struct Entry {
+        VoxelInstance* owner;
+        std::shared_ptr<Material> material;
+        CubeInstanceRecord record;
+    };
+    static std::vector<Entry>& Entries() {
+        static auto* entries = new std::vector<Entry>;  // outlives every instance
+        return *entries;
+    }
+    static void Put(VoxelInstance* v, std::shared_ptr<Material> m, const CubeInstanceRecord& r) {
+        auto& e = Entries();
+        v->batch_ = nullptr;
+        v->group_ = VoxelInstance::kStored;
+        v->slot_ = uint32_t(e.size());
+        e.push_back(Entry{v, std::move(m), r});
+    }
+    static Entry Take(VoxelInstance* v) {
+        auto& e = Entries();
+        const uint32_t slot = v->slot_;
+        Entry out = std::move(e[slot]);
+        if (slot + 1 != e.size()) {
+            e[slot] = std::move(e.back());
+            e[slot].owner->slot_ = slot;
+        }
+        e.pop_back();
+        if (e.empty()) std::vector<Entry>().swap(e);
+        v->group_ = VoxelInstance::kNoRecord;
+        return out;
+    }
+};
+
+// ---- the batch ----
 
 struct InstanceBatch::Group {
     std::shared_ptr<Material> material;
-    std::vector<CubeInstanceRecord> records;
+    std::vector<CubeInstanceRecord> records;  // [0, drawn) are drawn, the rest kept for later
     std::vector<VoxelInstance*> owners;
+    uint32_t drawn = 0;
     std::vector<uint8_t> pageDirty;
     std::vector<uint32_t> dirtyPages;
+    std::vector<uint8_t> pageStale;
+    std::vector<uint32_t> stalePages;
     GLuint vbo = 0, vao = 0;
     uint64_t generation = 0;
     size_t gpuCapacity = 0;  // records the GPU buffer holds
     bool allDirty = true;
 
-    void MarkDirty(uint32_t slot) {
-        uint32_t page = slot >> kPageShift;
-        if (page >= pageDirty.size()) pageDirty.resize(page + 1, 0);
-        if (!pageDirty[page]) {
-            pageDirty[page] = 1;
-            dirtyPages.push_back(page);
+    static void Mark(std::vector<uint8_t>& flags, std::vector<uint32_t>& list, uint32_t slot) {
+        const uint32_t page = slot >> kPageShift;
+        if (page >= flags.size()) flags.resize(page + 1, 0);
+        if (!flags[page]) {
+            flags[page] = 1;
+            list.push_back(page);
         }
+    }
+    void MarkDirty(uint32_t slot) {
+        if (slot < drawn) Mark(pageDirty, dirtyPages, slot);
+    }
+    void MarkStale(uint32_t slot) { Mark(pageStale, stalePages, slot); }
+    // Swaps the records (and owners) of slots a and b.
+    void Swap(uint32_t a, uint32_t b) {
+        if (a == b) return;
+        std::swap(records[a], records[b]);
+        std::swap(owners[a], owners[b]);
+        owners[a]->slot_ = a;
+        owners[b]->slot_ = b;
+        MarkDirty(a);
+        MarkDirty(b);
+        if (records[a].shade[1] & kStaleBit) MarkStale(a);
+        if (records[b].shade[1] & kStaleBit) MarkStale(b);
     }
     ~Group() {
         gl::DeleteBuffer(vbo, generation);
         gl::DeleteVertexArray(vao, generation);
     }
-    // Sends what changed; returns the bytes sent.
+    // Sends what changed of the drawn records; returns the bytes sent.
     int64_t Upload() {
         const uint64_t gen = GraphicsDevice::generation();
         if (generation != gen || vao == 0) {
@@ -55,37 +249,33 @@ struct InstanceBatch::Group {
             glBindVertexArray(vao);
             glBindBuffer(GL_ARRAY_BUFFER, vbo);
             const GLsizei stride = sizeof(CubeInstanceRecord);
-            for (int r = 0; r < 3; ++r) {
-                glEnableVertexAttribArray(GLuint(5 + r));
-                glVertexAttribPointer(GLuint(5 + r), 4, GL_FLOAT, GL_FALSE, stride,
-                                      reinterpret_cast<void*>(offsetof(CubeInstanceRecord, rows) + size_t(r) * 16));
-                glVertexAttribDivisor(GLuint(5 + r), 1);
-            }
+            auto at = [](size_t offset) { return reinterpret_cast<void*>(offset); };
+            glEnableVertexAttribArray(5);
+            glVertexAttribPointer(5, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(CubeInstanceRecord, position)));
+            glEnableVertexAttribArray(6);
+            glVertexAttribPointer(6, 4, GL_SHORT, GL_TRUE, stride, at(offsetof(CubeInstanceRecord, rotation)));
+            glEnableVertexAttribArray(7);
+            glVertexAttribPointer(7, 3, GL_HALF_FLOAT, GL_FALSE, stride, at(offsetof(CubeInstanceRecord, scale)));
             glEnableVertexAttribArray(8);
-            glVertexAttribPointer(8, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(CubeInstanceRecord, color)));
-            glVertexAttribDivisor(8, 1);
+            glVertexAttribPointer(8, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, at(offsetof(CubeInstanceRecord, color)));
             glEnableVertexAttribArray(9);
-            glVertexAttribIPointer(9, 4, GL_UNSIGNED_INT, stride, reinterpret_cast<void*>(offsetof(CubeInstanceRecord, shade)));
-            glVertexAttribDivisor(9, 1);
+            glVertexAttribIPointer(9, 2, GL_UNSIGNED_BYTE, stride, at(offsetof(CubeInstanceRecord, cellX)));
             glEnableVertexAttribArray(10);
-            glVertexAttribIPointer(10, 2, GL_UNSIGNED_INT, stride, reinterpret_cast<void*>(offsetof(CubeInstanceRecord, shade) + 16));
-            glVertexAttribDivisor(10, 1);
-            glEnableVertexAttribArray(11);
-            glVertexAttribIPointer(11, 4, GL_UNSIGNED_BYTE, stride, reinterpret_cast<void*>(offsetof(CubeInstanceRecord, cellX)));
-            glVertexAttribDivisor(11, 1);
+            glVertexAttribIPointer(10, 2, GL_UNSIGNED_INT, stride, at(offsetof(CubeInstanceRecord, shade)));
+            for (GLuint a = 5; a <= 10; ++a) glVertexAttribDivisor(a, 1);
         } else {
             glBindVertexArray(vao);
             glBindBuffer(GL_ARRAY_BUFFER, vbo);
         }
         int64_t sent = 0;
-        if (records.size() > gpuCapacity) {
-            gpuCapacity = std::max(records.size() + records.size() / 4, size_t(256));
+        if (drawn > gpuCapacity) {
+            gpuCapacity = std::max(size_t(drawn) + drawn / 4, size_t(256));
             glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(gpuCapacity * sizeof(CubeInstanceRecord)), nullptr, GL_DYNAMIC_DRAW);
             allDirty = true;
         }
         if (allDirty) {
-            glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(records.size() * sizeof(CubeInstanceRecord)), records.data());
-            sent += int64_t(records.size() * sizeof(CubeInstanceRecord));
+            glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(drawn * sizeof(CubeInstanceRecord)), records.data());
+            sent += int64_t(drawn * sizeof(CubeInstanceRecord));
         } else if (!dirtyPages.empty()) {
             std::sort(dirtyPages.begin(), dirtyPages.end());
             size_t i = 0;
@@ -93,7 +283,7 @@ struct InstanceBatch::Group {
                 size_t j = i;
                 while (j + 1 < dirtyPages.size() && dirtyPages[j + 1] == dirtyPages[j] + 1) ++j;
                 size_t first = size_t(dirtyPages[i]) << kPageShift;
-                size_t last = std::min(records.size(), (size_t(dirtyPages[j]) + 1) << kPageShift);
+                size_t last = std::min(size_t(drawn), (size_t(dirtyPages[j]) + 1) << kPageShift);
                 if (first < last) {
                     glBufferSubData(GL_ARRAY_BUFFER, GLintptr(first * sizeof(CubeInstanceRecord)),
                                     GLsizeiptr((last - first) * sizeof(CubeInstanceRecord)), &records[first]);
@@ -113,11 +303,13 @@ InstanceBatch::InstanceBatch() = default;
 
 InstanceBatch::~InstanceBatch() {
     for (auto& g : groups_)
-        for (VoxelInstance* v : g->owners) v->batch_ = nullptr;
-    for (VoxelInstance* v : loose_) v->batch_ = nullptr;
+        for (VoxelInstance* v : g->owners) {
+            v->batch_ = nullptr;
+            v->group_ = VoxelInstance::kNoRecord;
+        }
 }
 
-static_assert(sizeof(VoxelInstance) <= 120, "one per voxel: keep it small");
+static_assert(sizeof(VoxelInstance) <= sizeof(BoxCollider) + 16, "one per voxel: keep it small");
 
 void InstanceBatch::Reserve(int count) {
     if (count <= 0) return;
@@ -151,28 +343,32 @@ void InstanceBatch::SetSharedMesh(std::shared_ptr<Mesh> mesh) {
 int InstanceBatch::instanceCount() const {
     int n = 0;
     for (const auto& g : groups_)
-        if (g->material) n += int(g->records.size());
+        if (g->material) n += int(g->drawn);
     return n;
 }
 
 int InstanceBatch::materialGroupCount() const {
     int n = 0;
     for (const auto& g : groups_)
-        if (!g->records.empty()) ++n;
+        if (g->material && g->drawn > 0) ++n;
     return n;
 }
 
 void InstanceBatch::OnDestroy() {
-    auto forget = [](VoxelInstance* v) {
-        v->batch_ = nullptr;
-        v->group_ = -1;
-        v->staleIndex_ = -1;
-    };
+    // Members whose objects go with this one lose their values; the others keep them in the
+    // side store until a batch takes them again.
+    const bool treeGoes = gameObject().destroyRequested();
     for (auto& g : groups_)
-        for (VoxelInstance* v : g->owners) forget(v);
-    for (VoxelInstance* v : loose_) forget(v);
-    loose_.clear();
-    stale_.clear();
+        for (size_t i = 0; i < g->owners.size(); ++i) {
+            VoxelInstance* v = g->owners[i];
+            v->batch_ = nullptr;
+            v->group_ = VoxelInstance::kNoRecord;
+            if (!treeGoes) {
+                CubeInstanceRecord r = g->records[i];
+                r.shade[1] &= ~kStaleBit;
+                VoxelInstanceStore::Put(v, g->material, r);
+            }
+        }
     groups_.clear();
     memberCount_ = 0;
     Renderer::OnDestroy();
@@ -188,7 +384,7 @@ int InstanceBatch::GroupOf(const std::shared_ptr<Material>& m) {
     groups_.push_back(std::make_unique<Group>());
     Group& g = *groups_.back();
     g.material = m;
-    if (reserve_ > 0) {
+    if (reserve_ > 0 && m) {
         g.records.reserve(size_t(reserve_));
         g.owners.reserve(size_t(reserve_));
         reserve_ = 0;
@@ -196,113 +392,148 @@ int InstanceBatch::GroupOf(const std::shared_ptr<Material>& m) {
     return int(groups_.size() - 1);
 }
 
-void InstanceBatch::Join(VoxelInstance* v) {
+void InstanceBatch::Add(VoxelInstance* v, const std::shared_ptr<Material>& m, const CubeInstanceRecord& r, bool drawn) {
+    const int gi = GroupOf(m);
+    if (gi < 0) {
+        VoxelInstanceStore::Put(v, m, r);
+        return;
+    }
+    Group& g = *groups_[size_t(gi)];
     v->batch_ = this;
-    ++memberCount_;
-    Place(v);
-}
-
-void InstanceBatch::Leave(VoxelInstance* v) {
-    if (v->batch_ != this) return;
-    Unplace(v);
-    if (v->staleIndex_ >= 0) {
-        stale_[size_t(v->staleIndex_)] = nullptr;
-        v->staleIndex_ = -1;
-    }
-    --memberCount_;
-    v->batch_ = nullptr;
-}
-
-void InstanceBatch::Place(VoxelInstance* v) {
-    const int group = v->material_ ? GroupOf(v->material_) : -1;
-    v->group_ = int16_t(group);
-    if (group < 0) {
-        v->slot_ = uint32_t(loose_.size());
-        loose_.push_back(v);
-        return;
-    }
-    Group& g = *groups_[size_t(group)];
+    v->group_ = int16_t(gi);
     v->slot_ = uint32_t(g.records.size());
-    g.records.emplace_back();
+    g.records.push_back(r);
     g.owners.push_back(v);
-    WriteRecord(v);
+    g.records.back().shade[1] &= ~kStaleBit;
+    MarkStale(v);  // its transform is written before the next draw
+    if (drawn) {
+        g.Swap(v->slot_, g.drawn);
+        ++g.drawn;
+        ++memberCount_;
+        g.MarkDirty(v->slot_);
+    }
 }
 
-void InstanceBatch::Unplace(VoxelInstance* v) {
-    if (v->group_ < 0) {
-        const uint32_t slot = v->slot_;
-        if (slot < loose_.size() && loose_[slot] == v) {
-            loose_[slot] = loose_.back();
-            loose_[slot]->slot_ = slot;
-            loose_.pop_back();
-        }
-        return;
-    }
+CubeInstanceRecord InstanceBatch::Remove(VoxelInstance* v) {
     Group& g = *groups_[size_t(v->group_)];
-    uint32_t slot = v->slot_;
-    uint32_t last = uint32_t(g.records.size() - 1);
-    if (slot != last) {
-        g.records[slot] = g.records[last];
-        g.owners[slot] = g.owners[last];
-        g.owners[slot]->slot_ = slot;
-        g.MarkDirty(slot);
+    if (v->slot_ < g.drawn) {
+        g.Swap(v->slot_, g.drawn - 1);
+        --g.drawn;
+        --memberCount_;
     }
+    const uint32_t last = uint32_t(g.records.size() - 1);
+    g.Swap(v->slot_, last);
+    CubeInstanceRecord r = g.records.back();
     g.records.pop_back();
     g.owners.pop_back();
-    v->group_ = -1;
+    if (g.records.empty() && g.records.capacity() > 1024) {
+        // a large group emptied (everything left or went): give its memory back
+        std::vector<CubeInstanceRecord>().swap(g.records);
+        std::vector<VoxelInstance*>().swap(g.owners);
+    }
+    v->batch_ = nullptr;
+    v->group_ = VoxelInstance::kNoRecord;
+    return r;
 }
 
-void InstanceBatch::ChangeMaterial(VoxelInstance* v) {
-    Unplace(v);
-    Place(v);
+void InstanceBatch::SetDrawn(VoxelInstance* v, bool drawn) {
+    Group& g = *groups_[size_t(v->group_)];
+    const bool now = v->slot_ < g.drawn;
+    if (now == drawn) return;
+    if (drawn) {
+        g.Swap(v->slot_, g.drawn);
+        ++g.drawn;
+        ++memberCount_;
+        g.MarkDirty(v->slot_);
+    } else {
+        g.Swap(v->slot_, g.drawn - 1);
+        --g.drawn;
+        --memberCount_;
+    }
+}
+
+bool InstanceBatch::Drawn(const VoxelInstance* v) const { return v->slot_ < groups_[size_t(v->group_)]->drawn; }
+
+void InstanceBatch::ChangeMaterial(VoxelInstance* v, std::shared_ptr<Material> m) {
+    const bool drawn = Drawn(v);
+    const CubeInstanceRecord r = Remove(v);
+    Add(v, m, r, drawn);
 }
 
 void InstanceBatch::MarkStale(VoxelInstance* v) {
-    if (v->staleIndex_ >= 0) return;
-    v->staleIndex_ = int32_t(stale_.size());
-    stale_.push_back(v);
-}
-
-void InstanceBatch::WriteRecord(VoxelInstance* v) {
-    if (v->group_ < 0) return;
     Group& g = *groups_[size_t(v->group_)];
     CubeInstanceRecord& r = g.records[v->slot_];
-    // Instance space to batch root space: the local matrices up to the root.
+    if (r.shade[1] & kStaleBit) return;
+    r.shade[1] |= kStaleBit;
+    g.MarkStale(v->slot_);
+}
+
+void InstanceBatch::Changed(VoxelInstance* v) { MarkStale(v); }
+
+CubeInstanceRecord& InstanceBatch::RecordOf(const VoxelInstance* v) const {
+    return groups_[size_t(v->group_)]->records[v->slot_];
+}
+
+const std::shared_ptr<Material>& InstanceBatch::MaterialOf(const VoxelInstance* v) const {
+    return groups_[size_t(v->group_)]->material;
+}
+
+void InstanceBatch::WriteTransform(const VoxelInstance* v, CubeInstanceRecord& r) const {
+    // Instance space to batch root space: the local values up to the root (objects in between
+    // that are turned and scaled unevenly are taken as if their scale were even).
     const Transform& t = v->transform();
-    const Quaternion& q = t.localRotation();
-    if (t.parent() == &transform() && q.x == 0.0f && q.y == 0.0f && q.z == 0.0f && q.w != 0.0f) {
-        // an unrotated child of the root (a voxel): its scale and place, as TRS would give them
-        const Vector3& p = t.localPosition();
-        const Vector3& s = t.localScale();
-        const float rows[12] = {s.x, 0.0f * s.y, 0.0f * s.z, p.x, 0.0f * s.x, s.y, 0.0f * s.z, p.y,
-                                0.0f * s.x, 0.0f * s.y, s.z, p.z};
-        std::memcpy(r.rows, rows, sizeof rows);
-    } else {
+    Vector3 p = t.localPosition();
+    Quaternion q = t.localRotation();
+    Vector3 s = t.localScale();
+    if (t.parent() != &transform()) {
         Matrix4x4 m = t.localMatrix();
-        for (const Transform* p = t.parent(); p && p != &transform(); p = p->parent()) m = p->localMatrix() * m;
-        for (int row = 0; row < 3; ++row)
-            for (int col = 0; col < 4; ++col) r.rows[row * 4 + col] = m(row, col);
+        for (const Transform* a = t.parent(); a && a != &transform(); a = a->parent()) {
+            m = a->localMatrix() * m;
+            q = a->localRotation() * q;
+            const Vector3& as = a->localScale();
+            s = {s.x * as.x, s.y * as.y, s.z * as.z};
+        }
+        p = {m(0, 3), m(1, 3), m(2, 3)};
     }
-    r.color[0] = v->color_.r; r.color[1] = v->color_.g; r.color[2] = v->color_.b; r.color[3] = v->color_.a;
-    std::memcpy(r.shade, v->shade_.data(), 24);
-    r.cellX = v->cellX_;
-    r.cellY = v->cellY_;
-    r.flags = v->flags_;
-    r.resplitMask = v->resplit_;
-    g.MarkDirty(v->slot_);
+    r.position[0] = p.x;
+    r.position[1] = p.y;
+    r.position[2] = p.z;
+    const float len = std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w);
+    if (len > 0.0f && std::isfinite(len)) {
+        r.rotation[0] = ToSnorm16(q.x / len);
+        r.rotation[1] = ToSnorm16(q.y / len);
+        r.rotation[2] = ToSnorm16(q.z / len);
+        r.rotation[3] = ToSnorm16(q.w / len);
+    } else {
+        r.rotation[0] = r.rotation[1] = r.rotation[2] = 0;
+        r.rotation[3] = 32767;
+    }
+    r.scale[0] = ToHalf(s.x);
+    r.scale[1] = ToHalf(s.y);
+    r.scale[2] = ToHalf(s.z);
 }
 
 void InstanceBatch::Refresh() {
-    if (stale_.empty()) return;
     int64_t n = 0;
-    for (VoxelInstance* v : stale_) {
-        if (!v) continue;
-        v->staleIndex_ = -1;
-        WriteRecord(v);
-        ++n;
+    for (auto& gp : groups_) {
+        Group& g = *gp;
+        if (g.stalePages.empty()) continue;
+        for (uint32_t page : g.stalePages) {
+            g.pageStale[page] = 0;
+            const size_t first = size_t(page) << kPageShift;
+            const size_t last = std::min(g.records.size(), first + (size_t(1) << kPageShift));
+            for (size_t i = first; i < last; ++i) {
+                CubeInstanceRecord& r = g.records[i];
+                if (!(r.shade[1] & kStaleBit)) continue;
+                r.shade[1] &= ~kStaleBit;
+                WriteTransform(g.owners[i], r);
+                g.MarkDirty(uint32_t(i));
+                ++n;
+            }
+        }
+        g.stalePages.clear();
     }
-    stale_.clear();
-    if (Runtime::HasCurrent()) Graphics::Get().stats().instancesRefreshed += n;
+    if (n > 0 && Runtime::HasCurrent()) Graphics::Get().stats().instancesRefreshed += n;
 }
 
 void InstanceBatch::Collect(const Camera& camera, RenderQueueBuilder& out) {
@@ -310,7 +541,7 @@ void InstanceBatch::Collect(const Camera& camera, RenderQueueBuilder& out) {
     const float distance = Vector3::Dot(transform().position() - camera.transform().position(), camera.transform().forward());
     for (size_t i = 0; i < groups_.size(); ++i) {
         const Group& g = *groups_[i];
-        if (g.records.empty() || !g.material || !g.material->shader()) continue;
+        if (g.drawn == 0 || !g.material || !g.material->shader()) continue;
         out.Add(DrawItem{this, g.material.get(), g.material->renderQueue(), sortingOrder, distance, uint32_t(i)});
     }
 }
@@ -318,7 +549,7 @@ void InstanceBatch::Collect(const Camera& camera, RenderQueueBuilder& out) {
 void InstanceBatch::Draw(const DrawContext& ctx, const DrawItem& item) {
     if (item.sub >= groups_.size()) return;
     Group& g = *groups_[item.sub];
-    if (g.records.empty() || !g.material) return;
+    if (g.drawn == 0 || !g.material) return;
     const Shader* shader = g.material->shader();
     const ShaderProgram* p = shader ? pipeline::Use(*shader, ShaderVariant::InstancedCube) : nullptr;
     if (!p) return;
@@ -337,6 +568,15 @@ void InstanceBatch::Draw(const DrawContext& ctx, const DrawItem& item) {
     glUniform4fv(p->cubeA, 24, a);
     glUniform4fv(p->cubeB, 24, b);
     glUniform1f(p->cellSize, cellSize_);
+    // The shade palettes: entry i in components 2 (i % 2) and 2 (i % 2) + 1 of vector i / 2.
+    const auto& palettes = Palettes();
+    uint32_t table[kMaxPalettes * 2];
+    for (size_t i = 0; i < palettes.size(); ++i) {
+        table[2 * i] = uint32_t(palettes[i]);
+        table[2 * i + 1] = uint32_t(palettes[i] >> 32);
+    }
+    if (palettes.size() % 2) table[2 * palettes.size()] = table[2 * palettes.size() + 1] = 0;
+    glUniform4uiv(glGetUniformLocation(p->program, "u_ShadePalettes"), GLsizei((palettes.size() + 1) / 2), table);
     const Matrix4x4 toWorld = transform().localToWorldMatrix();
     // Back faces are culled: draw only the faces turned to the camera when the cube allows it.
     const bool frontOnly = axisPairs_ && shader->desc().cull == CullMode::Back;
@@ -356,75 +596,166 @@ void InstanceBatch::Draw(const DrawContext& ctx, const DrawItem& item) {
     RenderStats& stats = Graphics::Get().stats();
     stats.bytesUploaded += g.Upload();
     const auto t0 = std::chrono::steady_clock::now();
-    glDrawArraysInstanced(GL_TRIANGLES, 0, frontOnly ? 18 : 36, GLsizei(g.records.size()));
+    glDrawArraysInstanced(GL_TRIANGLES, 0, frontOnly ? 18 : 36, GLsizei(g.drawn));
     stats.drawCallSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     glBindVertexArray(0);
     stats.drawCalls += 1;
-    stats.instancesDrawn += int64_t(g.records.size());
-    stats.trianglesDrawn += int64_t(g.records.size()) * (frontOnly ? 6 : 12);
+    stats.instancesDrawn += int64_t(g.drawn);
+    stats.trianglesDrawn += int64_t(g.drawn) * (frontOnly ? 6 : 12);
 }
 
 // ---- VoxelInstance ----
 
-void VoxelInstance::Awake() {}
+VoxelInstance::~VoxelInstance() { Drop(); }
 
-void VoxelInstance::Attach() {
-    if (batch_) return;
-    parent_ = transform().parent();
-    if (!parent_) return;
-    InstanceBatch* b = parent_->gameObject().GetComponentInParent<InstanceBatch>();
-    if (!b) b = parent_->gameObject().AddComponent<InstanceBatch>();
-    b->Join(this);
+const CubeInstanceRecord* VoxelInstance::Record() const {
+    if (batch_) return &batch_->RecordOf(this);
+    if (group_ == kStored) return &VoxelInstanceStore::Entries()[slot_].record;
+    return nullptr;
 }
 
-void VoxelInstance::Detach() {
-    if (batch_) batch_->Leave(this);
+namespace {
+// The batch an instance under `parent` belongs to: its nearest ancestor's, else a new one on
+// the parent.
+InstanceBatch* HomeOf(Transform* parent) {
+    if (!parent) return nullptr;
+    InstanceBatch* b = parent->gameObject().GetComponentInParent<InstanceBatch>();
+    if (!b && !parent->gameObject().destroyRequested()) b = parent->gameObject().AddComponent<InstanceBatch>();
+    return b;
+}
+}  // namespace
+
+void VoxelInstance::MakeRecord(std::shared_ptr<Material> m) {
+    if (InstanceBatch* b = HomeOf(transform().parent())) b->Add(this, m, DefaultRecord(), joined_);
+    else VoxelInstanceStore::Put(this, std::move(m), DefaultRecord());
 }
 
-void VoxelInstance::OnEnable() { Attach(); }
-void VoxelInstance::OnDisable() { Detach(); }
+CubeInstanceRecord& VoxelInstance::OwnRecord() {
+    if (!batch_ && group_ != kStored) MakeRecord(nullptr);
+    if (batch_) return batch_->RecordOf(this);
+    return VoxelInstanceStore::Entries()[slot_].record;
+}
+
+void VoxelInstance::Changed() {
+    if (batch_) batch_->Changed(this);
+}
+
+void VoxelInstance::Drop() {
+    if (batch_) batch_->Remove(this);
+    else if (group_ == kStored) VoxelInstanceStore::Take(this);
+    batch_ = nullptr;
+    group_ = kNoRecord;
+}
+
+void VoxelInstance::Rehome() {
+    Transform* parent = transform().parent();
+    if (!batch_ && group_ != kStored && !joined_) return;  // nothing to keep, not drawn
+    InstanceBatch* home = HomeOf(parent);
+    if (batch_ && home == batch_) {
+        batch_->SetDrawn(this, joined_);
+        batch_->MarkStale(this);
+        return;
+    }
+    if (!batch_ && group_ == kStored && !home) return;
+    std::shared_ptr<Material> m;
+    CubeInstanceRecord r = DefaultRecord();
+    if (batch_) {
+        m = batch_->MaterialOf(this);
+        r = batch_->Remove(this);
+    } else if (group_ == kStored) {
+        VoxelInstanceStore::Entry e = VoxelInstanceStore::Take(this);
+        m = std::move(e.material);
+        r = e.record;
+    }
+    r.shade[1] &= ~kStaleBit;
+    if (home) home->Add(this, m, r, joined_);
+    else VoxelInstanceStore::Put(this, std::move(m), r);
+}
+
+InstanceBatch* VoxelInstance::batch() const { return batch_ && joined_ ? batch_ : nullptr; }
+
+void VoxelInstance::OnEnable() {
+    BoxCollider::OnEnable();
+    joined_ = true;
+    Rehome();
+}
+
+void VoxelInstance::OnDisable() {
+    BoxCollider::OnDisable();
+    joined_ = false;
+    if (batch_) batch_->SetDrawn(this, false);
+}
 
 void VoxelInstance::OnDestroy() {
-    Detach();
+    BoxCollider::OnDestroy();
+    joined_ = false;
+    Drop();
 }
 
 void VoxelInstance::OnTransformChanged() {
-    if (!batch_) return;
-    Transform& t = transform();
-    if (t.parent() != parent_) {
-        Detach();
-        if (isActiveAndEnabled()) Attach();
+    BoxCollider::OnTransformChanged();
+    if (!batch_) {
+        if (group_ == kStored) Rehome();  // a parent may now give it a batch
         return;
     }
-    batch_->MarkStale(this);
+    const Transform* parent = transform().parent();
+    if (parent == &batch_->transform()) {
+        batch_->MarkStale(this);
+        return;
+    }
+    Rehome();
 }
 
-void VoxelInstance::Touch() {
-    if (batch_) batch_->MarkStale(this);
+const std::shared_ptr<Material>& VoxelInstance::material() const {
+    static const std::shared_ptr<Material> none;
+    if (batch_) return batch_->MaterialOf(this);
+    if (group_ == kStored) return VoxelInstanceStore::Entries()[slot_].material;
+    return none;
 }
 
 void VoxelInstance::SetMaterial(std::shared_ptr<Material> m) {
-    if (m == material_) return;
-    material_ = std::move(m);
-    if (batch_) batch_->ChangeMaterial(this);
+    if (m == material()) return;
+    if (!batch_ && group_ != kStored) MakeRecord(std::move(m));
+    else if (batch_) batch_->ChangeMaterial(this, std::move(m));
+    else VoxelInstanceStore::Entries()[slot_].material = std::move(m);
+}
+
+Color32 VoxelInstance::color() const {
+    const CubeInstanceRecord* r = Record();
+    return r ? Color32{r->color[0], r->color[1], r->color[2], 255} : Color32{255, 255, 255, 255};
 }
 
 void VoxelInstance::SetColor(Color32 c) {
-    if (c == color_) return;
-    color_ = c;
-    Touch();
+    c.a = 255;
+    if (c == color()) return;
+    CubeInstanceRecord& r = OwnRecord();
+    r.color[0] = c.r;
+    r.color[1] = c.g;
+    r.color[2] = c.b;
+    Changed();
 }
 
-void VoxelInstance::SetShade(const std::array<uint8_t, 24>& s) {
-    if (s == shade_) return;
-    shade_ = s;
-    Touch();
+CornerShade VoxelInstance::cornerShade() const {
+    const CubeInstanceRecord* r = Record();
+    if (!r) return {};
+    const uint64_t key = Palettes()[r->shadePalette];
+    CornerShade s;
+    for (size_t i = 0; i < 4; ++i) s.levels[i] = uint8_t(key >> (8 * i));
+    s.covered = uint8_t(key >> 32);
+    s.bits = ShadeBits(*r);
+    return s;
 }
 
-void VoxelInstance::SetShade(std::span<const float, 24> factors) {
-    std::array<uint8_t, 24> s;
-    for (size_t i = 0; i < 24; ++i) s[i] = uint8_t(std::lround(std::clamp(factors[i], 0.0f, 1.0f) * 255.0f));
-    SetShade(s);
+void VoxelInstance::SetShade(const CornerShade& s) {
+    const uint64_t bits = s.bits & CornerShade::kBitsMask;
+    const CubeInstanceRecord* now = Record();
+    const uint8_t id = PaletteId(s.levels, s.covered);
+    if (now ? (now->shadePalette == id && ShadeBits(*now) == bits) : (id == 0 && s.Shows(CornerShade{}))) return;
+    CubeInstanceRecord& r = OwnRecord();
+    r.shadePalette = id;
+    r.shade[0] = uint32_t(bits);
+    r.shade[1] = (r.shade[1] & ~0x3FFFFFu) | uint32_t(bits >> 32);
+    Changed();
 }
 
 void VoxelInstance::SetVertexColors(std::span<const Color> colors) {
@@ -432,37 +763,60 @@ void VoxelInstance::SetVertexColors(std::span<const Color> colors) {
         Log::Errorf("VoxelInstance.SetVertexColors: {0} colours given, 24 expected", colors.size());
         return;
     }
-    Color32 c = Color32::From(colors[0]);
-    c.a = 255;
-    std::array<uint8_t, 24> s;
-    for (size_t i = 0; i < 24; ++i) s[i] = Color32::From(colors[i]).a;
-    if (c != color_ || s != shade_) {
-        color_ = c;
-        shade_ = s;
-        Touch();
+    std::array<uint8_t, 24> bytes;
+    for (size_t i = 0; i < 24; ++i) bytes[i] = Color32::From(colors[i]).a;
+    SetColor(Color32::From(colors[0]));
+    CornerShade s;
+    if (!CornerShade::Fit(bytes, s)) {
+        Log::Error("VoxelInstance.SetVertexColors: the alphas are no corner shading (more than five values, "
+                   "or more than four on faces whose corners differ); shading kept");
+        return;
     }
+    SetShade(s);
+}
+
+int VoxelInstance::numberCellX() const {
+    const CubeInstanceRecord* r = Record();
+    return r ? r->cellX : 0;
+}
+
+int VoxelInstance::numberCellY() const {
+    const CubeInstanceRecord* r = Record();
+    return r ? r->cellY : 0;
 }
 
 void VoxelInstance::SetNumberCell(int cellX, int cellY) {
-    uint8_t x = uint8_t(std::clamp(cellX, 0, 255)), y = uint8_t(std::clamp(cellY, 0, 255));
-    if (x == cellX_ && y == cellY_) return;
-    cellX_ = x;
-    cellY_ = y;
-    Touch();
+    const uint8_t x = uint8_t(std::clamp(cellX, 0, 255)), y = uint8_t(std::clamp(cellY, 0, 255));
+    if (x == numberCellX() && y == numberCellY()) return;
+    CubeInstanceRecord& r = OwnRecord();
+    r.cellX = x;
+    r.cellY = y;
+    Changed();
+}
+
+bool VoxelInstance::highlight() const {
+    const CubeInstanceRecord* r = Record();
+    return r && (r->shade[1] & kHighlightBit);
 }
 
 void VoxelInstance::SetHighlight(bool on) {
-    uint8_t f = on ? uint8_t(flags_ | 1u) : uint8_t(flags_ & ~1u);
-    if (f == flags_) return;
-    flags_ = f;
-    Touch();
+    if (on == highlight()) return;
+    CubeInstanceRecord& r = OwnRecord();
+    r.shade[1] = on ? (r.shade[1] | kHighlightBit) : (r.shade[1] & ~kHighlightBit);
+    Changed();
+}
+
+uint8_t VoxelInstance::resplitMask() const {
+    const CubeInstanceRecord* r = Record();
+    return r ? uint8_t((r->shade[1] >> kResplitShift) & 63u) : 0;
 }
 
 void VoxelInstance::SetResplitMask(uint8_t mask) {
     mask &= 63u;
-    if (mask == resplit_) return;
-    resplit_ = mask;
-    Touch();
+    if (mask == resplitMask()) return;
+    CubeInstanceRecord& r = OwnRecord();
+    r.shade[1] = (r.shade[1] & ~(63u << kResplitShift)) | uint32_t(mask) << kResplitShift;
+    Changed();
 }
 
 }  // namespace engine

@@ -3,27 +3,29 @@
 // draws them in one instanced call per material.
 //
 //   root:  InstanceBatch (a Renderer; its world matrix places every instance)
-//   child: VoxelInstance (one per cube) - colour, 24 corner shading bytes, number cell,
-//          highlight flag, re-split faces, material
+//   child: VoxelInstance (one per cube, also the cube's box collider) - colour, corner shading,
+//          number cell, highlight flag, re-split faces, material
 //
 // A VoxelInstance joins the batch of its nearest ancestor with an InstanceBatch while it is
 // enabled and its object active (when no ancestor has one, its parent gets one), and leaves it
-// when disabled, deactivated or destroyed. Its transform relative to the batch root (position,
-// rotation, scale; changes of the instance's own transform are followed through a
-// component hook, those of objects between it and the root are not) and its values are
-// packed into an 80-byte record; records are grouped by material (switching material moves the
-// record to another group) and only the pages of records that changed are uploaded. A frame
-// in which nothing changed touches no record.
+// when disabled, deactivated or destroyed. The instance keeps none of its values itself: they
+// live in its 40-byte record in the batch (the CPU copy of what is uploaded), together with its
+// transform relative to the batch root (position, rotation, scale; changes of the instance's own
+// transform are followed through a component hook, those of objects between it and the root are
+// not). A member that is disabled keeps its record in the batch, past the drawn ones, so it comes
+// back with the same look; an instance under no parent keeps its values in a side store. Records
+// are grouped by material (switching material moves the record to another group) and only the
+// pages of records that changed are uploaded. A frame in which nothing changed touches no record.
 //
 // The shared cube has 24 vertices in six quads: vertices 4f..4f+3 of quad f are its
 // bottom-left, bottom-right, top-right and top-left corners seen from outside; quad f is drawn
 // as triangles (b+3, b+1, b), (b+3, b+2, b+1), or (b+3, b+2, b), (b+2, b+1, b) when bit f of
 // the instance's re-split mask is set. Vertex k shows the instance's colour (rgb) with alpha =
-// shade[k] / 255, texture coordinates = the cube's uv + numberCell * cellSize, and second
-// texture coordinates (1, 0) when highlighted, else (0, 0) - the inputs the "MagicaVoxel/..."
-// shaders read from ordinary voxel meshes. When quads 2k and 2k+1 face +axis k and -axis k
-// (x, y, z; as Mesh::CreateCube's do) and the material culls back faces, only the three faces
-// that look at the camera are drawn (18 vertices per instance instead of 36).
+// shade byte k / 255 (see CornerShade), texture coordinates = the cube's uv + numberCell *
+// cellSize, and second texture coordinates (1, 0) when highlighted, else (0, 0) - the inputs the
+// "MagicaVoxel/..." shaders read from ordinary voxel meshes. When quads 2k and 2k+1 face +axis k
+// and -axis k (x, y, z; as Mesh::CreateCube's do) and the material culls back faces, only the
+// three faces that look at the camera are drawn (18 vertices per instance instead of 36).
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -31,6 +33,7 @@
 #include <vector>
 
 #include "engine/core/transform.h"
+#include "engine/physics/collider.h"
 #include "engine/render/renderer.h"
 
 namespace engine {
@@ -39,16 +42,47 @@ class Material;
 class Mesh;
 class VoxelInstance;
 
+// Corner shading of a cube's 24 vertices as shade bytes (0..255 = factor 0..1): a face that is
+// exposed shows at each vertex one of four levels, a face that is not shows `covered` at all
+// four. (A voxel's ambient occlusion has this form: the levels of one curve on open faces, the
+// colour's own alpha on faces against a neighbour.)
+struct CornerShade {
+    std::array<uint8_t, 4> levels{255, 255, 255, 255};  // shade byte of level 0..3
+    uint8_t covered = 255;
+    // Level of vertex k in bits 2k and 2k + 1 (k = 4 * face + corner); bit 48 + f: face f is exposed.
+    uint64_t bits = 0;
+
+    static constexpr uint64_t kBitsMask = (uint64_t(1) << 54) - 1;
+
+    // Every vertex `value`.
+    static CornerShade Uniform(uint8_t value) { return {{value, value, value, value}, value, 0}; }
+    // The shading that shows `bytes`, when they have this form (at most four values on the faces
+    // whose vertices differ, one more for faces of one value); false when they do not.
+    static bool Fit(std::span<const uint8_t, 24> bytes, CornerShade& out);
+
+    bool Exposed(int face) const { return (bits >> (48 + face)) & 1u; }
+    int Level(int vertex) const { return int((bits >> (2 * vertex)) & 3u); }
+    uint8_t Byte(int vertex) const { return Exposed(vertex / 4) ? levels[size_t(Level(vertex))] : covered; }
+    std::array<uint8_t, 24> Bytes() const;
+    // Same bytes on every vertex (what is drawn), whatever the unused fields hold.
+    bool Shows(const CornerShade& o) const { return Bytes() == o.Bytes(); }
+    bool operator==(const CornerShade&) const = default;
+};
+
 // One instance as the GPU reads it.
 struct CubeInstanceRecord {
-    float rows[12];          // 3 x 4 matrix rows: instance space -> batch root space
-    uint8_t color[4];        // rgb (a unused)
-    uint32_t shade[6];       // 24 shade bytes, vertex k in byte k % 4 of word k / 4
-    uint8_t cellX, cellY;    // number cell
-    uint8_t flags;           // bit 0: highlight
-    uint8_t resplitMask;     // bit f: quad f uses its other diagonal
+    float position[3];      // instance space -> batch root space: translation,
+    int16_t rotation[4];    // rotation (x, y, z, w; snorm16 of a unit quaternion),
+    uint16_t scale[3];      // scale (half floats)
+    uint8_t color[3];       // rgb
+    uint8_t shadePalette;   // levels and covered byte: entry of the shade palette table
+    uint8_t cellX, cellY;   // number cell
+    // word 0: levels of vertices 0..15 (2 bits each); word 1: bits 0..15 levels of vertices
+    // 16..23, bits 16..21 exposed faces, bit 24 highlight, bits 25..30 re-split mask, bit 31
+    // (CPU only) the record changed since the last frame: its transform is rewritten then
+    uint32_t shade[2];
 };
-static_assert(sizeof(CubeInstanceRecord) == 80);
+static_assert(sizeof(CubeInstanceRecord) == 40);
 
 class InstanceBatch : public Renderer {
 public:
@@ -64,7 +98,7 @@ public:
 
     // Instances drawn (members with a material).
     int instanceCount() const;
-    // Instances that belong to the batch, with or without a material.
+    // Instances that belong to the batch (enabled and active), with or without a material.
     int memberCount() const { return memberCount_; }
     int materialGroupCount() const;
     // Room for `count` more instances: the next material group made takes it too (a model
@@ -75,58 +109,67 @@ public:
     void Draw(const DrawContext& ctx, const DrawItem& item) override;
     void OnDestroy() override;
 
-    // For VoxelInstance.
-    void Join(VoxelInstance* v);
-    void Leave(VoxelInstance* v);
-    void MarkStale(VoxelInstance* v);
-    void ChangeMaterial(VoxelInstance* v);
-
 private:
+    friend class VoxelInstance;
     struct Group;
     int GroupOf(const std::shared_ptr<Material>& m);  // its index, made when missing
-    void Place(VoxelInstance* v);    // into its material's group
-    void Unplace(VoxelInstance* v);  // out of its group
-    void Refresh();                  // rebuild stale records
-    void WriteRecord(VoxelInstance* v);
+    // A record for v (values `r`, transform written here) in its material's group, drawn or not.
+    void Add(VoxelInstance* v, const std::shared_ptr<Material>& m, const CubeInstanceRecord& r, bool drawn);
+    // Takes v's record out of its group; returns it.
+    CubeInstanceRecord Remove(VoxelInstance* v);
+    void SetDrawn(VoxelInstance* v, bool drawn);
+    void ChangeMaterial(VoxelInstance* v, std::shared_ptr<Material> m);
+    void MarkStale(VoxelInstance* v);
+    void Changed(VoxelInstance* v);  // its values changed: finish and upload it before the next draw
+    CubeInstanceRecord& RecordOf(const VoxelInstance* v) const;
+    const std::shared_ptr<Material>& MaterialOf(const VoxelInstance* v) const;
+    bool Drawn(const VoxelInstance* v) const;
+    void Refresh();  // rewrite the transforms of changed records and mark their pages
+    void WriteTransform(const VoxelInstance* v, CubeInstanceRecord& r) const;
 
     std::shared_ptr<Mesh> mesh_;
     bool axisPairs_ = false;  // quads come in +/- pairs per axis (see SetSharedMesh)
     float cellSize_ = 0.125f;
     std::vector<std::unique_ptr<Group>> groups_;
-    std::vector<VoxelInstance*> stale_;
-    std::vector<VoxelInstance*> loose_;  // members without a material (the others are their group's owners)
     int memberCount_ = 0;
     int reserve_ = 0;  // for the next group made
 };
 
-// (the listener base comes first, so that the small fields below pack into the bytes after the
-// component's own: there is one instance per voxel)
-class VoxelInstance : public Component {
+// One instanced cube. It is its own collider: the unit box around its origin in its object's
+// space (ray casts hit it, GetComponent<Collider>() and <BoxCollider>() find it).
+class VoxelInstance : public BoxCollider {
 public:
-    const std::shared_ptr<Material>& material() const { return material_; }
+    VoxelInstance() = default;
+    ~VoxelInstance() override;
+
+    const std::shared_ptr<Material>& material() const;
     void SetMaterial(std::shared_ptr<Material> m);
 
-    Color32 color() const { return color_; }
+    // rgb as set (alpha 255: the cube's alpha is its shading).
+    Color32 color() const;
     void SetColor(Color32 c);
     void SetColor(const Color& c) { SetColor(Color32::From(c)); }
-    // Corner shading of the 24 vertices (0..255 = factor 0..1).
-    const std::array<uint8_t, 24>& shade() const { return shade_; }
-    void SetShade(const std::array<uint8_t, 24>& s);
-    void SetShade(std::span<const float, 24> factors);
+    CornerShade cornerShade() const;
+    // (Records name their levels and covered byte by an entry of a table of 256 shared by all
+    // instances; past that many distinct ones the nearest entry stands in and an error is logged.)
+    void SetShade(const CornerShade& s);
+    // The shade bytes of the 24 vertices.
+    std::array<uint8_t, 24> shade() const { return cornerShade().Bytes(); }
     // The colours of a 24-vertex voxel mesh: rgb of the first vertex, alpha of each vertex as
-    // its shading.
+    // its shading (which must have CornerShade's form; otherwise the shading is left as it is
+    // and an error logged).
     void SetVertexColors(std::span<const Color> colors);
-    int numberCellX() const { return cellX_; }
-    int numberCellY() const { return cellY_; }
+    int numberCellX() const;
+    int numberCellY() const;
     void SetNumberCell(int cellX, int cellY);
-    bool highlight() const { return flags_ & 1u; }
+    bool highlight() const;
     void SetHighlight(bool on);
-    uint8_t resplitMask() const { return resplit_; }
+    uint8_t resplitMask() const;
     void SetResplitMask(uint8_t mask);
 
-    InstanceBatch* batch() const { return batch_; }
+    // The batch it belongs to while enabled and active (null otherwise).
+    InstanceBatch* batch() const;
 
-    void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
     void OnDestroy() override;
@@ -134,24 +177,19 @@ public:
 
 private:
     friend class InstanceBatch;
-    void Touch();
-    void Attach();
-    void Detach();
+    friend struct VoxelInstanceStore;
+    static constexpr int16_t kNoRecord = -1, kStored = -2;
+    const CubeInstanceRecord* Record() const;  // null: defaults
+    CubeInstanceRecord& OwnRecord();           // made (in the home batch or the side store) when missing
+    void MakeRecord(std::shared_ptr<Material> m);
+    void Changed();
+    void Rehome();  // into the batch its parent gives (or the side store), drawn when active and enabled
+    void Drop();    // the record goes away
 
-    uint8_t cellX_ = 0, cellY_ = 0, flags_ = 0;
-    std::shared_ptr<Material> material_;
-    Color32 color_{255, 255, 255, 255};
-    std::array<uint8_t, 24> shade_;
-    uint8_t resplit_ = 0;
-    int16_t group_ = -1;  // material group in the batch, -1: none (then slot_ is in the batch's loose list)
-
-    InstanceBatch* batch_ = nullptr;
-    Transform* parent_ = nullptr;
-    uint32_t slot_ = 0;
-    int32_t staleIndex_ = -1;
-
-public:
-    VoxelInstance() { shade_.fill(255); }
+    InstanceBatch* batch_ = nullptr;  // holds the record (drawn or not); null: side store or none
+    uint32_t slot_ = 0;               // in its group, or in the side store
+    int16_t group_ = kNoRecord;       // group in batch_, or kStored / kNoRecord
+    bool joined_ = false;             // between OnEnable and OnDisable: drawn
 };
 
 }  // namespace engine

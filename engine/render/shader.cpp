@@ -55,13 +55,12 @@ void main() {
 const char* kInstancedCubeVertex = R"(#version 300 es
 precision highp float;
 precision highp int;
-layout(location = 5) in vec4 i_row0;
-layout(location = 6) in vec4 i_row1;
-layout(location = 7) in vec4 i_row2;
-layout(location = 8) in vec4 i_color;
-layout(location = 9) in uvec4 i_shadeA;
-layout(location = 10) in uvec2 i_shadeB;
-layout(location = 11) in uvec4 i_misc;
+layout(location = 5) in vec3 i_position;
+layout(location = 6) in vec4 i_rotation;  // unit quaternion (x, y, z, w)
+layout(location = 7) in vec3 i_scale;
+layout(location = 8) in vec4 i_color;     // rgb, shade palette / 255
+layout(location = 9) in uvec2 i_cell;
+layout(location = 10) in uvec2 i_shade;   // levels (2 bits per vertex), exposed faces, highlight, re-split
 uniform mat4 u_ObjectToWorld;
 uniform mat4 u_MatrixVP;
 uniform vec4 u_CubeA[24];
@@ -70,6 +69,10 @@ uniform float u_CellSize;
 uniform int u_FrontFaces;
 uniform int u_Perspective;
 uniform vec3 u_ViewRoot;  // batch-root space: the camera's position (perspective) or view direction
+uniform uvec4 u_ShadePalettes[128];  // entry i: levels 0..3 (a byte each), covered byte; two per vector
+vec4 i_row0;
+vec4 i_row1;
+vec4 i_row2;
 out vec2 v_uv;
 out vec2 v_uv2;
 out vec4 v_color;
@@ -95,6 +98,19 @@ int FacingFace(int axis) {
     return -1;
 }
 void main() {
+    // The instance's 3 x 4 matrix: translation, rotation, scale.
+    vec4 q = i_rotation;
+    float ql = dot(q, q);
+    q = ql > 0.0 ? q * inversesqrt(ql) : vec4(0.0, 0.0, 0.0, 1.0);
+    float xx = q.x * q.x, yy = q.y * q.y, zz = q.z * q.z;
+    float xy = q.x * q.y, xz = q.x * q.z, yz = q.y * q.z;
+    float wx = q.w * q.x, wy = q.w * q.y, wz = q.w * q.z;
+    vec3 c0 = vec3(1.0 - 2.0 * (yy + zz), 2.0 * (xy + wz), 2.0 * (xz - wy)) * i_scale.x;
+    vec3 c1 = vec3(2.0 * (xy - wz), 1.0 - 2.0 * (xx + zz), 2.0 * (yz + wx)) * i_scale.y;
+    vec3 c2 = vec3(2.0 * (xz + wy), 2.0 * (yz - wx), 1.0 - 2.0 * (xx + yy)) * i_scale.z;
+    i_row0 = vec4(c0.x, c1.x, c2.x, i_position.x);
+    i_row1 = vec4(c0.y, c1.y, c2.y, i_position.y);
+    i_row2 = vec4(c0.z, c1.z, c2.z, i_position.z);
     int face;
     int j;
     if (u_FrontFaces != 0) {
@@ -110,7 +126,7 @@ void main() {
         gl_Position = vec4(2.0, 2.0, 2.0, 1.0);  // outside the view: the triangle is dropped
         return;
     }
-    bool resplit = ((i_misc.w >> uint(face)) & 1u) != 0u;
+    bool resplit = ((i_shade.y >> uint(25 + face)) & 1u) != 0u;
     int v = face * 4 + (resplit ? kResplit[j] : kSplit[j]);
     vec4 a = u_CubeA[v];
     vec4 b = u_CubeB[v];
@@ -120,11 +136,19 @@ void main() {
     vec4 w = u_ObjectToWorld * vec4(local, 1.0);
     v_worldPos = w.xyz;
     v_normal = mat3(u_ObjectToWorld) * n;
-    uint word = v < 16 ? i_shadeA[v / 4] : i_shadeB[(v - 16) / 4];
-    uint shade = (word >> uint((v % 4) * 8)) & 255u;
+    uint paletteId = uint(i_color.w * 255.0 + 0.5);
+    uvec4 pv = u_ShadePalettes[paletteId >> 1u];
+    uvec2 palette = (paletteId & 1u) != 0u ? pv.zw : pv.xy;
+    uint shade;
+    if (((i_shade.y >> uint(16 + face)) & 1u) != 0u) {
+        uint level = (v < 16 ? i_shade.x >> uint(2 * v) : i_shade.y >> uint(2 * (v - 16))) & 3u;
+        shade = (palette.x >> (8u * level)) & 255u;
+    } else {
+        shade = palette.y & 255u;
+    }
     v_color = vec4(i_color.rgb, float(shade) / 255.0);
-    v_uv = vec2(a.w, b.w) + vec2(i_misc.xy) * u_CellSize;
-    v_uv2 = vec2((i_misc.z & 1u) != 0u ? 1.0 : 0.0, 0.0);
+    v_uv = vec2(a.w, b.w) + vec2(i_cell) * u_CellSize;
+    v_uv2 = vec2((i_shade.y & (1u << 24)) != 0u ? 1.0 : 0.0, 0.0);
     gl_Position = u_MatrixVP * w;
 }
 )";

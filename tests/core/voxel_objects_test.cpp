@@ -175,7 +175,6 @@ TEST_F(VoxelObjects, InstancedTemplatesGetColourShadingNumberCellAndResplit) {
     engine::Resources::RegisterTemplate("Test/VoxelInstance", [](engine::Transform* parent) {
         auto* go = engine::GameObject::Create("VoxelCube", parent);
         go->AddComponent<engine::VoxelInstance>();
-        go->AddComponent<engine::BoxCollider>();
         return go;
     });
     MVImporter::voxelTemplate = engine::Template("Test/VoxelInstance");

@@ -2,6 +2,10 @@
 // objects.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+
+#include "engine/physics/physics.h"
 #include "engine/testing/harness.h"
 #include "tests/engine/render/render_test_support.h"
 
@@ -156,7 +160,9 @@ TEST(InstanceBatch, ShadingBytesDarkenCornersAndVertexColoursSetBoth) {
     std::array<uint8_t, 24> shade;
     shade.fill(255);
     for (int k = 20; k < 24; ++k) shade[size_t(k)] = 0;  // quad 5 is the -z face
-    vi->SetShade(shade);
+    CornerShade corners;
+    ASSERT_TRUE(CornerShade::Fit(shade, corners));
+    vi->SetShade(corners);
     vi->SetColor(Color32{255, 255, 255, 255});
     g.h.Step();
     img = g.Frame();
@@ -171,7 +177,9 @@ TEST(InstanceBatch, ResplitMaskFlipsTheDiagonalOfOneFace) {
     std::array<uint8_t, 24> shade;
     shade.fill(255);
     shade[20] = 255; shade[21] = 0; shade[22] = 0; shade[23] = 0;
-    vi->SetShade(shade);
+    CornerShade corners;
+    ASSERT_TRUE(CornerShade::Fit(shade, corners));
+    vi->SetShade(corners);
     g.h.Step();
     auto [px, py] = VoxelGrid::PixelOf(2, 1);
     // The default split runs from bottom-right to top-left, so the bright corner's triangle
@@ -274,8 +282,10 @@ TEST(InstanceBatch, FacesTurnedToTheCameraAloneDrawTheSameAsTheWholeCube) {
                 v->transform().SetLocalRotation(Quaternion::Euler(float(y * 10), float(x * 15), 0));
                 auto* vi = v->AddComponent<VoxelInstance>();
                 std::array<uint8_t, 24> shade;
-                for (int k = 0; k < 24; ++k) shade[size_t(k)] = uint8_t(255 - (k / 4) * 30);  // faces differ
-                vi->SetShade(shade);
+                for (int k = 0; k < 24; ++k) shade[size_t(k)] = uint8_t(255 - (k / 4 % 5) * 30);  // faces differ
+                CornerShade corners;
+                ASSERT_TRUE(CornerShade::Fit(shade, corners));
+                vi->SetShade(corners);
                 vi->SetColor(Color32{uint8_t(120 + x * 30), uint8_t(120 + y * 30), uint8_t(120 + z * 60), 255});
                 vi->SetMaterial(front);
                 vs.push_back(vi);
@@ -303,4 +313,163 @@ TEST(InstanceBatch, FacesTurnedToTheCameraAloneDrawTheSameAsTheWholeCube) {
         // where rasterisation of the front faces leaves it open; anything more is a fault.
         EXPECT_LE(differing, drawn / 1000);
     }
+}
+
+TEST(InstanceBatch, ValuesSetWhereNothingIsDrawnShowWhenTheInstanceIsDrawn) {
+    // An instance keeps its look wherever its record is while it is not drawn: a disabled
+    // member, an inactive object, an object under no parent, a batch that went away.
+    struct Case {
+        const char* name;
+        std::function<void(VoxelGrid&, GameObject*)> hide, show;
+    };
+    const Case cases[] = {
+        {"disabled", [](VoxelGrid&, GameObject* v) { v->GetComponent<VoxelInstance>()->SetEnabled(false); },
+         [](VoxelGrid&, GameObject* v) { v->GetComponent<VoxelInstance>()->SetEnabled(true); }},
+        {"inactive", [](VoxelGrid&, GameObject* v) { v->SetActive(false); },
+         [](VoxelGrid&, GameObject* v) { v->SetActive(true); }},
+        {"no parent", [](VoxelGrid&, GameObject* v) { v->transform().SetParent(nullptr, false); },
+         [](VoxelGrid& g, GameObject* v) { v->transform().SetParent(&g.root->transform(), false); }},
+        {"batch removed", [](VoxelGrid& g, GameObject*) { Destroy(g.root->GetComponent<InstanceBatch>()); },
+         [](VoxelGrid& g, GameObject*) {
+             // the members join again when they are enabled again: the root gets a new batch
+             g.root->SetActive(false);
+             g.root->SetActive(true);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        VoxelGrid g;
+        g.h.Step();
+        GameObject* v = g.At(3, 2);
+        auto* vi = v->GetComponent<VoxelInstance>();
+        c.hide(g, v);
+        g.h.Step();
+        EXPECT_EQ(g.Centre(g.Frame(), 3, 2), (Color32{0, 0, 0, 255}));
+        auto unpainted = std::make_shared<Material>("MagicaVoxel/Painted");
+        CornerShade shade = CornerShade::Uniform(128);
+        vi->SetMaterial(unpainted);
+        vi->SetColor(Color32{200, 100, 50, 255});
+        vi->SetShade(shade);
+        vi->SetNumberCell(3, 5);
+        vi->SetResplitMask(0b100100);
+        vi->SetHighlight(true);
+        c.show(g, v);
+        g.h.Step();
+        EXPECT_EQ(vi->material(), unpainted);
+        EXPECT_EQ(vi->color(), (Color32{200, 100, 50, 255}));
+        EXPECT_EQ(vi->cornerShade().Bytes(), shade.Bytes());
+        EXPECT_EQ(vi->numberCellX(), 3);
+        EXPECT_EQ(vi->numberCellY(), 5);
+        EXPECT_EQ(vi->resplitMask(), 0b100100);
+        EXPECT_TRUE(vi->highlight());
+        ASSERT_NE(vi->batch(), nullptr);
+        EXPECT_EQ(vi->batch()->memberCount(), 24);
+        Image img = g.Frame();
+        // the painted shader shows the colour darkened by the shading (128 / 255)
+        EXPECT_TRUE(Near(g.Centre(img, 3, 2), {100, 50, 25, 255}, 1)) << g.Centre(img, 3, 2);
+        EXPECT_EQ(g.Centre(img, 0, 0), VoxelGrid::ColourOf(0, 0));
+    }
+}
+
+TEST(InstanceBatch, ValuesGivenBeforeTheFirstJoinAreKept) {
+    // An object built inactive under no parent, given its look, then placed under the model.
+    VoxelGrid g;
+    auto* v = GameObject::Create("Late");
+    v->SetActive(false);
+    auto* vi = v->AddComponent<VoxelInstance>();
+    vi->SetColor(Color32{10, 220, 30, 255});
+    vi->SetMaterial(g.painted);
+    EXPECT_EQ(vi->batch(), nullptr);
+    v->transform().SetParent(&g.root->transform(), false);
+    v->transform().SetLocalPosition({0, 0, -1});  // at the root's origin, in the gap between voxels
+    g.h.Step();
+    EXPECT_EQ(g.root->GetComponent<InstanceBatch>()->instanceCount(), 24);
+    v->SetActive(true);
+    g.h.Step();
+    EXPECT_EQ(g.root->GetComponent<InstanceBatch>()->instanceCount(), 25);
+    EXPECT_EQ(vi->color(), (Color32{10, 220, 30, 255}));
+    EXPECT_EQ(rendertest::At(g.Frame(), 100, 50), (Color32{10, 220, 30, 255}));
+}
+
+TEST(InstanceBatch, CornerShadeFitsTheBytesOfItsFormAndRefusesOthers) {
+    auto faces = [](std::array<std::array<uint8_t, 4>, 6> f) {
+        std::array<uint8_t, 24> b;
+        for (int k = 0; k < 24; ++k) b[size_t(k)] = f[size_t(k / 4)][size_t(k % 4)];
+        return b;
+    };
+    struct Case {
+        const char* name;
+        std::array<uint8_t, 24> bytes;
+        bool fits;
+    };
+    const Case cases[] = {
+        {"one value", faces({{{7, 7, 7, 7}, {7, 7, 7, 7}, {7, 7, 7, 7}, {7, 7, 7, 7}, {7, 7, 7, 7}, {7, 7, 7, 7}}}), true},
+        {"four levels and a covered face",
+         faces({{{1, 2, 3, 4}, {4, 3, 2, 1}, {9, 9, 9, 9}, {1, 1, 2, 2}, {4, 4, 4, 4}, {3, 1, 4, 2}}}), true},
+        {"six uniform faces of five values",
+         faces({{{1, 1, 1, 1}, {2, 2, 2, 2}, {3, 3, 3, 3}, {4, 4, 4, 4}, {5, 5, 5, 5}, {1, 1, 1, 1}}}), true},
+        {"six uniform values",
+         faces({{{1, 1, 1, 1}, {2, 2, 2, 2}, {3, 3, 3, 3}, {4, 4, 4, 4}, {5, 5, 5, 5}, {6, 6, 6, 6}}}), false},
+        {"five values on differing faces",
+         faces({{{1, 2, 3, 4}, {5, 1, 1, 1}, {1, 1, 1, 1}, {1, 1, 1, 1}, {1, 1, 1, 1}, {1, 1, 1, 1}}}), false},
+        {"four levels and two more uniform values",
+         faces({{{1, 2, 3, 4}, {8, 8, 8, 8}, {9, 9, 9, 9}, {1, 1, 1, 1}, {1, 1, 1, 1}, {1, 1, 1, 1}}}), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CornerShade s;
+        ASSERT_EQ(CornerShade::Fit(c.bytes, s), c.fits);
+        if (c.fits) EXPECT_EQ(s.Bytes(), c.bytes);
+    }
+}
+
+TEST(InstanceBatch, AVoxelInstanceIsItsOwnBoxCollider) {
+    VoxelGrid g;
+    g.h.Step();
+    GameObject* v = g.At(2, 1);
+    auto* vi = v->GetComponent<VoxelInstance>();
+    EXPECT_EQ(v->GetComponent<Collider>(), vi);
+    EXPECT_EQ(v->GetComponent<BoxCollider>(), vi);
+    EXPECT_EQ(vi->size(), Vector3(1, 1, 1));
+    const Vector3 centre = g.root->transform().TransformPoint(VoxelGrid::LocalOf(2, 1));
+    const Ray ray(centre + Vector3(0, 0, -5), {0, 0, 1});
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(ray, hit));
+    EXPECT_EQ(hit.collider, vi);
+    EXPECT_NEAR(hit.distance, 4.5f, 1e-4f);
+    // It follows its transform, and leaves ray casts with the instance.
+    v->transform().SetLocalScale({3, 3, 3});
+    ASSERT_TRUE(Physics::Raycast(ray, hit));
+    EXPECT_NEAR(hit.distance, 3.5f, 1e-4f);
+    vi->SetEnabled(false);
+    EXPECT_FALSE(Physics::Raycast(ray, hit) && hit.collider == vi);
+    vi->SetEnabled(true);
+    ASSERT_TRUE(Physics::Raycast(ray, hit));
+    EXPECT_EQ(hit.collider, vi);
+    Destroy(v);
+    g.h.Step();
+    EXPECT_FALSE(Physics::Raycast(ray, hit) && hit.collider == vi);
+}
+
+TEST(InstanceBatch, AVoxelUnderAnInnerObjectTakesItsPlaceTurnAndScale) {
+    VoxelGrid g;
+    for (GameObject* v : g.voxels) v->SetActive(false);
+    auto* inner = GameObject::Create("Inner", &g.root->transform());
+    inner->transform().SetLocalPosition({2, 0, 0});
+    inner->transform().SetLocalRotation(Quaternion::Euler(0, 0, 90));
+    inner->transform().SetLocalScale({2, 2, 2});
+    auto* v = GameObject::Create("V", &inner->transform());
+    v->transform().SetLocalPosition({1, 0, 0});
+    v->transform().SetLocalScale({1, 0.5f, 1});  // turned with the inner object: 1 wide, 2 high
+    auto* vi = v->AddComponent<VoxelInstance>();
+    vi->SetColor(Color32{0, 200, 100, 255});
+    vi->SetMaterial(g.painted);
+    EXPECT_EQ(vi->batch(), g.root->GetComponent<InstanceBatch>());
+    g.h.Step();
+    // (2, 0) + turn(2 * (1, 0)) = (2, 2) in the root: 10 pixels per unit around (120, 70).
+    auto box = Find(g.Frame(), Color32{0, 200, 100, 255}, 0);
+    EXPECT_EQ(box.x1 - box.x0, 10);
+    EXPECT_EQ(box.y1 - box.y0, 20);
+    EXPECT_EQ(box.x0, 115);
+    EXPECT_EQ(box.y0, 60);
 }

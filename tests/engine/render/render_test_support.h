@@ -92,8 +92,11 @@ inline void BuildMixedScene() {
             v->transform().SetLocalScale({0.5f, 0.5f, 0.5f});
             auto* vi = v->AddComponent<VoxelInstance>();
             vi->SetColor(Color32{uint8_t(60 * x), uint8_t(80 * y), 200, 255});
-            std::array<uint8_t, 24> shade;
-            for (int k = 0; k < 24; ++k) shade[size_t(k)] = uint8_t(150 + 4 * k);
+            CornerShade shade;  // five faces with corners of four levels, one covered face
+            shade.levels = {150, 180, 210, 240};
+            shade.covered = 120;
+            for (int k = 0; k < 20; ++k) shade.bits |= uint64_t((k + k / 4) % 4) << (2 * k);
+            shade.bits |= uint64_t(31) << 48;
             vi->SetShade(shade);
             vi->SetMaterial(painted);
         }
