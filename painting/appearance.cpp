@@ -3,6 +3,7 @@
 // is enabled once the top layer has turned. A model with progress (or any model during the
 // tutorial) only bounces in. Pictures have no appearance animation.
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "core/mv_vox_model.h"
@@ -34,14 +35,12 @@ void GameController::ShowAppearAnimation() {
     engine::GameObject* root = modelRoot.get();
     if (!root) return;
     engine::Transform& rootT = root->transform();
-    // 1.
     if (!IsTutorialComplete() || voxelDataModel->IsModelPainted()) {
         rootT.SetLocalScale({0, 0, 0});
         engine::Tween::Scale(rootT, 1.0f, kBounceIn).SetEase(engine::Ease::OutBounce);
         StartCoroutine(EnableTappingAfter(kBounceIn));
         return;
     }
-    // 2.1
     if (engine::GameObject* plane = planeObject.get()) plane->SetActive(false);
     struct Layered {
         engine::GameObject* go;
@@ -57,33 +56,45 @@ void GameController::ShowAppearAnimation() {
         const auto* voxel = go.GetComponent<MVVoxModelVoxel>();
         voxels.push_back({&go, voxel ? voxel->voxel : MVVoxel{}});
     }
-    // 2.2
     std::stable_sort(voxels.begin(), voxels.end(), [](const Layered& a, const Layered& b) { return a.v.y < b.v.y; });
-    // 2.3
     rootT.SetLocalScale({0, 0, 0});
     engine::Tween::Scale(rootT, 1.0f, kGrowIn).SetEase(engine::Ease::OutCirc);
     camera().SetYawing(true, kRevealSpin);
-    // 2.4
+    // Layer by layer from the bottom: each voxel shrinks, turns to its numbered look unless it is
+    // painted, and grows back. One animation drives all voxels of a layer.
+    struct Layer {
+        std::vector<engine::Ref<engine::GameObject>> objects;
+        std::vector<MVVoxel> voxels;
+        void ScaleAll(float s) const {
+            for (const auto& ref : objects)
+                if (engine::GameObject* go = ref.get()) go->transform().SetLocalScale({s, s, s});
+        }
+    };
     int highestY = 0;
-    for (const Layered& l : voxels) {
-        engine::Transform& t = l.go->transform();
-        t.SetLocalScale({1, 1, 1});
-        highestY = std::max(highestY, int(l.v.y));
-        engine::Ref<engine::GameObject> ref(l.go);
-        const MVVoxel v = l.v;
+    for (size_t k = 0; k < voxels.size();) {
+        const int y = int(voxels[k].v.y);
+        auto layer = std::make_shared<Layer>();
+        for (; k < voxels.size() && int(voxels[k].v.y) == y; ++k) {
+            voxels[k].go->transform().SetLocalScale({1, 1, 1});
+            layer->objects.emplace_back(voxels[k].go);
+            layer->voxels.push_back(voxels[k].v);
+        }
+        highestY = std::max(highestY, y);
         engine::Tween::NewSequence()
-            .AppendInterval(float(v.y) * kLayerDelay)
-            .Append(engine::Tween::Scale(t, 0.3f, 0.2f).SetEase(engine::Ease::Linear))
-            .AppendCallback([this, ref, v] {
-                engine::GameObject* go = ref.get();
-                if (go && !voxelDataModel->IsVoxelPainted(v)) VoxelLook::SetMaterial(*go, initMat);
+            .AppendInterval(float(y) * kLayerDelay)
+            .Append(engine::Tween::Value(1.0f, 0.3f, 0.2f, [layer](float s) { layer->ScaleAll(s); })
+                        .SetEase(engine::Ease::Linear))
+            .AppendCallback([this, layer] {
+                for (size_t i = 0; i < layer->objects.size(); ++i) {
+                    engine::GameObject* go = layer->objects[i].get();
+                    if (go && !voxelDataModel->IsVoxelPainted(layer->voxels[i])) VoxelLook::SetMaterial(*go, initMat);
+                }
             })
-            .Append(engine::Tween::Scale(t, 1.0f, 0.1f).SetEase(engine::Ease::Linear))
-            .SetTarget(l.go);
+            .Append(engine::Tween::Value(0.3f, 1.0f, 0.1f, [layer](float s) { layer->ScaleAll(s); })
+                        .SetEase(engine::Ease::Linear))
+            .SetTarget(root);
     }
-    // 2.5
     if (engine::GameObject* plane = planeObject.get()) plane->SetActive(true);
-    // 2.6
     StartCoroutine([](GameController* self, float wait) -> engine::Routine {
         co_await engine::WaitForSeconds(wait);
         self->AfterAppearance();

@@ -205,6 +205,22 @@ void TweenManager::OnAfterUpdate() {
         else active_[w++] = slot;
     }
     active_.resize(w);
+    ReleaseIdleRecords();
+}
+
+void TweenManager::ReleaseIdleRecords() {
+    // A burst of tweens (one per voxel of a model) leaves many blocks of free records; once no
+    // tween is left they go back, and a new serial keeps every old handle dead.
+    if (recordCount_ <= kKeptRecords || freeSlots_.size() != recordCount_) return;
+    blocks_.clear();
+    recordCount_ = 0;
+    std::vector<uint32_t>().swap(freeSlots_);
+    active_.clear();
+    pending_.clear();
+    waiting_[0].clear();
+    waiting_[1].clear();
+    woken_.clear();
+    serial_ = g_nextSerial++;
 }
 
 bool TweenManager::Valid(const Waiter& w) const {

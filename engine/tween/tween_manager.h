@@ -81,6 +81,8 @@ private:
     std::vector<std::unique_ptr<detail::TweenCore[]>> blocks_;
     uint32_t recordCount_ = 0;
     std::vector<uint32_t> freeSlots_;
+    static constexpr uint32_t kKeptRecords = 4 * kBlockSize;  // kept while idle
+    void ReleaseIdleRecords();
     // Root tweens sleeping out a delay, by wake time on the scaled or the unscaled clock. Entries
     // whose tween was paused, re-timed or killed are stale and skipped.
     struct Waiter {

@@ -7,6 +7,7 @@
 #include "input/gesture_manager.h"
 
 #include "engine/render/instance_batch.h"
+#include "engine/render/material.h"
 #include "engine/ui/ui_image.h"
 #include "shell/res_mgr.h"
 
@@ -188,6 +189,38 @@ TEST_F(PlayScene, AFreshModelBecomesTappableWhenItsTopLayerHasTurned) {
     EXPECT_FALSE(gc().enableTapping);
     h.RunFor(0.15);
     EXPECT_TRUE(gc().enableTapping);
+}
+
+// Layer by layer from the bottom, every voxel of a layer shrinks to 0.3 and grows back, and
+// turns to the numbered look on the way.
+TEST_F(PlayScene, TheRevealShrinksAndTurnsTheLayersFromTheBottom) {
+    ASSERT_TRUE(OpenModel(flag));
+    std::vector<engine::GameObject*> layer[3];
+    for (engine::Transform* t : gc().modelRoot->transform().children())
+        if (const auto* v = t->gameObject().GetComponent<MVVoxModelVoxel>()) layer[v->voxel.y].push_back(&t->gameObject());
+    ASSERT_FALSE(layer[0].empty());
+    ASSERT_FALSE(layer[2].empty());
+    double firstShrink[3] = {-1, -1, -1};
+    float smallest[3] = {1, 1, 1};
+    const double start = engine::Time::time();
+    while (engine::Time::time() - start < 0.75) {
+        h.Step();
+        for (int y = 0; y < 3; ++y)
+            for (engine::GameObject* go : layer[y]) {
+                const float s = go->transform().localScale().x;
+                smallest[y] = std::min(smallest[y], s);
+                if (s < 0.99f && firstShrink[y] < 0) firstShrink[y] = engine::Time::time() - start;
+            }
+    }
+    for (int y = 0; y < 3; ++y) {
+        EXPECT_NEAR(smallest[y], 0.3f, 0.06f) << y;
+        for (engine::GameObject* go : layer[y]) {
+            EXPECT_EQ(go->transform().localScale(), engine::Vector3::one()) << y;
+            EXPECT_EQ(go->GetComponent<engine::VoxelInstance>()->material(), gc().initMat) << y;
+        }
+    }
+    EXPECT_NEAR(firstShrink[1] - firstShrink[0], 0.1, 0.04);
+    EXPECT_NEAR(firstShrink[2] - firstShrink[1], 0.1, 0.04);
 }
 
 TEST_F(PlayScene, AModelThatCannotBeOpenedSaysSoAndLetsThePlayerGoBack) {

@@ -449,6 +449,33 @@ TEST_F(TweenTest, RecordsAreReusedAcrossRepeatedBursts) {
     EXPECT_EQ(manager.freeRecordCount(), records);
 }
 
+// A burst far larger than usual (a tween per voxel of a model) gives its records back once no
+// tween is left; the handles of that burst stay dead, also when new tweens take their slots.
+TEST_F(TweenTest, ABigBurstGivesItsRecordsBackOnceNoTweenIsLeft) {
+    auto& manager = rt.GetSystem<TweenManager>();
+    Transform& t = Make();
+    std::vector<Tween> burst;
+    for (int i = 0; i < 20000; ++i) burst.push_back(Tween::Value(0, 1, 0.1f + 0.0001f * float(i % 7), [](float) {}));
+    Tween longLived = Tween::LocalMoveX(t, 5.0f, 1.0f);
+    Run(0.5);
+    EXPECT_GE(manager.recordCount(), 20000u) << "one tween still plays: the records stay";
+    EXPECT_TRUE(longLived.IsActive());
+    Run(0.6);
+    EXPECT_FALSE(longLived.IsActive());
+    EXPECT_EQ(manager.recordCount(), 0u);
+    int moved = 0;
+    Tween fresh = Tween::Value(0, 1, 1.0f, [&](float) { ++moved; });
+    for (Tween& old : burst) {
+        EXPECT_FALSE(old.IsActive());
+        old.Kill();
+    }
+    longLived.Kill();
+    EXPECT_TRUE(fresh.IsActive());
+    Run(0.1);
+    EXPECT_GT(moved, 0);
+    EXPECT_EQ(Tween::ActiveCount(), 1);
+}
+
 TEST(TweenHandles, AHandleFromAnotherRuntimeIsInert) {
     ManualClock clock;
     Tween old;
