@@ -402,6 +402,15 @@ void InstanceBatch::Add(VoxelInstance* v, const std::shared_ptr<Material>& m, co
     v->batch_ = this;
     v->group_ = int16_t(gi);
     v->slot_ = uint32_t(g.records.size());
+    if (g.records.size() == g.records.capacity()) {
+        // No group outgrows the batch: a model's voxels moving from one material to another
+        // (all of them, in the reveal) leave the new group with room for exactly them.
+        size_t members = 1;
+        for (const auto& other : groups_) members += other->records.size();
+        const size_t want = std::min(std::max<size_t>(16, g.records.size() * 2), members);
+        g.records.reserve(want);
+        g.owners.reserve(want);
+    }
     g.records.push_back(r);
     g.owners.push_back(v);
     g.records.back().shade[1] &= ~kStaleBit;
@@ -430,6 +439,9 @@ CubeInstanceRecord InstanceBatch::Remove(VoxelInstance* v) {
         // a large group emptied (everything left or went): give its memory back
         std::vector<CubeInstanceRecord>().swap(g.records);
         std::vector<VoxelInstance*>().swap(g.owners);
+    } else if (g.records.capacity() > 4096 && g.records.size() < g.records.capacity() / 4) {
+        g.records.shrink_to_fit();
+        g.owners.shrink_to_fit();
     }
     v->batch_ = nullptr;
     v->group_ = VoxelInstance::kNoRecord;
