@@ -1,5 +1,6 @@
 #include "engine/core/object.h"
 
+#include <memory>
 #include <vector>
 
 #include "engine/core/object_pool.h"
@@ -11,8 +12,18 @@ namespace {
 // while its object lives and even once it is gone; it grows on every change, so a stale id
 // never matches a new object in the same slot.
 struct Registry {
-    std::vector<uint32_t> generation;
+    // in chunks, so that growing never copies the table or leaves it twice as large as needed
+    static constexpr uint32_t kChunkBits = 14, kChunk = 1u << kChunkBits;
+    std::vector<std::unique_ptr<uint32_t[]>> chunks;
+    uint32_t count = 0;
     std::vector<uint32_t> freeSlots;
+
+    uint32_t& generation(uint32_t slot) { return chunks[slot >> kChunkBits][slot & (kChunk - 1)]; }
+    uint32_t NewSlot() {
+        if (count == chunks.size() * kChunk) chunks.push_back(std::make_unique<uint32_t[]>(kChunk));
+        generation(count) = 0;
+        return count++;
+    }
 };
 
 Registry& Reg() {
@@ -29,23 +40,24 @@ void Object::operator delete(void* p, std::size_t, std::align_val_t align) { ::o
 
 Object::Object() {
     Registry& r = Reg();
+    uint32_t slot;
     if (!r.freeSlots.empty()) {
-        slot_ = r.freeSlots.back() & 0x7fffffffu;
+        slot = r.freeSlots.back();
         r.freeSlots.pop_back();
-        ++r.generation[slot_];
     } else {
-        slot_ = uint32_t(r.generation.size());
-        r.generation.push_back(1);
+        slot = r.NewSlot();
     }
+    slot_ = slot & 0x7fffffffu;
+    ++r.generation(slot);
 }
 
 Object::~Object() {
     Registry& r = Reg();
-    ++r.generation[slot_];
+    ++r.generation(slot_);
     r.freeSlots.push_back(slot_);
 }
 
-uint64_t Object::instanceId() const { return (uint64_t(Reg().generation[slot_]) << 32) | slot_; }
+uint64_t Object::instanceId() const { return (uint64_t(Reg().generation(slot_)) << 32) | slot_; }
 
 void MarkDestroyRequested(Object& o) { o.destroyRequested_ = true; }
 
@@ -53,7 +65,9 @@ bool Object::IsAlive(uint64_t id) {
     if (id == 0) return false;
     const Registry& r = Reg();
     const uint32_t slot = uint32_t(id & 0xffffffffu);
-    return slot < r.generation.size() && r.generation[slot] == uint32_t(id >> 32) && (r.generation[slot] & 1u);
+    if (slot >= r.count) return false;
+    const uint32_t gen = const_cast<Registry&>(r).generation(slot);
+    return gen == uint32_t(id >> 32) && (gen & 1u);
 }
 
 bool Object::IsAlive(const Object* o) {

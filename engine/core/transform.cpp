@@ -341,6 +341,8 @@ void Transform::IndexRemove(Transform* child, std::string_view name) {
 void Transform::InsertChild(Transform* child, size_t at) {
     std::vector<Transform*>& list = KidList();
     at = std::min(at, list.size());
+    // a large parent (a model root) grows by an eighth, not by doubling
+    if (list.size() == list.capacity() && list.size() >= 1024) list.reserve(list.size() + list.size() / 8);
     if (at == list.size()) list.push_back(child);
     else list.insert(list.begin() + std::ptrdiff_t(at), child);
     Renumber(at);
