@@ -27,6 +27,7 @@
 #include "core/vox_writer.h"
 #include "core/voxel_data_model.h"
 #include "engine/core/engine.h"
+#include "engine/core/memory.h"
 #include "engine/core/object_pool.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
@@ -87,6 +88,7 @@ Model Build(const std::vector<uint8_t>& bytes, const std::shared_ptr<engine::Mat
     std::shared_ptr<kiln::MVMainChunk> chunk = kiln::MVImporter::LoadVOXFromData(bytes);
     m.visible = kiln::MVImporter::BuildVoxelObjects(*chunk, *m.root, material, m.model->sizePerVox).size();
     m.model->vox = std::move(chunk);
+    engine::ReleaseFreeMemory();  // as the model component does after a build
     return m;
 }
 
@@ -199,6 +201,7 @@ void MemoryPerVisibleVoxel(benchmark::State& state) {
         const Usage parsed = Now();
         m.visible = kiln::MVImporter::BuildVoxelObjects(*chunk, *m.root, material, 1.0f).size();
         m.model->vox = std::move(chunk);
+        engine::ReleaseFreeMemory();  // as the model component does after a build
         const Usage built = Now();
         rt.Tick(1.0 / 60.0);
         const Usage ready = Now();
