@@ -11,23 +11,29 @@
 namespace engine {
 
 // Name → children, for parents with many children: an open-addressing table with one slot per
-// distinct name (linear probing on the name's hash). A slot holds the first child that came with
-// the name; further children of the same name wait in the slot's list of others. Kept up to date
-// as children come, go and are renamed; among children of one name the first in sibling order
-// wins.
+// distinct name (linear probing on the name's hash). A slot is eight bytes: the first child that
+// came with the name, a 15-bit tag from the name's hash (most probes that are not the name end
+// without reading a name) and a bit telling that further children of the same name wait in a
+// side list. Kept up to date as children come, go and are renamed; among children of one name
+// the first in sibling order wins.
 struct Transform::ChildIndex {
-    struct Slot {
-        uint32_t hash;        // 0 empty, 1 removed
-        int32_t others = -1;  // index into `others`, or -1
-        Transform* child;
-    };
-    std::vector<Slot> slots;
-    std::vector<std::vector<Transform*>> others;
-    std::vector<int32_t> freeOthers;
+    static constexpr uint64_t kEmpty = 0, kRemoved = 1;
+    static constexpr uint64_t kPointerMask = (uint64_t(1) << 48) - 1;
+    static constexpr uint64_t kOthersBit = uint64_t(1) << 63;
+    std::vector<uint64_t> slots;
+    std::unordered_map<Transform*, std::vector<Transform*>> others;  // by the slot's child
     size_t used = 0;  // live slots
     size_t removed = 0;
 
-    // Eight bytes at a time, then mixed; never 0 or 1.
+    static Transform* ChildOf(uint64_t slot) { return reinterpret_cast<Transform*>(slot & kPointerMask); }
+    static uint64_t TagOf(uint32_t h) { return uint64_t((h >> 17) & 0x7fffu) << 48; }
+    static uint64_t Pack(Transform* child, uint32_t h) {
+        const uint64_t p = uint64_t(reinterpret_cast<uintptr_t>(child));
+        return (p & kPointerMask) | TagOf(h);
+    }
+    static bool Live(uint64_t slot) { return slot > kRemoved; }
+
+    // Eight bytes at a time, then mixed.
     static uint32_t Hash(std::string_view s) {
         uint64_t h = 0x9e3779b97f4a7c15ull ^ uint64_t(s.size());
         const char* p = s.data();
@@ -46,8 +52,7 @@ struct Transform::ChildIndex {
         }
         h *= 0xd6e8feb86659fd93ull;
         h ^= h >> 32;
-        const uint32_t t = uint32_t(h);
-        return t < 2 ? t + 2 : t;
+        return uint32_t(h);
     }
     static std::string_view NameOf(const Transform* t) { return t->gameObject().name(); }
 
@@ -55,48 +60,43 @@ struct Transform::ChildIndex {
     void Grow(size_t want) {
         size_t cap = 64;
         while (cap * 2 < want * 3) cap <<= 1;
-        std::vector<Slot> old = std::move(slots);
-        slots.assign(cap, Slot{0, -1, nullptr});
+        std::vector<uint64_t> old = std::move(slots);
+        slots.assign(cap, kEmpty);
         used = removed = 0;
-        for (const Slot& s : old)
-            if (s.hash >= 2) PutSlot(s);
+        for (uint64_t s : old)
+            if (Live(s)) PutSlot(s, Hash(NameOf(ChildOf(s))));
     }
-    void PutSlot(const Slot& slot) {
-        size_t mask = slots.size() - 1;
-        for (size_t i = slot.hash & mask;; i = (i + 1) & mask) {
-            if (slots[i].hash < 2) {
-                if (slots[i].hash == 1) --removed;
-                slots[i] = slot;
+    void PutSlot(uint64_t value, uint32_t h) {
+        const size_t mask = slots.size() - 1;
+        for (size_t i = h & mask;; i = (i + 1) & mask) {
+            if (!Live(slots[i])) {
+                if (slots[i] == kRemoved) --removed;
+                slots[i] = value;
                 ++used;
                 return;
             }
         }
     }
     // The live slot holding `name`, or null.
-    Slot* FindSlot(std::string_view name, uint32_t h) {
+    uint64_t* FindSlot(std::string_view name, uint32_t h) {
         if (slots.empty()) return nullptr;
-        size_t mask = slots.size() - 1;
-        for (size_t i = h & mask; slots[i].hash != 0; i = (i + 1) & mask)
-            if (slots[i].hash == h && NameOf(slots[i].child) == name) return &slots[i];
+        const size_t mask = slots.size() - 1;
+        const uint64_t tag = TagOf(h);
+        for (size_t i = h & mask; slots[i] != kEmpty; i = (i + 1) & mask) {
+            const uint64_t s = slots[i];
+            if (Live(s) && (s & (uint64_t(0x7fff) << 48)) == tag && NameOf(ChildOf(s)) == name) return &slots[i];
+        }
         return nullptr;
     }
     void Add(std::string_view name, Transform* child) { Add(name, Hash(name), child); }
     void Add(std::string_view name, uint32_t h, Transform* child) {
-        if (Slot* s = FindSlot(name, h)) {
-            if (s->others < 0) {
-                if (!freeOthers.empty()) {
-                    s->others = freeOthers.back();
-                    freeOthers.pop_back();
-                } else {
-                    s->others = int32_t(others.size());
-                    others.emplace_back();
-                }
-            }
-            others[size_t(s->others)].push_back(child);
+        if (uint64_t* s = FindSlot(name, h)) {
+            others[ChildOf(*s)].push_back(child);
+            *s |= kOthersBit;
             return;
         }
         if ((used + removed + 1) * 3 > slots.size() * 2) Grow(2 * (used + 1));
-        PutSlot({h, -1, child});
+        PutSlot(Pack(child, h), h);
     }
     // All children at once (the first lookup of a large parent).
     void Build(const std::vector<Transform*>& children) {
@@ -112,34 +112,49 @@ struct Transform::ChildIndex {
         }
     }
     void Remove(std::string_view name, Transform* child) {
-        Slot* s = FindSlot(name, Hash(name));
+        const uint32_t h = Hash(name);
+        uint64_t* s = FindSlot(name, h);
         if (!s) return;
-        if (s->others >= 0) {
-            auto& list = others[size_t(s->others)];
-            if (s->child == child) {
-                s->child = list.back();
-                list.pop_back();
+        Transform* first = ChildOf(*s);
+        if (*s & kOthersBit) {
+            auto it = others.find(first);
+            if (it == others.end()) {
+                *s &= ~kOthersBit;
             } else {
-                list.erase(std::remove(list.begin(), list.end(), child), list.end());
+                std::vector<Transform*>& list = it->second;
+                if (first == child) {
+                    Transform* next = list.back();
+                    list.pop_back();
+                    auto node = others.extract(it);
+                    *s = Pack(next, h);
+                    if (!node.mapped().empty()) {
+                        node.key() = next;
+                        others.insert(std::move(node));
+                        *s |= kOthersBit;
+                    }
+                } else {
+                    list.erase(std::remove(list.begin(), list.end(), child), list.end());
+                    if (list.empty()) {
+                        others.erase(it);
+                        *s &= ~kOthersBit;
+                    }
+                }
+                return;
             }
-            if (list.empty()) {
-                freeOthers.push_back(s->others);
-                s->others = -1;
-            }
-            return;
         }
-        if (s->child != child) return;
-        *s = {1, -1, nullptr};
+        if (first != child) return;
+        *s = kRemoved;
         --used;
         ++removed;
     }
     Transform* Find(std::string_view name) {
-        Slot* s = FindSlot(name, Hash(name));
+        const uint64_t* s = FindSlot(name, Hash(name));
         if (!s) return nullptr;
-        Transform* best = s->child;
-        if (s->others >= 0)
-            for (Transform* t : others[size_t(s->others)])
-                if (t->siblingIndex_ < best->siblingIndex_) best = t;
+        Transform* best = ChildOf(*s);
+        if (*s & kOthersBit)
+            if (auto it = others.find(best); it != others.end())
+                for (Transform* t : it->second)
+                    if (t->siblingIndex_ < best->siblingIndex_) best = t;
         return best;
     }
 };
