@@ -239,6 +239,15 @@ std::vector<MVVisibleVoxel> MVImporter::ShadeVoxels(const VoxelGrid& grid, const
     return out;
 }
 
+VoxelShade MVImporter::ShadeAt(const VoxelGrid& grid, int x, int y, int z, const engine::Color& colour) {
+    uint32_t mask = 0;
+    for (int dx = -1; dx <= 1; ++dx)
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dz = -1; dz <= 1; ++dz)
+                if (grid.Get(x + dx, y + dy, z + dz) != 0) mask |= uint32_t(1) << NeighbourBit(dx, dy, dz);
+    return VoxelShade::Compute(mask, colour, AOcurve, AOcurve1);
+}
+
 std::vector<MVVisibleVoxel> MVImporter::PrepareVoxels(MVMainChunk& chunk) {
     VoxelGrid& grid = *chunk.voxelChunk.voxels;
     RemoveHiddenVoxels(grid);

@@ -67,6 +67,8 @@ public:
     static void CountColors(const VoxelGrid& grid);
     // The voxels of the grid in build order (x, then y, then z) with their corner shading.
     static std::vector<MVVisibleVoxel> ShadeVoxels(const VoxelGrid& grid, const Palette& palette);
+    // The shading of the voxel at (x, y, z) of `grid` in `colour` (what ShadeVoxels gives it).
+    static VoxelShade ShadeAt(const VoxelGrid& grid, int x, int y, int z, const engine::Color& colour);
     // Hidden-voxel removal, counting and shading of a parsed model: everything the painting
     // scene needs before it creates one object per returned voxel.
     static std::vector<MVVisibleVoxel> PrepareVoxels(MVMainChunk& chunk);

@@ -101,7 +101,6 @@ std::vector<engine::GameObject*> MVImporter::BuildVoxelObjects(MVMainChunk& chun
         auto* voxel = go->GetComponent<MVVoxModelVoxel>();
         if (!voxel) voxel = go->AddComponent<MVVoxModelVoxel>();
         voxel->voxel = r;
-        voxel->shade = v.shade;
         VoxelAppearance{v, palette[r.colorIndex], numbers[r.colorIndex], size, &shadeBytes}.ApplyTo(*go, material);
         objects.push_back(go);
     }

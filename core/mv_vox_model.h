@@ -38,8 +38,7 @@ public:
 
 class MVVoxModelVoxel : public engine::Component {
 public:
-    MVVoxel voxel;      // the packed record, colour index included
-    VoxelShade shade;   // corner shading worked out when the model was built
+    MVVoxel voxel;  // the packed record, colour index included
 
     // The MVVoxModel of the nearest ancestor, or null.
     MVVoxModel* parentVoxModel() const;

@@ -398,7 +398,9 @@ void GameController::ResetSwitchColor(int index) {
             const auto* voxel = go.GetComponent<MVVoxModelVoxel>();
             if (!voxel || int(voxel->voxel.colorIndex) != index) continue;
             if (is2DMode) VoxelLook::SetVertexColor(go, p);
-            else VoxelLook::SetShadedColor(go, p, voxel->shade);
+            else if (voxelDataModel->voxels)
+                VoxelLook::SetShadedColor(go, p, MVImporter::ShadeAt(*voxelDataModel->voxels, voxel->voxel.x,
+                                                                     voxel->voxel.y, voxel->voxel.z, p));
         }
     if (engine::UiImage* ind = restColorIndicator.get()) ind->color = p;
     voxelDataModel->switchColorInfo.erase(index);

@@ -142,7 +142,9 @@ TEST_F(VoxelObjects, MeshTemplatesGetTheirOwnShadedNumberedCube) {
         // The mesh is the voxel's cube: edge 2, its number cell, its colour with the shading.
         const auto& mesh = go->GetComponent<engine::MeshFilter>()->mesh;
         ASSERT_TRUE(mesh);
-        const VoxelCubeMesh expected = VoxelCubeMesh::Build(v->shade, colour[i].ToColor(), number[i], 2.0f,
+        const VoxelShade shade = MVImporter::ShadeAt(*model->vox->voxelChunk.voxels, v->voxel.x, v->voxel.y, v->voxel.z,
+                                                     colour[i].ToColor());
+        const VoxelCubeMesh expected = VoxelCubeMesh::Build(shade, colour[i].ToColor(), number[i], 2.0f,
                                                             MVImporter::AOcurve, MVImporter::AOcurve1);
         ASSERT_EQ(mesh->vertexCount(), 24);
         for (size_t k = 0; k < 24; ++k) {
@@ -201,9 +203,10 @@ TEST_F(VoxelObjects, InstancedTemplatesGetColourShadingNumberCellAndResplit) {
         EXPECT_EQ(inst->numberCellX(), n % 8);
         EXPECT_EQ(inst->numberCellY(), n / 8);
         EXPECT_FALSE(inst->highlight());
-        const auto alphas = v->shade.Alphas(c, MVImporter::AOcurve, MVImporter::AOcurve1);
+        const VoxelShade shade = MVImporter::ShadeAt(*model->vox->voxelChunk.voxels, v->voxel.x, v->voxel.y, v->voxel.z, c);
+        const auto alphas = shade.Alphas(c, MVImporter::AOcurve, MVImporter::AOcurve1);
         for (size_t k = 0; k < 24; ++k) EXPECT_NEAR(inst->shade()[k], alphas[k] * 255.0f, 0.51f) << k;
-        const int f = v->shade.ResplitFace();
+        const int f = shade.ResplitFace();
         EXPECT_EQ(inst->resplitMask(), f == VoxelShade::kNoResplit ? 0 : 1 << f);
         resplitSeen += inst->resplitMask() != 0;
         EXPECT_TRUE(inst->material());
