@@ -54,7 +54,7 @@ void PhysicsWorld::ExpectColliders(Transform* parent, size_t count) {
 }
 
 void PhysicsWorld::Leave(Collider& c) {
-    ColliderGroup* g = c.group_;
+    ColliderGroup* g = c.group();
     if (!g) return;
     g->Remove(c);
     if (g->memberCount() == 0) {
@@ -67,18 +67,18 @@ void PhysicsWorld::Leave(Collider& c) {
 }
 
 void PhysicsWorld::OnColliderEnabled(Collider& c) {
-    if (c.group_ && c.group_->parent() != c.transform().parent()) Leave(c);
-    if (!c.group_) {
+    if (c.group() && c.group()->parent() != c.transform().parent()) Leave(c);
+    if (!c.group()) {
         c.active_ = true;
         GroupFor(c.transform().parent()).Add(c);
     } else {
-        c.group_->SetActive(c, true);
-        c.group_->MarkDirty(c);  // it may have moved while it was off
+        c.group()->SetActive(c, true);
+        c.group()->MarkDirty(c);  // it may have moved while it was off
     }
 }
 
 void PhysicsWorld::OnColliderDisabled(Collider& c) {
-    if (c.group_) c.group_->SetActive(c, false);
+    if (c.group()) c.group()->SetActive(c, false);
     else c.active_ = false;
 }
 
@@ -88,18 +88,18 @@ void PhysicsWorld::OnColliderDestroyed(Collider& c) {
 }
 
 void PhysicsWorld::OnColliderMoved(Collider& c) {
-    if (!c.group_) return;
-    if (c.group_->parent() != c.transform().parent()) {
+    if (!c.group()) return;
+    if (c.group()->parent() != c.transform().parent()) {
         // Reparented: leave the old group now, before the old parent can go away.
         Leave(c);
         GroupFor(c.transform().parent()).Add(c);
         return;
     }
-    c.group_->MarkDirty(c);
+    c.group()->MarkDirty(c);
 }
 
 void PhysicsWorld::OnColliderShapeChanged(Collider& c) {
-    if (c.group_) c.group_->MarkDirty(c);
+    if (c.group()) c.group()->MarkDirty(c);
 }
 
 void PhysicsWorld::OnFrameEnd() {
