@@ -309,41 +309,43 @@ void ColliderGroup::DetachAll() {
 
 // ---- the grid ----
 
+namespace physics_detail {
+
 // Over the box of the built members and an eighth of it more on every side (room for members to
 // move without leaving it), with steps no finer than 64 float steps at the largest coordinate, so
 // that the roundings of boxes and rays stay far below the one step every grid box has to spare.
-void ColliderGroup::SetFrame(const float* lo, const float* hi) {
-    frame_.valid = true;
+void QFrame::Fit(const float* lo, const float* hi) {
+    valid = true;
     for (int a = 0; a < 3; ++a) {
         const float ext = hi[a] - lo[a];
         const float mag = std::max(std::fabs(lo[a]), std::fabs(hi[a]));
         const float step = std::max({ext * 1.25f / 65000.0f, mag * 0x1p-17f, 0x1p-40f});
         const float origin = lo[a] - ext * 0.125f - 4.0f * step;
-        frame_.origin[a] = origin;
-        frame_.step[a] = step;
-        frame_.scale[a] = 1.0f / step;
-        if (!std::isfinite(origin) || !std::isfinite(step) || !std::isfinite(frame_.scale[a]) || !(frame_.scale[a] > 0.0f))
-            frame_.valid = false;
+        this->origin[a] = origin;
+        this->step[a] = step;
+        scale[a] = 1.0f / step;
+        if (!std::isfinite(origin) || !std::isfinite(step) || !std::isfinite(scale[a]) || !(scale[a] > 0.0f))
+            valid = false;
     }
 }
 
-// The grid box of a float box: one step more than its rounding on every side. An empty box gives
-// the empty grid box; false when the box does not fit on the grid.
-bool ColliderGroup::Quantize(const float* lo, const float* hi, QBox& out) const {
+bool QFrame::Quantize(const float* lo, const float* hi, QBox& out) const {
     if (!(lo[0] <= hi[0] && lo[1] <= hi[1] && lo[2] <= hi[2])) {
         out = kEmptyQ;
         return true;
     }
-    if (!frame_.valid) return false;
+    if (!valid) return false;
     for (int a = 0; a < 3; ++a) {
-        const float gl = (lo[a] - frame_.origin[a]) * frame_.scale[a];
-        const float gh = (hi[a] - frame_.origin[a]) * frame_.scale[a];
+        const float gl = (lo[a] - origin[a]) * scale[a];
+        const float gh = (hi[a] - origin[a]) * scale[a];
         if (!(gl >= 1.0f && gh <= kGridTop - 1.0f)) return false;  // also a NaN or an infinity
         out.lo[a] = uint16_t(std::floor(gl) - 1.0f);
         out.hi[a] = uint16_t(std::ceil(gh) + 1.0f);
     }
     return true;
 }
+
+}  // namespace physics_detail
 
 // ---- settling ----
 
@@ -369,7 +371,7 @@ void ColliderGroup::Settle(uint32_t slot) {
     if (c) c->queued_ = false;
     Entry e{{0, 0, 0}, {0, 0, 0}, c};
     ComputeBox(e);
-    if (Quantize(e.lo, e.hi, boxes_[slot])) return;
+    if (frame_.Quantize(e.lo, e.hi, boxes_[slot])) return;
     boxes_[slot] = kEmptyQ;
     colliders_[slot] = nullptr;
     ++holes_;
@@ -560,14 +562,14 @@ void ColliderGroup::BuildTree(std::vector<Entry>& items) {
     rootBox.Empty();
     for (const Entry& e : items)
         if (valid(e)) rootBox.Grow(e.lo, e.hi);
-    if (rootBox.lo[0] <= rootBox.hi[0]) SetFrame(rootBox.lo, rootBox.hi);
+    if (rootBox.lo[0] <= rootBox.hi[0]) frame_.Fit(rootBox.lo, rootBox.hi);
     // Order: members on the grid, then those without a shape; the few a grid cannot hold (boxes
     // too far out for floats) go back to the loose list.
     QBox q;
     uint32_t m = 0, kept = 0;
     for (uint32_t i = 0; i < items.size(); ++i) {
         const Entry e = items[i];
-        if (valid(e) && Quantize(e.lo, e.hi, q)) {
+        if (valid(e) && frame_.Quantize(e.lo, e.hi, q)) {
             items[kept] = items[m];
             items[m++] = e;
             ++kept;
@@ -631,7 +633,7 @@ void ColliderGroup::BuildTree(std::vector<Entry>& items) {
     for (uint32_t i = 0; i < n; ++i) {
         Collider* c = items[i].collider;
         colliders_[i] = c;
-        Quantize(items[i].lo, items[i].hi, boxes_[i]);
+        frame_.Quantize(items[i].lo, items[i].hi, boxes_[i]);
         c->place_ = Collider::Place::Tree;
         c->slot_ = i;
     }

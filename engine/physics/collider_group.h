@@ -56,6 +56,12 @@ struct QFrame {
     float scale[3] = {0, 0, 0};
     float step[3] = {0, 0, 0};  // 1 / scale
     bool valid = false;         // false: nothing fits (a group built with no shapes)
+
+    // Over the box [lo, hi] with room around it; invalid when it cannot be held in floats.
+    void Fit(const float* lo, const float* hi);
+    // The grid box of a float box, at least one step larger on every side than the box's own
+    // grid coordinates. An empty box gives the empty grid box; false when the box is off the grid.
+    bool Quantize(const float* lo, const float* hi, QBox& out) const;
 };
 
 // A ray in the group's space; t along it is the distance along the world ray. The same ray on
@@ -131,8 +137,6 @@ private:
     void Unplace(Collider& c);
     void HookAbove(size_t depth);
     void ComputeBox(physics_detail::Entry& e) const;
-    bool Quantize(const float* lo, const float* hi, physics_detail::QBox& out) const;
-    void SetFrame(const float* lo, const float* hi);
     void Rebuild();
     void BuildTree(std::vector<physics_detail::Entry>& items);
     void BuildMorton(std::vector<physics_detail::Entry>& items, uint32_t m, const float* centLo, const float* centHi,
