@@ -241,4 +241,24 @@ INSTANTIATE_TEST_SUITE_P(Extremes, GridRaycastTest, ::testing::ValuesIn(kScenes)
                              return s;
                          });
 
+TEST(CompactTree, AModelsTreeTakesAtMost32BytesPerMember) {
+    ManualClock clock;
+    Runtime rt{&clock};
+    auto* root = GameObject::Create("model");
+    for (int x = 0; x < 24; ++x)
+        for (int y = 0; y < 24; ++y)
+            for (int z = 0; z < 24; ++z) {
+                auto* go = GameObject::Create("cell", &root->transform());
+                go->transform().SetLocalPosition({x - 11.5f, y - 11.5f, z - 11.5f});
+                go->AddComponent<BoxCollider>();
+            }
+    rt.Tick(0.02);
+    const auto st = rt.GetSystem<PhysicsWorld>().stats();
+    ASSERT_EQ(st.colliders, 24u * 24u * 24u);
+    EXPECT_LE(double(st.memoryBytes) / double(st.colliders), 32.0);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(Ray({0.3f, 0.2f, -50}, {0, 0, 1}), hit));
+    EXPECT_NEAR(hit.distance, 38.0f, 1e-4f);
+}
+
 }  // namespace
