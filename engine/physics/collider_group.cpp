@@ -953,10 +953,18 @@ void ColliderGroup::Traverse(const GroupRay& r, const Filter& f, Sink& sink) con
             const QNode* nd = &nodes_[it.node];
             while (true) {
                 if (nd->leaf()) {
+                    // The members whose grid box the ray meets, nearest first: a grid box is met no
+                    // later than its member, so the exact tests stop at the first one beyond a hit.
+                    Item near[15];
+                    int k = 0;
                     for (uint32_t i = nd->index(), e = nd->index() + nd->count(); i < e; ++i) {
                         float tm;
-                        if (GridHit(boxes_[i], r, sink.limit(), tm)) TestMember(i, r, f, sink);
+                        if (!GridHit(boxes_[i], r, sink.limit(), tm)) continue;
+                        int at = k++;
+                        for (; at > 0 && near[at - 1].t > tm; --at) near[at] = near[at - 1];
+                        near[at] = {i, tm};
                     }
+                    for (int j = 0; j < k && near[j].t <= sink.limit(); ++j) TestMember(near[j].node, r, f, sink);
                     break;
                 }
                 const QNode* a = &nodes_[nd->index()];
