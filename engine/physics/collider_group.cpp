@@ -21,7 +21,7 @@ namespace {
 
 constexpr uint32_t kNone = 0xffffffffu;
 constexpr uint32_t kMaxLeaf = 4;
-constexpr uint32_t kMortonLeaf = 8;  // larger leaves of a Morton build: half the nodes
+constexpr uint32_t kMortonLeaf = 12;  // larger leaves of a Morton build: a third of the nodes
 constexpr int kBins = 12;
 constexpr int kStackSize = 128;
 constexpr int kMedianDepth = 64;  // below this depth splits halve the count, which bounds the depth
