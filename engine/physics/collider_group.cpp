@@ -910,7 +910,7 @@ void ColliderGroup::RefitAll() {
 void ColliderGroup::MakeRay(const Ray& worldRay, GroupRay& r) const {
     Vector3 o = toLocal_.MultiplyPoint3x4(worldRay.origin);
     Vector3 d = toLocal_.MultiplyVector(worldRay.direction);
-    r.onGrid = frame_.valid;
+    r.onGrid = true;
     for (int a = 0; a < 3; ++a) {
         r.o[a] = o[a];
         r.d[a] = d[a];
@@ -938,10 +938,12 @@ inline void ColliderGroup::TestMember(uint32_t slot, const GroupRay& r, const Fi
 
 template <typename Sink>
 void ColliderGroup::Traverse(const GroupRay& r, const Filter& f, Sink& sink) const {
-    if (!nodes_.empty() && !r.onGrid) {
+    if (nodes_.empty() || !frame_.valid) {
+        // no hierarchy, or one built with no shapes (whatever got one since waits in the loose list)
+    } else if (!r.onGrid) {
         // a ray the grid cannot hold (coordinates beyond what floats keep apart): every member
         for (uint32_t i = 0; i < colliders_.size(); ++i) TestMember(i, r, f, sink);
-    } else if (!nodes_.empty()) {
+    } else {
         struct Item { uint32_t node; float t; };
         Item stack[kStackSize];
         int sp = 0;
