@@ -162,6 +162,10 @@ TEST_F(HierarchyTest, CellsBuiltAtZeroScaleAreSplitOutWhenTheyGrow) {
     Ray ray({0.2f, 0.3f, -20}, {0, 0, 1});
     EXPECT_EQ(HitName(ray), "none");
     const int builds = world().stats().builds;
+    // One pops up: found at once, without a build.
+    Cell(5, 5, 3)->transform().SetLocalScale({1, 1, 1});
+    EXPECT_EQ(HitName(ray), "Voxel (5, 5, 3)");
+    EXPECT_EQ(world().stats().builds, builds);
     // A tenth of them pop up: their one leaf would now span the model.
     for (size_t i = 0; i < cells.size(); i += 10) cells[i]->transform().SetLocalScale({1, 1, 1});
     Cell(5, 5, 0)->transform().SetLocalScale({1, 1, 1});
