@@ -166,7 +166,7 @@ TEST_F(HierarchyTest, CellsBuiltAtZeroScaleAreSplitOutWhenTheyGrow) {
     Cell(5, 5, 3)->transform().SetLocalScale({1, 1, 1});
     EXPECT_EQ(HitName(ray), "Voxel (5, 5, 3)");
     EXPECT_EQ(world().stats().builds, builds);
-    // A tenth of them pop up: their one leaf would now span the model.
+    // A tenth of them pop up: too many to wait in the loose list, so the group is built again.
     for (size_t i = 0; i < cells.size(); i += 10) cells[i]->transform().SetLocalScale({1, 1, 1});
     Cell(5, 5, 0)->transform().SetLocalScale({1, 1, 1});
     EXPECT_EQ(HitName(ray), "Voxel (5, 5, 0)");
