@@ -26,7 +26,6 @@ constexpr int kBins = 12;
 constexpr int kStackSize = 128;
 constexpr int kMedianDepth = 64;  // below this depth splits halve the count, which bounds the depth
 constexpr uint32_t kMortonMin = 4096;  // groups from this size are built along a Morton curve
-constexpr float kGridTop = 65535.0f;
 
 // How many new members may wait in the loose list of a group with n built ones.
 size_t MaxPending(size_t n) { return std::clamp<size_t>(n / 256, 16, 64); }
@@ -53,7 +52,7 @@ float HalfArea(const float* lo, const float* hi) {
 
 // ---- grid boxes ----
 
-constexpr QBox kEmptyQ{{0xffff, 0xffff, 0xffff}, {0, 0, 0}};
+constexpr QBox kEmptyQ = physics_detail::kEmptyGridBox;
 
 inline void Grow(QBox& a, const QBox& b) {
     for (int i = 0; i < 3; ++i) {
@@ -123,10 +122,6 @@ inline void TestShape(const Collider& c, const GroupRay& r, Sink& sink) {
     }
 }
 
-std::vector<ColliderGroup*>& Registry() {
-    static auto* groups = new std::vector<ColliderGroup*>(1, nullptr);  // [0]: no group
-    return *groups;
-}
 std::vector<uint32_t>& FreeIds() {
     static auto* ids = new std::vector<uint32_t>();
     return *ids;
@@ -134,7 +129,8 @@ std::vector<uint32_t>& FreeIds() {
 
 }  // namespace
 
-ColliderGroup* ColliderGroup::FromId(uint32_t id) { return id ? Registry()[id] : nullptr; }
+// Never torn down: colliders that outlive static destruction can still ask.
+std::vector<ColliderGroup*>* ColliderGroup::registry_ = new std::vector<ColliderGroup*>(1, nullptr);  // [0]: none
 
 // ---- following the parent's ancestors ----
 
@@ -152,10 +148,10 @@ ColliderGroup::ColliderGroup(PhysicsWorld& world, Transform* parent) : world_(wo
         id_ = ids.back();
         ids.pop_back();
     } else {
-        id_ = uint32_t(Registry().size());
-        Registry().push_back(nullptr);
+        id_ = uint32_t((*registry_).size());
+        (*registry_).push_back(nullptr);
     }
-    Registry()[id_] = this;
+    (*registry_)[id_] = this;
     if (!parent_) return;
     auto link = std::make_unique<AncestorLink>();
     link->group = this;
@@ -168,7 +164,7 @@ ColliderGroup::ColliderGroup(PhysicsWorld& world, Transform* parent) : world_(wo
 
 ColliderGroup::~ColliderGroup() {
     for (auto& l : links_) l->t->RemoveListener(l.get());
-    Registry()[id_] = nullptr;
+    (*registry_)[id_] = nullptr;
     FreeIds().push_back(id_);
 }
 
@@ -327,22 +323,6 @@ void QFrame::Fit(const float* lo, const float* hi) {
         if (!std::isfinite(origin) || !std::isfinite(step) || !std::isfinite(scale[a]) || !(scale[a] > 0.0f))
             valid = false;
     }
-}
-
-bool QFrame::Quantize(const float* lo, const float* hi, QBox& out) const {
-    if (!(lo[0] <= hi[0] && lo[1] <= hi[1] && lo[2] <= hi[2])) {
-        out = kEmptyQ;
-        return true;
-    }
-    if (!valid) return false;
-    for (int a = 0; a < 3; ++a) {
-        const float gl = (lo[a] - origin[a]) * scale[a];
-        const float gh = (hi[a] - origin[a]) * scale[a];
-        if (!(gl >= 1.0f && gh <= kGridTop - 1.0f)) return false;  // also a NaN or an infinity
-        out.lo[a] = uint16_t(std::floor(gl) - 1.0f);
-        out.hi[a] = uint16_t(std::ceil(gh) + 1.0f);
-    }
-    return true;
 }
 
 }  // namespace physics_detail
@@ -567,7 +547,10 @@ void ColliderGroup::BuildTree(std::vector<Entry>& items) {
     // too far out for floats) go back to the loose list.
     QBox q;
     uint32_t m = 0, kept = 0;
-    for (uint32_t i = 0; i < items.size(); ++i) {
+    // (usually all of them are on the grid and stay where they are)
+    while (m < items.size() && valid(items[m]) && frame_.Quantize(items[m].lo, items[m].hi, q)) ++m;
+    kept = m;
+    for (uint32_t i = m; i < items.size(); ++i) {
         const Entry e = items[i];
         if (valid(e) && frame_.Quantize(e.lo, e.hi, q)) {
             items[kept] = items[m];
@@ -640,15 +623,19 @@ void ColliderGroup::BuildTree(std::vector<Entry>& items) {
     std::vector<Entry>().swap(items);
     nodes_.shrink_to_fit();
     parentOf_.shrink_to_fit();
-    std::vector<std::pair<uint32_t, uint32_t>> leaves;  // first slot, node
+    // the leaves in slot order: each starts where the one before it ends
+    std::vector<uint32_t> leafAt(n, kNone);
+    size_t leafCount = 0;
     for (uint32_t k = 0; k < nodes_.size(); ++k)
-        if (nodes_[k].leaf()) leaves.emplace_back(nodes_[k].index(), k);
-    std::sort(leaves.begin(), leaves.end());
-    leafFirst_.resize(leaves.size());
-    leafNode_.resize(leaves.size());
-    for (size_t i = 0; i < leaves.size(); ++i) {
-        leafFirst_[i] = leaves[i].first;
-        leafNode_[i] = leaves[i].second;
+        if (nodes_[k].leaf()) {
+            leafAt[nodes_[k].index()] = k;
+            ++leafCount;
+        }
+    leafFirst_.resize(leafCount);
+    leafNode_.resize(leafCount);
+    for (uint32_t i = 0, k = 0; i < n; i += nodes_[leafNode_[k - 1]].count()) {
+        leafFirst_[k] = i;
+        leafNode_[k++] = leafAt[i];
     }
     RefitAll();
     leafAreaBuilt_ = leafArea_;

@@ -39,6 +39,7 @@ struct QBox {
     uint16_t lo[3];
     uint16_t hi[3];
 };
+inline constexpr QBox kEmptyGridBox{{0xffff, 0xffff, 0xffff}, {0, 0, 0}};
 
 // A node of the hierarchy: a grid box and one word. Low 4 bits 1..15: a leaf over that many
 // members from slot word >> 4; 0: an inner node with children word >> 4 and the one after it.
@@ -63,6 +64,24 @@ struct QFrame {
     // grid coordinates. An empty box gives the empty grid box; false when the box is off the grid.
     bool Quantize(const float* lo, const float* hi, QBox& out) const;
 };
+
+inline bool QFrame::Quantize(const float* lo, const float* hi, QBox& out) const {
+    if (!(lo[0] <= hi[0] && lo[1] <= hi[1] && lo[2] <= hi[2])) {
+        out = kEmptyGridBox;
+        return true;
+    }
+    if (!valid) return false;
+    for (int a = 0; a < 3; ++a) {
+        const float gl = (lo[a] - origin[a]) * scale[a];
+        const float gh = (hi[a] - origin[a]) * scale[a];
+        if (!(gl >= 1.0f && gh <= 65534.0f)) return false;  // also a NaN or an infinity
+        // both positive here: truncation is the floor, and the ceiling one more unless exact
+        const int fl = int(gl), fh = int(gh);
+        out.lo[a] = uint16_t(fl - 1);
+        out.hi[a] = uint16_t(fh + (float(fh) < gh) + 1);
+    }
+    return true;
+}
 
 // A ray in the group's space; t along it is the distance along the world ray. The same ray on
 // the group's grid (go, ginv) culls the hierarchy.
@@ -95,7 +114,7 @@ public:
 
     // Every living group has a small number (never 0) by which colliders find it.
     uint32_t id() const { return id_; }
-    static ColliderGroup* FromId(uint32_t id);
+    static ColliderGroup* FromId(uint32_t id) { return id ? (*registry_)[id] : nullptr; }
 
     Transform* parent() const { return parent_; }
     PhysicsWorld& world() const { return world_; }
@@ -130,6 +149,8 @@ public:
     bool AwaitsFirstBuild() const;
 
 private:
+    static std::vector<ColliderGroup*>* registry_;  // by id
+
     struct AncestorLink;
     struct BuildItem;
     void OnAncestorChanged(AncestorLink& link);
