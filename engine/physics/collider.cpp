@@ -169,6 +169,7 @@ std::unordered_map<const BoxCollider*, BoxShape>& Shapes() {
 }  // namespace
 
 static_assert(sizeof(BoxCollider) <= sizeof(Component) + 16, "one per voxel: keep it small");
+static_assert(sizeof(BoxCollider) <= (sizeof(Component) + 7) / 8 * 8 + 8, "a unit box adds one word to its component");
 
 BoxCollider::~BoxCollider() {
     if (shapeStored_) Shapes().erase(this);

@@ -66,8 +66,15 @@ private:
     Place place_ : 2 = Place::None;
     bool active_ : 1 = false;     // between OnEnable and OnDisable
     bool queued_ : 1 = false;     // waiting in its group's refit list
-    uint32_t slot_ = 0;           // in the group's list of its place
-    uint32_t groupId_ = 0;        // the group's number (0: none)
+    // (with the flags above, in the eight bytes after the component's own)
+    uint64_t groupId_ : 20 = 0;   // the group's number (0: none)
+    uint64_t slot_ : 28 = 0;      // in the group's list of its place
+
+public:
+    // How many groups (parents with colliders) and members of one group the numbers above can tell
+    // apart; colliders beyond them are left out of ray casts, with an error in the log.
+    static constexpr uint32_t kMaxGroups = (1u << 20) - 1;
+    static constexpr uint32_t kMaxGroupMembers = 1u << 28;
 };
 
 // A box of `size` around `center` in its object's space (default: the unit cube around the

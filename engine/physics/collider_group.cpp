@@ -147,11 +147,11 @@ ColliderGroup::ColliderGroup(PhysicsWorld& world, Transform* parent) : world_(wo
     if (!ids.empty()) {
         id_ = ids.back();
         ids.pop_back();
-    } else {
-        id_ = uint32_t((*registry_).size());
-        (*registry_).push_back(nullptr);
-    }
-    (*registry_)[id_] = this;
+    } else if (registry_->size() <= Collider::kMaxGroups) {
+        id_ = uint32_t(registry_->size());
+        registry_->push_back(nullptr);
+    }  // else no number left: id_ stays 0 and the world takes no members into it
+    if (id_) (*registry_)[id_] = this;
     if (!parent_) return;
     auto link = std::make_unique<AncestorLink>();
     link->group = this;
@@ -164,6 +164,7 @@ ColliderGroup::ColliderGroup(PhysicsWorld& world, Transform* parent) : world_(wo
 
 ColliderGroup::~ColliderGroup() {
     for (auto& l : links_) l->t->RemoveListener(l.get());
+    if (!id_) return;
     (*registry_)[id_] = nullptr;
     FreeIds().push_back(id_);
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/game_object.h"
+#include "engine/core/log.h"
 #include "engine/core/runtime.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/collider_group.h"
@@ -57,20 +58,33 @@ void PhysicsWorld::Leave(Collider& c) {
     ColliderGroup* g = c.group();
     if (!g) return;
     g->Remove(c);
-    if (g->memberCount() == 0) {
-        // Released at once: the parent may be deleted right after its last collider.
-        retiredBuilds_ += g->buildCount();
-        if (lastGroup_ == g) lastGroup_ = nullptr;
-        order_.erase(std::find(order_.begin(), order_.end(), g));
-        groups_.erase(g->parent());
+    if (g->memberCount() == 0) Drop(*g);  // at once: the parent may be deleted right after its last collider
+}
+
+void PhysicsWorld::Drop(ColliderGroup& g) {
+    retiredBuilds_ += g.buildCount();
+    if (lastGroup_ == &g) lastGroup_ = nullptr;
+    order_.erase(std::find(order_.begin(), order_.end(), &g));
+    groups_.erase(g.parent());
+}
+
+bool PhysicsWorld::Join(Collider& c) {
+    ColliderGroup& g = GroupFor(c.transform().parent());
+    if (g.id() != 0 && g.memberCount() < Collider::kMaxGroupMembers) {
+        g.Add(c);
+        return true;
     }
+    Log::Errorf("Collider on {0}: {1}; ray casts do not see it", c.name(),
+                g.id() ? "its parent has too many colliders" : "too many parents have colliders");
+    if (g.memberCount() == 0) Drop(g);
+    return false;
 }
 
 void PhysicsWorld::OnColliderEnabled(Collider& c) {
     if (c.group() && c.group()->parent() != c.transform().parent()) Leave(c);
     if (!c.group()) {
         c.active_ = true;
-        GroupFor(c.transform().parent()).Add(c);
+        if (!Join(c)) c.active_ = false;
     } else {
         c.group()->SetActive(c, true);
         c.group()->MarkDirty(c);  // it may have moved while it was off
@@ -92,7 +106,7 @@ void PhysicsWorld::OnColliderMoved(Collider& c) {
     if (c.group()->parent() != c.transform().parent()) {
         // Reparented: leave the old group now, before the old parent can go away.
         Leave(c);
-        GroupFor(c.transform().parent()).Add(c);
+        if (!Join(c)) c.active_ = false;
         return;
     }
     c.group()->MarkDirty(c);
