@@ -158,6 +158,7 @@ void BM_Build_MengerSponge4_160000UnitBoxes_FirstCastAfterAllJoin(benchmark::Sta
     state.counters["boxes"] = double(st.colliders);
     state.counters["structure_bytes_per_box"] = double(st.memoryBytes) / double(st.colliders);
     state.counters["BoxCollider_bytes"] = double(sizeof(BoxCollider));
+    state.counters["BoxCollider_bytes_beyond_Component"] = double(sizeof(BoxCollider) - sizeof(Component));
     state.counters["scene_create_ms"] = s.createMs;
     state.counters["first_cast_ms"] = s.firstCastMs;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 #include "engine/core/game_object.h"
 #include "engine/core/runtime.h"
@@ -90,27 +91,29 @@ Vector3 NormalToParent(const Transform& t, const Vector3& n) {
 Transform* RaycastHit::transform() const { return collider ? &collider->transform() : nullptr; }
 GameObject* RaycastHit::gameObject() const { return collider ? &collider->gameObject() : nullptr; }
 
+ColliderGroup* Collider::group() const { return ColliderGroup::FromId(groupId_); }
+
 Collider::~Collider() {
     // Normally left in OnDestroy; a collider deleted some other way must not stay listed.
-    if (group_) group_->world().OnColliderDestroyed(*this);
+    if (ColliderGroup* g = group()) g->world().OnColliderDestroyed(*this);
 }
 
 void Collider::OnEnable() { Runtime::Current().GetSystem<PhysicsWorld>().OnColliderEnabled(*this); }
 
 void Collider::OnDisable() {
-    if (group_) group_->world().OnColliderDisabled(*this);
+    if (ColliderGroup* g = group()) g->world().OnColliderDisabled(*this);
 }
 
 void Collider::OnDestroy() {
-    if (group_) group_->world().OnColliderDestroyed(*this);
+    if (ColliderGroup* g = group()) g->world().OnColliderDestroyed(*this);
 }
 
 void Collider::ShapeChanged() {
-    if (group_) group_->world().OnColliderShapeChanged(*this);
+    if (ColliderGroup* g = group()) g->world().OnColliderShapeChanged(*this);
 }
 
 void Collider::OnTransformChanged() {
-    if (group_) group_->world().OnColliderMoved(*this);
+    if (ColliderGroup* g = group()) g->world().OnColliderMoved(*this);
 }
 
 Bounds Collider::bounds() const {
@@ -147,49 +150,71 @@ bool Collider::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance) const
 // ---- box ----
 
 namespace {
+
 const Vector3 kUnitCentre{0, 0, 0};
 const Vector3 kUnitSize{1, 1, 1};
+
+struct BoxShape {
+    Vector3 center;
+    Vector3 size;
+};
+
+// The shapes of the boxes that do not keep the default, by box. Never torn down: boxes that
+// outlive static destruction can still leave it.
+std::unordered_map<const BoxCollider*, BoxShape>& Shapes() {
+    static auto* shapes = new std::unordered_map<const BoxCollider*, BoxShape>();
+    return *shapes;
+}
+
 }  // namespace
 
-static_assert(sizeof(BoxCollider) <= 72, "one per voxel: keep it small");
+static_assert(sizeof(BoxCollider) <= sizeof(Component) + 16, "one per voxel: keep it small");
+static_assert(sizeof(BoxCollider) <= (sizeof(Component) + 7) / 8 * 8 + 8, "a unit box adds one word to its component");
 
-const Vector3& BoxCollider::center() const { return shape_ ? shape_->center : kUnitCentre; }
-const Vector3& BoxCollider::size() const { return shape_ ? shape_->size : kUnitSize; }
-
-BoxCollider::Shape& BoxCollider::OwnShape() {
-    if (!shape_) shape_ = std::make_unique<Shape>();
-    return *shape_;
+BoxCollider::~BoxCollider() {
+    if (shapeStored_) Shapes().erase(this);
 }
 
-void BoxCollider::SetCenter(const Vector3& c) {
-    if (shape_ || c != kUnitCentre) OwnShape().center = c;
+Vector3 BoxCollider::center() const { return shapeStored_ ? Shapes().find(this)->second.center : kUnitCentre; }
+Vector3 BoxCollider::size() const { return shapeStored_ ? Shapes().find(this)->second.size : kUnitSize; }
+
+size_t BoxCollider::StoredShapeCount() { return Shapes().size(); }
+
+void BoxCollider::SetShape(const Vector3& c, const Vector3& s) {
+    if (c == kUnitCentre && s == kUnitSize) {
+        if (shapeStored_) Shapes().erase(this);
+        shapeStored_ = false;
+    } else if (shapeStored_) {
+        Shapes().find(this)->second = {c, s};
+    } else {
+        Shapes().insert_or_assign(this, BoxShape{c, s});
+        shapeStored_ = true;
+    }
     ShapeChanged();
 }
 
-void BoxCollider::SetSize(const Vector3& s) {
-    if (shape_ || s != kUnitSize) OwnShape().size = s;
-    ShapeChanged();
-}
+void BoxCollider::SetCenter(const Vector3& c) { SetShape(c, size()); }
+void BoxCollider::SetSize(const Vector3& s) { SetShape(center(), s); }
 
 bool BoxCollider::ParentSpaceBounds(Vector3& lo, Vector3& hi) const {
-    const Vector3& size = this->size();
-    const Vector3& centre = center();
-    Vector3 e{std::fabs(size.x) * 0.5f, std::fabs(size.y) * 0.5f, std::fabs(size.z) * 0.5f};
     const Vector3& s = transform().localScale();
     if (s.x == 0.0f || s.y == 0.0f || s.z == 0.0f) {
         lo = Vector3(INFINITY, INFINITY, INFINITY);
         hi = -lo;
         return false;
     }
-    return physics_detail::LocalBoxToParent(transform(), centre - e, centre + e, lo, hi);
+    if (!shapeStored_) return physics_detail::LocalBoxToParent(transform(), {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}, lo, hi);
+    const BoxShape& shape = Shapes().find(this)->second;
+    const Vector3 e{std::fabs(shape.size.x) * 0.5f, std::fabs(shape.size.y) * 0.5f, std::fabs(shape.size.z) * 0.5f};
+    return physics_detail::LocalBoxToParent(transform(), shape.center - e, shape.center + e, lo, hi);
 }
 
 bool BoxCollider::RaycastInParentSpace(const Vector3& origin, const Vector3& direction, float maxT, float& t,
                                        Vector3& normal) const {
     Vector3 o, d;
     if (!physics_detail::RayToLocal(transform(), origin, direction, o, d)) return false;
-    const Vector3& size = this->size();
-    const Vector3& centre = center();
+    const Vector3 size = this->size();
+    const Vector3 centre = center();
     Vector3 e{std::fabs(size.x) * 0.5f, std::fabs(size.y) * 0.5f, std::fabs(size.z) * 0.5f};
     int axis;
     if (!physics_detail::RayBoxEntry(o, d, centre - e, centre + e, maxT, t, axis)) return false;

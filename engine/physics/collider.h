@@ -4,10 +4,10 @@
 // the object's transform; the physics world keeps colliders grouped by their parent, so moving,
 // turning or scaling a parent (a model root with many voxel children) costs nothing per child.
 //
-// Derived classes that override OnEnable, OnDisable or OnDestroy must call the base versions.
+// Derived classes that override OnEnable, OnDisable, OnDestroy or OnTransformChanged must call
+// the collider's versions.
 #include <cstdint>
 #include <limits>
-#include <memory>
 
 #include "engine/core/component.h"
 #include "engine/core/transform.h"
@@ -19,8 +19,8 @@ namespace engine {
 class ColliderGroup;
 class PhysicsWorld;
 
-// (the listener base comes first, so that the small fields below pack into the bytes after the
-// component's own: there is one collider per voxel)
+// (the small fields below pack into the bytes after the component's own: there is one collider
+// per voxel, so a default box adds no more than its place in its group)
 class Collider : public Component {
 public:
     ~Collider() override;
@@ -43,36 +43,49 @@ public:
     virtual bool RaycastInParentSpace(const Vector3& origin, const Vector3& direction, float maxT, float& t,
                                       Vector3& normal) const = 0;
 
+protected:
+    // Lifecycle hooks: a derived class that overrides one calls the collider's version from it.
     void OnEnable() override;
     void OnDisable() override;
     void OnDestroy() override;
+    void OnTransformChanged() override;
 
-protected:
     // Derived classes call this whenever their shape changes.
     void ShapeChanged();
-    // Derived classes that override it must call this version.
-    void OnTransformChanged() override;
+
+    // Free for a derived class: BoxCollider marks with it that its shape is not the default one
+    // and sits in the side store.
+    bool shapeStored_ : 1 = false;
 
 private:
     friend class ColliderGroup;
     friend class PhysicsWorld;
     enum class Place : uint8_t { None, Tree, Pending, Parked };
+    ColliderGroup* group() const;
 
-    // (ordered so the small fields pack next to isTrigger)
-    Place place_ = Place::None;
+    Place place_ : 2 = Place::None;
     bool active_ : 1 = false;     // between OnEnable and OnDisable
     bool queued_ : 1 = false;     // waiting in its group's refit list
-    bool exact_ : 1 = false;      // parent-space bounds are the shape itself
-    uint32_t slot_ = 0;
-    ColliderGroup* group_ = nullptr;
+    // (with the flags above, in the eight bytes after the component's own)
+    uint64_t groupId_ : 20 = 0;   // the group's number (0: none)
+    uint64_t slot_ : 28 = 0;      // in the group's list of its place
+
+public:
+    // How many groups (parents with colliders) and members of one group the numbers above can tell
+    // apart; colliders beyond them are left out of ray casts, with an error in the log.
+    static constexpr uint32_t kMaxGroups = (1u << 20) - 1;
+    static constexpr uint32_t kMaxGroupMembers = 1u << 28;
 };
 
 // A box of `size` around `center` in its object's space (default: the unit cube around the
-// origin). Boxes that keep the default keep no shape of their own.
+// origin). Boxes that keep the default keep no shape at all; the others keep it in a side store
+// that gives it up when the box goes back to the default or is destroyed.
 class BoxCollider : public Collider {
 public:
-    const Vector3& center() const;
-    const Vector3& size() const;
+    ~BoxCollider() override;
+
+    Vector3 center() const;
+    Vector3 size() const;
     void SetCenter(const Vector3& c);
     void SetSize(const Vector3& s);
 
@@ -80,13 +93,11 @@ public:
     bool RaycastInParentSpace(const Vector3& origin, const Vector3& direction, float maxT, float& t,
                               Vector3& normal) const override;
 
+    // How many boxes keep a shape of their own right now (the side store's size).
+    static size_t StoredShapeCount();
+
 private:
-    struct Shape {
-        Vector3 center{0, 0, 0};
-        Vector3 size{1, 1, 1};
-    };
-    Shape& OwnShape();
-    std::unique_ptr<Shape> shape_;  // null: the unit cube
+    void SetShape(const Vector3& c, const Vector3& s);
 };
 
 // A sphere around `center` whose radius scales with the largest of the object's local scale

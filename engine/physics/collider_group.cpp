@@ -13,14 +13,15 @@ using physics_detail::Entry;
 using physics_detail::Filter;
 using physics_detail::GroupRay;
 using physics_detail::LocalHit;
-using physics_detail::Node;
-using Prim = physics_detail::BuildPrim;
+using physics_detail::QBox;
+using physics_detail::QFrame;
+using physics_detail::QNode;
 
 namespace {
 
 constexpr uint32_t kNone = 0xffffffffu;
 constexpr uint32_t kMaxLeaf = 4;
-constexpr uint32_t kMortonLeaf = 8;  // larger leaves of a Morton build: half the nodes
+constexpr uint32_t kMortonLeaf = 12;  // larger leaves of a Morton build: a third of the nodes
 constexpr int kBins = 12;
 constexpr int kStackSize = 128;
 constexpr int kMedianDepth = 64;  // below this depth splits halve the count, which bounds the depth
@@ -49,7 +50,39 @@ float HalfArea(const float* lo, const float* hi) {
     return x * y + y * z + z * x;
 }
 
-// Slab test against a box stored as lo[3], hi[3]; tNear clamped to 0.
+// ---- grid boxes ----
+
+constexpr QBox kEmptyQ = physics_detail::kEmptyGridBox;
+
+inline void Grow(QBox& a, const QBox& b) {
+    for (int i = 0; i < 3; ++i) {
+        a.lo[i] = std::min(a.lo[i], b.lo[i]);
+        a.hi[i] = std::max(a.hi[i], b.hi[i]);
+    }
+}
+
+inline bool Same(const QBox& a, const QBox& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+double HalfArea(const QBox& b) {
+    if (b.lo[0] > b.hi[0] || b.lo[1] > b.hi[1] || b.lo[2] > b.hi[2]) return 0;
+    double x = b.hi[0] - b.lo[0], y = b.hi[1] - b.lo[1], z = b.hi[2] - b.lo[2];
+    return x * y + y * z + z * x;
+}
+
+// Slab test of the ray on the grid against a grid box; tNear clamped to 0. An empty box (lo > hi)
+// never passes: its near planes lie beyond its far ones on every axis.
+inline bool GridHit(const QBox& q, const GroupRay& r, float limit, float& tNear) {
+    const uint16_t* b = q.lo;  // lo[3] then hi[3]
+    float tx0 = (float(b[r.nearOff[0]]) - r.go[0]) * r.ginv[0], tx1 = (float(b[3 - r.nearOff[0]]) - r.go[0]) * r.ginv[0];
+    float ty0 = (float(b[r.nearOff[1] + 1]) - r.go[1]) * r.ginv[1], ty1 = (float(b[4 - r.nearOff[1]]) - r.go[1]) * r.ginv[1];
+    float tz0 = (float(b[r.nearOff[2] + 2]) - r.go[2]) * r.ginv[2], tz1 = (float(b[5 - r.nearOff[2]]) - r.go[2]) * r.ginv[2];
+    float t0 = std::max(std::max(tx0, ty0), std::max(tz0, 0.0f));
+    float t1 = std::min(std::min(tx1, ty1), std::min(tz1, limit));
+    tNear = t0;
+    return t0 <= t1;
+}
+
+// Slab test against a float box stored as lo[3], hi[3]; tNear clamped to 0.
 inline bool SlabHit(const float* b, const GroupRay& r, float limit, float& tNear) {
     float tx0 = (b[r.nearOff[0]] - r.o[0]) * r.inv[0], tx1 = (b[3 - r.nearOff[0]] - r.o[0]) * r.inv[0];
     float ty0 = (b[r.nearOff[1] + 1] - r.o[1]) * r.inv[1], ty1 = (b[4 - r.nearOff[1]] - r.o[1]) * r.inv[1];
@@ -60,37 +93,44 @@ inline bool SlabHit(const float* b, const GroupRay& r, float limit, float& tNear
     return t0 <= t1;
 }
 
+// The exact test of a member whose cull box the ray met: an exact box by the slab maths in the
+// group's space (its entry face gives the normal), any other shape by its own ray cast.
 template <typename Sink>
-inline void TestEntry(const Entry& e, const GroupRay& r, const Filter& f, Sink& sink) {
-    const float* b = e.lo;
-    float t0[3], t1;
-    t0[0] = (b[r.nearOff[0]] - r.o[0]) * r.inv[0];
-    t0[1] = (b[r.nearOff[1] + 1] - r.o[1]) * r.inv[1];
-    t0[2] = (b[r.nearOff[2] + 2] - r.o[2]) * r.inv[2];
-    t1 = std::min(std::min((b[3 - r.nearOff[0]] - r.o[0]) * r.inv[0], (b[4 - r.nearOff[1]] - r.o[1]) * r.inv[1]),
-                  (b[5 - r.nearOff[2]] - r.o[2]) * r.inv[2]);
-    float tmin = std::max(std::max(t0[0], t0[1]), t0[2]);
-    float limit = sink.limit();
-    if (std::max(tmin, 0.0f) > std::min(t1, limit)) return;
-    Collider* c = e.collider;
-    if (!c) return;
-    if (!((1u << unsigned(c->gameObject().layer())) & unsigned(f.layerMask))) return;
-    if (c->isTrigger && !f.hitTriggers) return;
-    if (ColliderGroup::IsExact(c)) {
+inline void TestShape(const Collider& c, const GroupRay& r, Sink& sink) {
+    Vector3 blo, bhi;
+    const float limit = sink.limit();
+    if (c.ParentSpaceBounds(blo, bhi)) {
+        const float b[6] = {blo.x, blo.y, blo.z, bhi.x, bhi.y, bhi.z};
+        float t0[3], t1;
+        t0[0] = (b[r.nearOff[0]] - r.o[0]) * r.inv[0];
+        t0[1] = (b[r.nearOff[1] + 1] - r.o[1]) * r.inv[1];
+        t0[2] = (b[r.nearOff[2] + 2] - r.o[2]) * r.inv[2];
+        t1 = std::min(std::min((b[3 - r.nearOff[0]] - r.o[0]) * r.inv[0], (b[4 - r.nearOff[1]] - r.o[1]) * r.inv[1]),
+                      (b[5 - r.nearOff[2]] - r.o[2]) * r.inv[2]);
+        float tmin = std::max(std::max(t0[0], t0[1]), t0[2]);
+        if (std::max(tmin, 0.0f) > std::min(t1, limit)) return;
         if (tmin < 0.0f) return;  // starts inside the box
         int axis = t0[0] >= t0[1] ? (t0[0] >= t0[2] ? 0 : 2) : (t0[1] >= t0[2] ? 1 : 2);
         Vector3 n{};
         n[axis] = r.nearOff[axis] ? 1.0f : -1.0f;
-        sink.Accept(tmin, n, c);
+        sink.Accept(tmin, n, const_cast<Collider*>(&c));
     } else {
         float t;
         Vector3 n;
         Vector3 o{r.o[0], r.o[1], r.o[2]}, d{r.d[0], r.d[1], r.d[2]};
-        if (c->RaycastInParentSpace(o, d, limit, t, n)) sink.Accept(t, n, c);
+        if (c.RaycastInParentSpace(o, d, limit, t, n)) sink.Accept(t, n, const_cast<Collider*>(&c));
     }
 }
 
+std::vector<uint32_t>& FreeIds() {
+    static auto* ids = new std::vector<uint32_t>();
+    return *ids;
+}
+
 }  // namespace
+
+// Never torn down: colliders that outlive static destruction can still ask.
+std::vector<ColliderGroup*>* ColliderGroup::registry_ = new std::vector<ColliderGroup*>(1, nullptr);  // [0]: none
 
 // ---- following the parent's ancestors ----
 
@@ -103,6 +143,15 @@ struct ColliderGroup::AncestorLink final : TransformListener {
 };
 
 ColliderGroup::ColliderGroup(PhysicsWorld& world, Transform* parent) : world_(world), parent_(parent) {
+    auto& ids = FreeIds();
+    if (!ids.empty()) {
+        id_ = ids.back();
+        ids.pop_back();
+    } else if (registry_->size() <= Collider::kMaxGroups) {
+        id_ = uint32_t(registry_->size());
+        registry_->push_back(nullptr);
+    }  // else no number left: id_ stays 0 and the world takes no members into it
+    if (id_) (*registry_)[id_] = this;
     if (!parent_) return;
     auto link = std::make_unique<AncestorLink>();
     link->group = this;
@@ -115,6 +164,9 @@ ColliderGroup::ColliderGroup(PhysicsWorld& world, Transform* parent) : world_(wo
 
 ColliderGroup::~ColliderGroup() {
     for (auto& l : links_) l->t->RemoveListener(l.get());
+    if (!id_) return;
+    (*registry_)[id_] = nullptr;
+    FreeIds().push_back(id_);
 }
 
 void ColliderGroup::HookAbove(size_t depth) {
@@ -160,18 +212,17 @@ void ColliderGroup::Place(Collider& c) {
 
 void ColliderGroup::Unplace(Collider& c) {
     switch (c.place_) {
-        case Collider::Place::Tree: {
-            Entry& e = tree_[c.slot_];
-            e.collider = nullptr;
-            SetEmpty(e.lo, e.hi);
+        case Collider::Place::Tree:
+            colliders_[c.slot_] = nullptr;
+            boxes_[c.slot_] = kEmptyQ;
             if (c.active_) ++holes_;
             dirty_.push_back(c.slot_);
             break;
-        }
         case Collider::Place::Pending:
             pending_[c.slot_] = pending_.back();
             pending_[c.slot_].collider->slot_ = c.slot_;
             pending_.pop_back();
+            if (pendingFloor_ > pending_.size()) pendingFloor_ = pending_.size();
             break;
         case Collider::Place::Parked:
             parked_[c.slot_] = parked_.back();
@@ -187,16 +238,16 @@ void ColliderGroup::Unplace(Collider& c) {
 
 void ColliderGroup::Add(Collider& c) {
     ++members_;
-    c.group_ = this;
+    c.groupId_ = id_;
     c.queued_ = false;
     Place(c);
 }
 
 void ColliderGroup::Remove(Collider& c) {
-    if (c.group_ != this) return;
+    if (c.groupId_ != id_) return;
     Unplace(c);
     --members_;
-    c.group_ = nullptr;
+    c.groupId_ = 0;
 }
 
 void ColliderGroup::SetActive(Collider& c, bool active) {
@@ -238,18 +289,44 @@ void ColliderGroup::MarkDirty(Collider& c) {
 void ColliderGroup::DetachAll() {
     auto detach = [](Collider* c) {
         if (!c) return;
-        c->group_ = nullptr;
+        c->groupId_ = 0;
         c->place_ = Collider::Place::None;
         c->active_ = false;
     };
-    for (Entry& e : tree_) detach(e.collider);
+    for (Collider* c : colliders_) detach(c);
     for (Entry& e : pending_) detach(e.collider);
     for (Collider* c : parked_) detach(c);
-    tree_.clear();
+    colliders_.clear();
+    boxes_.clear();
+    nodes_.clear();
     pending_.clear();
     parked_.clear();
     members_ = 0;
 }
+
+// ---- the grid ----
+
+namespace physics_detail {
+
+// Over the box of the built members and an eighth of it more on every side (room for members to
+// move without leaving it), with steps no finer than 64 float steps at the largest coordinate, so
+// that the roundings of boxes and rays stay far below the one step every grid box has to spare.
+void QFrame::Fit(const float* lo, const float* hi) {
+    valid = true;
+    for (int a = 0; a < 3; ++a) {
+        const float ext = hi[a] - lo[a];
+        const float mag = std::max(std::fabs(lo[a]), std::fabs(hi[a]));
+        const float step = std::max({ext * 1.25f / 65000.0f, mag * 0x1p-17f, 0x1p-40f});
+        const float origin = lo[a] - ext * 0.125f - 4.0f * step;
+        this->origin[a] = origin;
+        this->step[a] = step;
+        scale[a] = 1.0f / step;
+        if (!std::isfinite(origin) || !std::isfinite(step) || !std::isfinite(scale[a]) || !(scale[a] > 0.0f))
+            valid = false;
+    }
+}
+
+}  // namespace physics_detail
 
 // ---- settling ----
 
@@ -260,9 +337,8 @@ void ColliderGroup::ComputeBox(Entry& e) const {
         return;
     }
     Vector3 lo, hi;
-    c->exact_ = c->ParentSpaceBounds(lo, hi);
+    c->ParentSpaceBounds(lo, hi);
     if (!(lo.x <= hi.x && lo.y <= hi.y && lo.z <= hi.z)) {
-        c->exact_ = false;
         SetEmpty(e.lo, e.hi);
         return;
     }
@@ -270,32 +346,46 @@ void ColliderGroup::ComputeBox(Entry& e) const {
     e.hi[0] = hi.x; e.hi[1] = hi.y; e.hi[2] = hi.z;
 }
 
+// A changed slot takes its member's box now; a member that left the grid waits in the loose list.
+void ColliderGroup::Settle(uint32_t slot) {
+    Collider* c = colliders_[slot];
+    if (c) c->queued_ = false;
+    Entry e{{0, 0, 0}, {0, 0, 0}, c};
+    ComputeBox(e);
+    if (frame_.Quantize(e.lo, e.hi, boxes_[slot])) return;
+    boxes_[slot] = kEmptyQ;
+    colliders_[slot] = nullptr;
+    ++holes_;
+    c->place_ = Collider::Place::Pending;
+    c->slot_ = uint32_t(pending_.size());
+    pending_.push_back(e);
+    boundsDirty_ = true;
+}
+
+uint32_t ColliderGroup::LeafOf(uint32_t slot) const {
+    auto it = std::upper_bound(leafFirst_.begin(), leafFirst_.end(), slot);
+    return leafNode_[size_t(it - leafFirst_.begin()) - 1];
+}
+
 bool ColliderGroup::Prepare() {
     if (members_ == 0) return false;
-    const size_t n = tree_.size();
-    const size_t maxPending = MaxPending(n);
+    const size_t n = colliders_.size();
+    const size_t maxPending = pendingFloor_ + MaxPending(n);
     // Rebuild when the loose list is long or half the slots are empty; otherwise refit, and
     // rebuild after all when the refits made the leaves half as large again as they were built
-    // (members that wandered off).
+    // (members that wandered off) or sent many members off the grid.
     if (pending_.size() > maxPending || (n > 0 && holes_ * 2 > n)) {
         Rebuild();
     } else {
         if (!dirty_.empty()) {
-            if (dirty_.size() * 8 > n) {
-                for (uint32_t s : dirty_) {
-                    ComputeBox(tree_[s]);
-                    if (tree_[s].collider) tree_[s].collider->queued_ = false;
-                }
-                RefitAll();
-            } else {
-                for (uint32_t s : dirty_) {
-                    ComputeBox(tree_[s]);
-                    if (tree_[s].collider) tree_[s].collider->queued_ = false;
-                    RefitLeaf(leafOf_[s]);
-                }
+            const bool all = dirty_.size() * 8 > n;
+            for (uint32_t s : dirty_) {
+                Settle(s);
+                if (!all) RefitLeaf(LeafOf(s));
             }
+            if (all) RefitAll();
             dirty_.clear();
-            if (crowdedLeaf_ || leafArea_ > leafAreaBuilt_ * 1.5 + 1.0) Rebuild();
+            if (pending_.size() > maxPending || leafArea_ > leafAreaBuilt_ * 1.5 + 1.0) Rebuild();
         }
         if (pendingDirty_) {
             for (Entry& e : pending_) ComputeBox(e);
@@ -305,10 +395,18 @@ bool ColliderGroup::Prepare() {
     if (boundsDirty_) {
         float lo[3], hi[3];
         SetEmpty(lo, hi);
-        if (!nodes_.empty()) Grow(lo, hi, nodes_[0].lo, nodes_[0].hi);
+        if (!nodes_.empty()) {
+            const QBox& q = nodes_[0].box;
+            if (q.lo[0] <= q.hi[0] && q.lo[1] <= q.hi[1] && q.lo[2] <= q.hi[2]) {
+                float qlo[3], qhi[3];
+                for (int a = 0; a < 3; ++a) {
+                    qlo[a] = frame_.origin[a] + float(q.lo[a]) * frame_.step[a];
+                    qhi[a] = frame_.origin[a] + float(q.hi[a]) * frame_.step[a];
+                }
+                Grow(lo, hi, qlo, qhi);
+            }
+        }
         for (const Entry& e : pending_) Grow(lo, hi, e.lo, e.hi);
-        std::memcpy(worldLo_, lo, sizeof lo);  // local for now; mapped below
-        std::memcpy(worldHi_, hi, sizeof hi);
         hittable_ = lo[0] <= hi[0] && lo[1] <= hi[1] && lo[2] <= hi[2];
         boundsDirty_ = false;
         worldDirty_ = true;
@@ -341,35 +439,27 @@ bool ColliderGroup::Prepare() {
 
 void ColliderGroup::Rebuild() {
     std::vector<Entry> items;
-    if (tree_.empty()) {
+    if (colliders_.empty()) {
         // the first build (a model just made): its members all wait in the loose list
         items.swap(pending_);
-        for (Entry& e : items) {
-            e.collider->queued_ = false;
-            ComputeBox(e);
+    } else {
+        items.reserve(colliders_.size() - holes_ + pending_.size());
+        for (Collider* c : colliders_) {
+            if (!c) continue;
+            if (c->active_) {
+                items.push_back(Entry{{0, 0, 0}, {0, 0, 0}, c});
+            } else {
+                c->place_ = Collider::Place::Parked;
+                c->slot_ = uint32_t(parked_.size());
+                parked_.push_back(c);
+            }
         }
-        std::vector<uint32_t>().swap(dirty_);
-        parked_.shrink_to_fit();
-        BuildTree(items);
-        pendingDirty_ = false;
-        boundsDirty_ = true;
-        return;
+        for (const Entry& e : pending_) items.push_back(Entry{{0, 0, 0}, {0, 0, 0}, e.collider});
+        // Lists that grew for a burst of changes give their memory back.
+        std::vector<Entry>().swap(pending_);
     }
-    items.reserve(tree_.size() + pending_.size());
-    for (const Entry& e : tree_) {
-        Collider* c = e.collider;
-        if (!c) continue;
-        if (c->active_) {
-            items.push_back(Entry{{0, 0, 0}, {0, 0, 0}, c});
-        } else {
-            c->place_ = Collider::Place::Parked;
-            c->slot_ = uint32_t(parked_.size());
-            parked_.push_back(c);
-        }
-    }
-    for (const Entry& e : pending_) items.push_back(Entry{{0, 0, 0}, {0, 0, 0}, e.collider});
-    // Lists that grew for a burst of changes give their memory back.
-    std::vector<Entry>().swap(pending_);
+    std::vector<Collider*>().swap(colliders_);
+    std::vector<QBox>().swap(boxes_);
     std::vector<uint32_t>().swap(dirty_);
     parked_.shrink_to_fit();
     for (Entry& e : items) {
@@ -383,7 +473,8 @@ void ColliderGroup::Rebuild() {
 
 namespace {
 
-struct Box3 : physics_detail::BuildBox {
+struct Box3 {
+    float lo[3], hi[3];
     void Empty() { SetEmpty(lo, hi); }
     void Grow(const float* plo, const float* phi) { engine::Grow(lo, hi, plo, phi); }
     void Grow(const float* p) { Grow(p, p); }
@@ -393,131 +484,175 @@ struct Box3 : physics_detail::BuildBox {
 
 }  // namespace
 
-// A build puts the members' entries in leaf order into tree_ and makes the nodes over them.
-// Empty boxes (members with no shape right now) sit in one leaf beside the rest. Large groups are
-// built along a Morton curve (BuildMorton), smaller ones with binned surface-area splits over a
-// compact copy of the boxes that is partitioned in place (BuildBinned).
+struct ColliderGroup::BuildItem {
+    float lo[3], hi[3];
+    uint32_t entry;
+    float c2(int a) const { return lo[a] + hi[a]; }  // twice the centre
+};
+
+uint32_t ColliderGroup::NewPair(uint32_t parent) {
+    const uint32_t left = uint32_t(nodes_.size());
+    nodes_[parent].word = left << 4;
+    nodes_.push_back(QNode{kEmptyQ, 0});
+    nodes_.push_back(QNode{kEmptyQ, 0});
+    parentOf_.push_back(parent);
+    parentOf_.push_back(parent);
+    return left;
+}
+
+// Slots [begin, end) in halves down to leaves of up to a Morton leaf (the members with no shape).
+void ColliderGroup::BuildHalves(uint32_t node, uint32_t begin, uint32_t end) {
+    struct Range {
+        uint32_t node, begin, end;
+    };
+    std::vector<Range> stack{{node, begin, end}};
+    while (!stack.empty()) {
+        const Range r = stack.back();
+        stack.pop_back();
+        const uint32_t count = r.end - r.begin;
+        if (count <= kMortonLeaf) {
+            nodes_[r.node].word = (r.begin << 4) | count;
+            continue;
+        }
+        const uint32_t mid = r.begin + count / 2;
+        const uint32_t left = NewPair(r.node);
+        stack.push_back({left + 1, mid, r.end});
+        stack.push_back({left, r.begin, mid});
+    }
+}
+
+// A build puts the members in leaf order into the slots and makes the nodes over them: those
+// with a shape first, the ones without (no shape right now) in a subtree of their own beside them.
+// Large groups are built along a Morton curve (BuildMorton), smaller ones with binned
+// surface-area splits (BuildBinned). Grid boxes of members and nodes are filled in last.
 void ColliderGroup::BuildTree(std::vector<Entry>& items) {
     ++builds_;
-    const uint32_t n = uint32_t(items.size());
     nodes_.clear();
     parentOf_.clear();
+    leafFirst_.clear();
+    leafNode_.clear();
     holes_ = 0;
     leafArea_ = leafAreaBuilt_ = 0;
-    crowdedLeaf_ = false;
-    if (n == 0) {
-        std::vector<Entry>().swap(tree_);
-        std::vector<Node>().swap(nodes_);
-        std::vector<uint32_t>().swap(parentOf_);
-        std::vector<uint32_t>().swap(leafOf_);
-        return;
-    }
+    pendingFloor_ = 0;
+    frame_.valid = false;
     auto valid = [](const Entry& e) {
         return e.lo[0] <= e.hi[0] && e.lo[1] <= e.hi[1] && e.lo[2] <= e.hi[2] &&
                std::isfinite(e.lo[0] + e.hi[0] + e.lo[1] + e.hi[1] + e.lo[2] + e.hi[2]);
     };
-    // no shape, or one without a finite centre: kept aside
-    std::vector<uint32_t> empties;
-    Box3 rootBox, rootCent;
+    Box3 rootBox;
     rootBox.Empty();
-    rootCent.Empty();
-    for (uint32_t i = 0; i < n; ++i) {
-        const Entry& e = items[i];
-        if (!valid(e)) {
-            empties.push_back(i);
-            continue;
+    for (const Entry& e : items)
+        if (valid(e)) rootBox.Grow(e.lo, e.hi);
+    if (rootBox.lo[0] <= rootBox.hi[0]) frame_.Fit(rootBox.lo, rootBox.hi);
+    // Order: members on the grid, then those without a shape; the few a grid cannot hold (boxes
+    // too far out for floats) go back to the loose list.
+    QBox q;
+    uint32_t m = 0, kept = 0;
+    // (usually all of them are on the grid and stay where they are)
+    while (m < items.size() && valid(items[m]) && frame_.Quantize(items[m].lo, items[m].hi, q)) ++m;
+    kept = m;
+    for (uint32_t i = m; i < items.size(); ++i) {
+        const Entry e = items[i];
+        if (valid(e) && frame_.Quantize(e.lo, e.hi, q)) {
+            items[kept] = items[m];
+            items[m++] = e;
+            ++kept;
+        } else if (!valid(e)) {
+            items[kept++] = e;
+        } else {
+            e.collider->place_ = Collider::Place::Pending;
+            e.collider->slot_ = uint32_t(pending_.size());
+            pending_.push_back(e);
         }
-        rootBox.Grow(e.lo, e.hi);
-        float c[3] = {e.lo[0] + e.hi[0], e.lo[1] + e.hi[1], e.lo[2] + e.hi[2]};
-        rootCent.Grow(c);
     }
-    const uint32_t m = n - uint32_t(empties.size());
+    items.resize(kept);
+    pendingFloor_ = pending_.size();
+    const uint32_t n = kept;
+    if (n == 0) {
+        std::vector<QNode>().swap(nodes_);
+        std::vector<uint32_t>().swap(parentOf_);
+        std::vector<uint32_t>().swap(leafFirst_);
+        std::vector<uint32_t>().swap(leafNode_);
+        std::vector<Entry>().swap(items);
+        return;
+    }
     const bool morton = m >= kMortonMin;
-    leafLimit_ = morton ? kMortonLeaf : kMaxLeaf;
-    nodes_.reserve((morton ? m : m / 2) + 8);
-    parentOf_.reserve((morton ? m : m / 2) + 8);
-    nodes_.push_back(Node{});
+    nodes_.reserve((morton ? m : m / 2) + (n - m) / 4 + 8);
+    parentOf_.reserve(nodes_.capacity());
+    nodes_.push_back(QNode{kEmptyQ, 0});
     parentOf_.push_back(kNone);
     uint32_t treeRoot = 0;
     if (m == 0) {
-        // Nothing but empties: the root is their leaf (a leaf always has members).
-        SetEmpty(nodes_[0].lo, nodes_[0].hi);
-        nodes_[0].index = 0;
-        nodes_[0].count = n;
-    } else if (!empties.empty()) {
-        // Root: the built part on the left, the empties' leaf on the right.
-        nodes_[0].index = 1;
-        nodes_[0].count = 0;
-        nodes_.push_back(Node{});
-        nodes_.push_back(Node{});
-        parentOf_.push_back(0);
-        parentOf_.push_back(0);
-        treeRoot = 1;
-        Node& el = nodes_[2];
-        SetEmpty(el.lo, el.hi);
-        el.index = m;
-        el.count = uint32_t(empties.size());
+        BuildHalves(0, 0, n);
+    } else if (m < n) {
+        // Root: the built part on the left, the ones with no shape on the right.
+        const uint32_t left = NewPair(0);
+        treeRoot = left;
+        BuildHalves(left + 1, m, n);
     }
-    std::vector<Entry> ordered;
     if (morton) {
-        BuildMorton(items, empties, rootCent, treeRoot);  // puts the entries in leaf order in place
-        ordered.swap(items);
-    } else if (m > 0) {
-        ordered.reserve(n);
-        std::vector<Prim> prims;
-        prims.reserve(m);
-        for (uint32_t i = 0, k = 0; i < n; ++i) {
-            if (k < empties.size() && empties[k] == i) {
-                ++k;
-                continue;
-            }
-            const Entry& e = items[i];
-            prims.push_back(Prim{{e.lo[0], e.lo[1], e.lo[2]}, {e.hi[0], e.hi[1], e.hi[2]}, i});
+        Box3 cent;
+        cent.Empty();
+        for (uint32_t i = 0; i < m; ++i) {
+            const float c[3] = {items[i].lo[0] + items[i].hi[0], items[i].lo[1] + items[i].hi[1], items[i].lo[2] + items[i].hi[2]};
+            cent.Grow(c);
         }
-        BuildBinned(prims, rootBox, rootCent, treeRoot);
-        for (uint32_t i = 0; i < m; ++i) ordered.push_back(items[prims[i].entry]);
-    }
-    if (!morton) {
-        // Entries in leaf order: the built part, then the empties.
+        BuildMorton(items, m, cent.lo, cent.hi, treeRoot);  // puts the entries in leaf order in place
+    } else if (m > 0) {
+        std::vector<BuildItem> prims;
+        prims.reserve(m);
+        for (uint32_t i = 0; i < m; ++i) {
+            const Entry& e = items[i];
+            prims.push_back(BuildItem{{e.lo[0], e.lo[1], e.lo[2]}, {e.hi[0], e.hi[1], e.hi[2]}, i});
+        }
+        BuildBinned(prims, treeRoot);
+        std::vector<Entry> ordered;
         ordered.reserve(n);
-        for (uint32_t k : empties) ordered.push_back(items[k]);
+        for (uint32_t i = 0; i < m; ++i) ordered.push_back(items[prims[i].entry]);
+        for (uint32_t i = m; i < n; ++i) ordered.push_back(items[i]);
+        items.swap(ordered);
+    }
+    colliders_.resize(n);
+    boxes_.resize(n);
+    for (uint32_t i = 0; i < n; ++i) {
+        Collider* c = items[i].collider;
+        colliders_[i] = c;
+        frame_.Quantize(items[i].lo, items[i].hi, boxes_[i]);
+        c->place_ = Collider::Place::Tree;
+        c->slot_ = i;
     }
     std::vector<Entry>().swap(items);
-    tree_ = std::move(ordered);
-    if (tree_.capacity() > tree_.size() + tree_.size() / 4) tree_.shrink_to_fit();  // a list that grew by doubling
-    for (uint32_t i = 0; i < n; ++i) {
-        tree_[i].collider->place_ = Collider::Place::Tree;
-        tree_[i].collider->slot_ = i;
-    }
-    if (treeRoot == 1) {
-        std::memcpy(nodes_[0].lo, nodes_[1].lo, sizeof nodes_[0].lo);
-        std::memcpy(nodes_[0].hi, nodes_[1].hi, sizeof nodes_[0].hi);
-    }
-    leafOf_.assign(n, 0);
-    for (uint32_t k = 0; k < nodes_.size(); ++k) {
-        const Node& nd = nodes_[k];
-        if (nd.count == 0) continue;
-        for (uint32_t i = nd.index; i < nd.index + nd.count; ++i) leafOf_[i] = k;
-        leafArea_ += HalfArea(nd.lo, nd.hi);
-    }
-    leafAreaBuilt_ = leafArea_;
     nodes_.shrink_to_fit();
     parentOf_.shrink_to_fit();
+    // the leaves in slot order: each starts where the one before it ends
+    std::vector<uint32_t> leafAt(n, kNone);
+    size_t leafCount = 0;
+    for (uint32_t k = 0; k < nodes_.size(); ++k)
+        if (nodes_[k].leaf()) {
+            leafAt[nodes_[k].index()] = k;
+            ++leafCount;
+        }
+    leafFirst_.resize(leafCount);
+    leafNode_.resize(leafCount);
+    for (uint32_t i = 0, k = 0; i < n; i += nodes_[leafNode_[k - 1]].count()) {
+        leafFirst_[k] = i;
+        leafNode_[k++] = leafAt[i];
+    }
+    RefitAll();
+    leafAreaBuilt_ = leafArea_;
 }
 
 // Large groups (a voxel model's thousands of cubes): the boxes sorted along a Morton curve of
-// their centres, every range split where its codes first differ (equal codes: in half), bounds
-// filled in from the leaves up. Linear in the member count, and on a grid of equal cubes as good
-// a hierarchy as the binned build. The entries are put in leaf order in place (the empties last,
-// in their order), so that a model's build needs no second copy of them.
-void ColliderGroup::BuildMorton(std::vector<Entry>& items, const std::vector<uint32_t>& empties,
-                                const physics_detail::BuildBox& cent, uint32_t treeRoot) {
-    const uint32_t n = uint32_t(items.size());
-    const uint32_t m = n - uint32_t(empties.size());
+// their centres, every range split where its codes first differ (equal codes: in half). Linear
+// in the member count, and on a grid of equal cubes as good a hierarchy as the binned build. The
+// first m entries (the ones with a shape) are put in leaf order in place, so that a model's build
+// needs no second copy of them.
+void ColliderGroup::BuildMorton(std::vector<Entry>& items, uint32_t m, const float* centLo, const float* centHi,
+                                uint32_t treeRoot) {
     // 10 bits per axis over the box of the centres
     float scale[3];
     for (int a = 0; a < 3; ++a) {
-        const float ext = cent.hi[a] - cent.lo[a];
+        const float ext = centHi[a] - centLo[a];
         scale[a] = ext > 0.0f ? 1023.0f / ext : 0.0f;
     }
     auto spread = [](uint32_t v) {  // 10 bits to every third of 30
@@ -528,37 +663,31 @@ void ColliderGroup::BuildMorton(std::vector<Entry>& items, const std::vector<uin
         v = (v | (v << 2)) & 0x09249249u;
         return v;
     };
-    // key: code << 32 | entry; the empties get a code above every real one, so they sort last
-    constexpr uint32_t kEmptyCode = 1u << 30;
-    std::vector<uint64_t> keys(n), tmp(n);
-    for (uint32_t i = 0, k = 0; i < n; ++i) {
-        uint32_t code = kEmptyCode;
-        if (k < empties.size() && empties[k] == i) {
-            ++k;
-        } else {
-            const Entry& e = items[i];
-            uint32_t q[3];
-            for (int a = 0; a < 3; ++a) {
-                const float f = (e.lo[a] + e.hi[a] - cent.lo[a]) * scale[a];
-                q[a] = uint32_t(std::clamp(f, 0.0f, 1023.0f));
-            }
-            code = (spread(q[0]) << 2) | (spread(q[1]) << 1) | spread(q[2]);
+    // key: code << 32 | entry
+    std::vector<uint64_t> keys(m), tmp(m);
+    for (uint32_t i = 0; i < m; ++i) {
+        const Entry& e = items[i];
+        uint32_t q[3];
+        for (int a = 0; a < 3; ++a) {
+            const float f = (e.lo[a] + e.hi[a] - centLo[a]) * scale[a];
+            q[a] = uint32_t(std::clamp(f, 0.0f, 1023.0f));
         }
+        const uint32_t code = (spread(q[0]) << 2) | (spread(q[1]) << 1) | spread(q[2]);
         keys[i] = (uint64_t(code) << 32) | i;
     }
-    // radix sort on the 31 code bits, 3 passes of 11; stable, so equal codes keep their order
+    // radix sort on the 30 code bits, 3 passes of 11; stable, so equal codes keep their order
     for (int pass = 0; pass < 3; ++pass) {
         const int shift = 32 + pass * 11;
         std::vector<uint32_t> counts(2049, 0);
-        for (uint32_t i = 0; i < n; ++i) ++counts[((keys[i] >> shift) & 2047u) + 1];
+        for (uint32_t i = 0; i < m; ++i) ++counts[((keys[i] >> shift) & 2047u) + 1];
         for (int b = 0; b < 2048; ++b) counts[size_t(b) + 1] += counts[size_t(b)];
-        for (uint32_t i = 0; i < n; ++i) tmp[counts[(keys[i] >> shift) & 2047u]++] = keys[i];
+        for (uint32_t i = 0; i < m; ++i) tmp[counts[(keys[i] >> shift) & 2047u]++] = keys[i];
         keys.swap(tmp);
     }
     std::vector<uint64_t>().swap(tmp);
     // entry i takes the one at keys[i]'s index: followed cycle by cycle, a done place marked by
     // pointing at itself
-    for (uint32_t i = 0; i < n; ++i) {
+    for (uint32_t i = 0; i < m; ++i) {
         uint32_t from = uint32_t(keys[i]);
         if (from == i) continue;
         const Entry first = items[i];
@@ -572,7 +701,6 @@ void ColliderGroup::BuildMorton(std::vector<Entry>& items, const std::vector<uin
         items[at] = first;
         keys[at] = (keys[at] & ~uint64_t(0xffffffffu)) | at;
     }
-    const Entry* sorted = items.data();
 
     struct Range {
         uint32_t node, begin, end;
@@ -584,8 +712,7 @@ void ColliderGroup::BuildMorton(std::vector<Entry>& items, const std::vector<uin
         stack.pop_back();
         const uint32_t count = r.end - r.begin;
         if (count <= kMortonLeaf) {
-            nodes_[r.node].index = r.begin;
-            nodes_[r.node].count = count;
+            nodes_[r.node].word = (r.begin << 4) | count;
             continue;
         }
         const uint32_t a = uint32_t(keys[r.begin] >> 32), b = uint32_t(keys[r.end - 1] >> 32);
@@ -603,37 +730,16 @@ void ColliderGroup::BuildMorton(std::vector<Entry>& items, const std::vector<uin
             }
             mid = hi;
         }
-        const uint32_t left = uint32_t(nodes_.size());
-        nodes_[r.node].index = left;
-        nodes_[r.node].count = 0;
-        nodes_.push_back(Node{});
-        nodes_.push_back(Node{});
-        parentOf_.push_back(r.node);
-        parentOf_.push_back(r.node);
+        const uint32_t left = NewPair(r.node);
         stack.push_back({left + 1, mid, r.end});
         stack.push_back({left, r.begin, mid});
-    }
-    // children come after their parents: bounds from the last node back to the root
-    for (size_t k = nodes_.size(); k-- > treeRoot;) {
-        Node& nd = nodes_[k];
-        if (treeRoot == 1 && k == 2) continue;  // the empties' leaf keeps its empty box
-        SetEmpty(nd.lo, nd.hi);
-        if (nd.count > 0) {
-            for (uint32_t i = nd.index; i < nd.index + nd.count; ++i) Grow(nd.lo, nd.hi, sorted[i].lo, sorted[i].hi);
-        } else {
-            Grow(nd.lo, nd.hi, nodes_[nd.index].lo, nodes_[nd.index].hi);
-            Grow(nd.lo, nd.hi, nodes_[nd.index + 1].lo, nodes_[nd.index + 1].hi);
-        }
     }
 }
 
 // Smaller groups: top-down binned surface-area splits.
-void ColliderGroup::BuildBinned(std::vector<Prim>& prims, const physics_detail::BuildBox& rootBoxIn,
-                                const physics_detail::BuildBox& rootCentIn, uint32_t treeRoot) {
+void ColliderGroup::BuildBinned(std::vector<BuildItem>& prims, uint32_t treeRoot) {
+    using Prim = BuildItem;
     const uint32_t m = uint32_t(prims.size());
-    Box3 rootBox, rootCent;
-    static_cast<physics_detail::BuildBox&>(rootBox) = rootBoxIn;
-    static_cast<physics_detail::BuildBox&>(rootCent) = rootCentIn;
     struct Task {
         uint32_t node, begin, end, depth;
         Box3 box, cent;
@@ -648,21 +754,18 @@ void ColliderGroup::BuildBinned(std::vector<Prim>& prims, const physics_detail::
         }
     };
     std::vector<Task> tasks;
-    if (m > 0) tasks.push_back({treeRoot, 0, m, 0, rootBox, rootCent});
+    if (m > 0) {
+        Task root{treeRoot, 0, m, 0, {}, {}};
+        rangeBounds(0, m, root.box, root.cent);
+        tasks.push_back(root);
+    }
     struct Bin { Box3 box, cent; uint32_t count; };
     constexpr float kTraversalCost = 2.0f;  // one node step against one box test
     while (!tasks.empty()) {
         Task task = tasks.back();
         tasks.pop_back();
-        Node& node = nodes_[task.node];
-        std::memcpy(node.lo, task.box.lo, sizeof node.lo);
-        std::memcpy(node.hi, task.box.hi, sizeof node.hi);
         const uint32_t count = task.end - task.begin;
-        auto makeLeaf = [&] {
-            Node& nd = nodes_[task.node];
-            nd.index = task.begin;
-            nd.count = count;
-        };
+        auto makeLeaf = [&] { nodes_[task.node].word = (task.begin << 4) | count; };
         if (count <= kMaxLeaf) { makeLeaf(); continue; }
         int axis = 0;
         for (int a = 1; a < 3; ++a)
@@ -677,7 +780,6 @@ void ColliderGroup::BuildBinned(std::vector<Prim>& prims, const physics_detail::
                              [axis](const Prim& x, const Prim& y) { return x.c2(axis) < y.c2(axis); });
         };
         if (!(extent > 0.0f)) {
-            if (count <= kMaxLeaf) { makeLeaf(); continue; }
             mid = task.begin + count / 2;  // all centres coincide: any halving will do
         } else if (task.depth >= kMedianDepth) {
             medianSplit();
@@ -751,56 +853,43 @@ void ColliderGroup::BuildBinned(std::vector<Prim>& prims, const physics_detail::
             rangeBounds(task.begin, mid, lbox, lcent);
             rangeBounds(mid, task.end, rbox, rcent);
         }
-        uint32_t left = uint32_t(nodes_.size());
-        nodes_[task.node].index = left;
-        nodes_[task.node].count = 0;
-        nodes_.push_back(Node{});
-        nodes_.push_back(Node{});
-        parentOf_.push_back(task.node);
-        parentOf_.push_back(task.node);
+        const uint32_t left = NewPair(task.node);
         tasks.push_back({left + 1, mid, task.end, task.depth + 1, rbox, rcent});
         tasks.push_back({left, task.begin, mid, task.depth + 1, lbox, lcent});
     }
 }
 
 void ColliderGroup::RefitLeaf(uint32_t leaf) {
-    Node& nd = nodes_[leaf];
-    float lo[3], hi[3];
-    SetEmpty(lo, hi);
-    for (uint32_t i = nd.index; i < nd.index + nd.count; ++i) Grow(lo, hi, tree_[i].lo, tree_[i].hi);
-    leafArea_ += double(HalfArea(lo, hi)) - double(HalfArea(nd.lo, nd.hi));
-    // The leaf of members that had no shape at the build may hold many; once they have one
-    // it wants to be split.
-    if (nd.count > leafLimit_ && lo[0] <= hi[0]) crowdedLeaf_ = true;
+    const QNode& nd = nodes_[leaf];
+    QBox b = kEmptyQ;
+    for (uint32_t i = nd.index(), e = nd.index() + nd.count(); i < e; ++i) Grow(b, boxes_[i]);
+    leafArea_ += HalfArea(b) - HalfArea(nd.box);
     uint32_t at = leaf;
     while (true) {
-        Node& node = nodes_[at];
-        if (std::memcmp(node.lo, lo, sizeof lo) == 0 && std::memcmp(node.hi, hi, sizeof hi) == 0) return;
-        std::memcpy(node.lo, lo, sizeof lo);
-        std::memcpy(node.hi, hi, sizeof hi);
+        QNode& node = nodes_[at];
+        if (Same(node.box, b)) return;
+        node.box = b;
         at = parentOf_[at];
         if (at == kNone) return;
-        const Node& a = nodes_[nodes_[at].index];
-        const Node& b = nodes_[nodes_[at].index + 1];
-        std::memcpy(lo, a.lo, sizeof lo);
-        std::memcpy(hi, a.hi, sizeof hi);
-        Grow(lo, hi, b.lo, b.hi);
+        const uint32_t left = nodes_[at].index();
+        b = nodes_[left].box;
+        Grow(b, nodes_[left + 1].box);
     }
 }
 
 void ColliderGroup::RefitAll() {
     leafArea_ = 0;
     for (size_t i = nodes_.size(); i-- > 0;) {
-        Node& nd = nodes_[i];
-        SetEmpty(nd.lo, nd.hi);
-        if (nd.count > 0) {
-            for (uint32_t k = nd.index; k < nd.index + nd.count; ++k) Grow(nd.lo, nd.hi, tree_[k].lo, tree_[k].hi);
-            leafArea_ += HalfArea(nd.lo, nd.hi);
-            if (nd.count > leafLimit_ && nd.lo[0] <= nd.hi[0]) crowdedLeaf_ = true;
+        QNode& nd = nodes_[i];
+        QBox b = kEmptyQ;
+        if (nd.leaf()) {
+            for (uint32_t k = nd.index(), e = nd.index() + nd.count(); k < e; ++k) Grow(b, boxes_[k]);
+            leafArea_ += HalfArea(b);
         } else {
-            Grow(nd.lo, nd.hi, nodes_[nd.index].lo, nodes_[nd.index].hi);
-            Grow(nd.lo, nd.hi, nodes_[nd.index + 1].lo, nodes_[nd.index + 1].hi);
+            b = nodes_[nd.index()].box;
+            Grow(b, nodes_[nd.index() + 1].box);
         }
+        nd.box = b;
     }
 }
 
@@ -809,6 +898,7 @@ void ColliderGroup::RefitAll() {
 void ColliderGroup::MakeRay(const Ray& worldRay, GroupRay& r) const {
     Vector3 o = toLocal_.MultiplyPoint3x4(worldRay.origin);
     Vector3 d = toLocal_.MultiplyVector(worldRay.direction);
+    r.onGrid = true;
     for (int a = 0; a < 3; ++a) {
         r.o[a] = o[a];
         r.d[a] = d[a];
@@ -816,31 +906,62 @@ void ColliderGroup::MakeRay(const Ray& worldRay, GroupRay& r) const {
         float dd = std::fabs(d[a]) < 1e-30f ? std::copysign(1e-30f, d[a]) : d[a];
         r.inv[a] = 1.0f / dd;
         r.nearOff[a] = r.inv[a] >= 0 ? 0 : 3;
+        // the same ray on the grid: the same t, grid units for positions
+        float gd = d[a] * frame_.scale[a];
+        gd = std::fabs(gd) < 1e-30f ? std::copysign(1e-30f, dd) : gd;
+        r.go[a] = (o[a] - frame_.origin[a]) * frame_.scale[a];
+        r.ginv[a] = 1.0f / gd;
+        if (!std::isfinite(r.go[a]) || !std::isfinite(gd) || !(std::fabs(r.ginv[a]) > 0.0f)) r.onGrid = false;
     }
 }
 
 template <typename Sink>
+inline void ColliderGroup::TestMember(uint32_t slot, const GroupRay& r, const Filter& f, Sink& sink) const {
+    const Collider* c = colliders_[slot];
+    if (!c || !c->active_) return;
+    if (!((1u << unsigned(c->gameObject().layer())) & unsigned(f.layerMask))) return;
+    if (c->isTrigger && !f.hitTriggers) return;
+    TestShape(*c, r, sink);
+}
+
+template <typename Sink>
 void ColliderGroup::Traverse(const GroupRay& r, const Filter& f, Sink& sink) const {
-    if (!nodes_.empty()) {
+    if (nodes_.empty() || !frame_.valid) {
+        // no hierarchy, or one built with no shapes (whatever got one since waits in the loose list)
+    } else if (!r.onGrid) {
+        // a ray the grid cannot hold (coordinates beyond what floats keep apart): every member
+        for (uint32_t i = 0; i < colliders_.size(); ++i) TestMember(i, r, f, sink);
+    } else {
         struct Item { uint32_t node; float t; };
         Item stack[kStackSize];
         int sp = 0;
         float t;
-        if (SlabHit(nodes_[0].lo, r, sink.limit(), t)) stack[sp++] = {0, t};
+        if (GridHit(nodes_[0].box, r, sink.limit(), t)) stack[sp++] = {0, t};
         while (sp > 0) {
             Item it = stack[--sp];
             if (it.t > sink.limit()) continue;
-            const Node* nd = &nodes_[it.node];
+            const QNode* nd = &nodes_[it.node];
             while (true) {
-                if (nd->count > 0) {
-                    for (uint32_t i = nd->index; i < nd->index + nd->count; ++i) TestEntry(tree_[i], r, f, sink);
+                if (nd->leaf()) {
+                    // The members whose grid box the ray meets, nearest first: a grid box is met no
+                    // later than its member, so the exact tests stop at the first one beyond a hit.
+                    Item near[15];
+                    int k = 0;
+                    for (uint32_t i = nd->index(), e = nd->index() + nd->count(); i < e; ++i) {
+                        float tm;
+                        if (!GridHit(boxes_[i], r, sink.limit(), tm)) continue;
+                        int at = k++;
+                        for (; at > 0 && near[at - 1].t > tm; --at) near[at] = near[at - 1];
+                        near[at] = {i, tm};
+                    }
+                    for (int j = 0; j < k && near[j].t <= sink.limit(); ++j) TestMember(near[j].node, r, f, sink);
                     break;
                 }
-                const Node* a = &nodes_[nd->index];
-                const Node* b = a + 1;
+                const QNode* a = &nodes_[nd->index()];
+                const QNode* b = a + 1;
                 float ta, tb;
-                bool ha = SlabHit(a->lo, r, sink.limit(), ta);
-                bool hb = SlabHit(b->lo, r, sink.limit(), tb);
+                bool ha = GridHit(a->box, r, sink.limit(), ta);
+                bool hb = GridHit(b->box, r, sink.limit(), tb);
                 if (ha && hb) {
                     if (tb < ta) { std::swap(a, b); std::swap(ta, tb); }
                     stack[sp++] = {uint32_t(b - nodes_.data()), tb};
@@ -855,7 +976,14 @@ void ColliderGroup::Traverse(const GroupRay& r, const Filter& f, Sink& sink) con
             }
         }
     }
-    for (const Entry& e : pending_) TestEntry(e, r, f, sink);
+    for (const Entry& e : pending_) {
+        float t;
+        const Collider* c = e.collider;
+        if (!SlabHit(e.lo, r, sink.limit(), t) || !c->active_) continue;
+        if (!((1u << unsigned(c->gameObject().layer())) & unsigned(f.layerMask))) continue;
+        if (c->isTrigger && !f.hitTriggers) continue;
+        TestShape(*c, r, sink);
+    }
 }
 
 namespace {
@@ -910,15 +1038,14 @@ Vector3 ColliderGroup::NormalToWorld(const Vector3& n) const {
     return w.normalized();
 }
 
-bool ColliderGroup::IsExact(const Collider* c) { return c->exact_; }
-
 bool ColliderGroup::AwaitsFirstBuild() const {
-    return tree_.empty() && pending_.size() > MaxPending(0);
+    return colliders_.empty() && pending_.size() > MaxPending(0);
 }
 
 size_t ColliderGroup::MemoryBytes() const {
-    return sizeof(*this) + tree_.capacity() * sizeof(Entry) + nodes_.capacity() * sizeof(Node) +
-           leafOf_.capacity() * sizeof(uint32_t) + parentOf_.capacity() * sizeof(uint32_t) +
+    return sizeof(*this) + colliders_.capacity() * sizeof(Collider*) + boxes_.capacity() * sizeof(QBox) +
+           nodes_.capacity() * sizeof(QNode) + parentOf_.capacity() * sizeof(uint32_t) +
+           leafFirst_.capacity() * sizeof(uint32_t) + leafNode_.capacity() * sizeof(uint32_t) +
            pending_.capacity() * sizeof(Entry) + parked_.capacity() * sizeof(Collider*) +
            dirty_.capacity() * sizeof(uint32_t) + links_.capacity() * (sizeof(void*) + sizeof(AncestorLink));
 }

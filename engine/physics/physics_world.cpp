@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/game_object.h"
+#include "engine/core/log.h"
 #include "engine/core/runtime.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/collider_group.h"
@@ -54,31 +55,44 @@ void PhysicsWorld::ExpectColliders(Transform* parent, size_t count) {
 }
 
 void PhysicsWorld::Leave(Collider& c) {
-    ColliderGroup* g = c.group_;
+    ColliderGroup* g = c.group();
     if (!g) return;
     g->Remove(c);
-    if (g->memberCount() == 0) {
-        // Released at once: the parent may be deleted right after its last collider.
-        retiredBuilds_ += g->buildCount();
-        if (lastGroup_ == g) lastGroup_ = nullptr;
-        order_.erase(std::find(order_.begin(), order_.end(), g));
-        groups_.erase(g->parent());
+    if (g->memberCount() == 0) Drop(*g);  // at once: the parent may be deleted right after its last collider
+}
+
+void PhysicsWorld::Drop(ColliderGroup& g) {
+    retiredBuilds_ += g.buildCount();
+    if (lastGroup_ == &g) lastGroup_ = nullptr;
+    order_.erase(std::find(order_.begin(), order_.end(), &g));
+    groups_.erase(g.parent());
+}
+
+bool PhysicsWorld::Join(Collider& c) {
+    ColliderGroup& g = GroupFor(c.transform().parent());
+    if (g.id() != 0 && g.memberCount() < Collider::kMaxGroupMembers) {
+        g.Add(c);
+        return true;
     }
+    Log::Errorf("Collider on {0}: {1}; ray casts do not see it", c.name(),
+                g.id() ? "its parent has too many colliders" : "too many parents have colliders");
+    if (g.memberCount() == 0) Drop(g);
+    return false;
 }
 
 void PhysicsWorld::OnColliderEnabled(Collider& c) {
-    if (c.group_ && c.group_->parent() != c.transform().parent()) Leave(c);
-    if (!c.group_) {
+    if (c.group() && c.group()->parent() != c.transform().parent()) Leave(c);
+    if (!c.group()) {
         c.active_ = true;
-        GroupFor(c.transform().parent()).Add(c);
+        if (!Join(c)) c.active_ = false;
     } else {
-        c.group_->SetActive(c, true);
-        c.group_->MarkDirty(c);  // it may have moved while it was off
+        c.group()->SetActive(c, true);
+        c.group()->MarkDirty(c);  // it may have moved while it was off
     }
 }
 
 void PhysicsWorld::OnColliderDisabled(Collider& c) {
-    if (c.group_) c.group_->SetActive(c, false);
+    if (c.group()) c.group()->SetActive(c, false);
     else c.active_ = false;
 }
 
@@ -88,18 +102,18 @@ void PhysicsWorld::OnColliderDestroyed(Collider& c) {
 }
 
 void PhysicsWorld::OnColliderMoved(Collider& c) {
-    if (!c.group_) return;
-    if (c.group_->parent() != c.transform().parent()) {
+    if (!c.group()) return;
+    if (c.group()->parent() != c.transform().parent()) {
         // Reparented: leave the old group now, before the old parent can go away.
         Leave(c);
-        GroupFor(c.transform().parent()).Add(c);
+        if (!Join(c)) c.active_ = false;
         return;
     }
-    c.group_->MarkDirty(c);
+    c.group()->MarkDirty(c);
 }
 
 void PhysicsWorld::OnColliderShapeChanged(Collider& c) {
-    if (c.group_) c.group_->MarkDirty(c);
+    if (c.group()) c.group()->MarkDirty(c);
 }
 
 void PhysicsWorld::OnFrameEnd() {

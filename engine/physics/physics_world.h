@@ -53,7 +53,9 @@ public:
 
 private:
     ColliderGroup& GroupFor(Transform* parent);
+    bool Join(Collider& c);  // into the group of its parent; false when it cannot be taken in
     void Leave(Collider& c);
+    void Drop(ColliderGroup& g);
     bool HitTriggers(QueryTriggerInteraction q) const;
     struct Candidate;
     void Candidates(const Ray& ray, float maxDistance, std::vector<Candidate>& out);

@@ -162,7 +162,11 @@ TEST_F(HierarchyTest, CellsBuiltAtZeroScaleAreSplitOutWhenTheyGrow) {
     Ray ray({0.2f, 0.3f, -20}, {0, 0, 1});
     EXPECT_EQ(HitName(ray), "none");
     const int builds = world().stats().builds;
-    // A tenth of them pop up: their one leaf would now span the model.
+    // One pops up: found at once, without a build.
+    Cell(5, 5, 3)->transform().SetLocalScale({1, 1, 1});
+    EXPECT_EQ(HitName(ray), "Voxel (5, 5, 3)");
+    EXPECT_EQ(world().stats().builds, builds);
+    // A tenth of them pop up: too many to wait in the loose list, so the group is built again.
     for (size_t i = 0; i < cells.size(); i += 10) cells[i]->transform().SetLocalScale({1, 1, 1});
     Cell(5, 5, 0)->transform().SetLocalScale({1, 1, 1});
     EXPECT_EQ(HitName(ray), "Voxel (5, 5, 0)");
@@ -197,6 +201,39 @@ TEST_F(HierarchyTest, SmallMovesRefitAndMembersThatWanderFarCauseARebuild) {
         if (cells[size_t(i)] != Cell(5, 5, 0)) cells[size_t(i)]->transform().SetLocalPosition({far(rng), far(rng), far(rng)});
     (void)HitName(ray);
     EXPECT_EQ(world().stats().builds, builds + 1);
+}
+
+TEST_F(HierarchyTest, MovedCellsAreHitWhereTheyAreNowOnAndOffTheGrid) {
+    (void)HitName(Ray({0.2f, 0.3f, -20}, {0, 0, 1}));
+    const int builds = world().stats().builds;
+    const size_t before = world().stats().memoryBytes;
+    Transform& cell = Cell(5, 5, 0)->transform();
+    struct Move {
+        float z;            // the cell's new depth
+        float front;        // distance of the first hit along +z from z = -100
+        const char* side;   // hit along +x from x = -20 at the cell's depth
+        float sideDistance;
+    };
+    const Move moves[] = {
+        {-4.9f, 94.6f, "Voxel (0, 5, 0)", 15.0f},   // a small move inside the grid: a refit
+        {-60.0f, 39.5f, "Voxel (5, 5, 0)", 20.0f},  // far off the grid: it waits in the loose list
+        {-4.5f, 95.0f, "Voxel (0, 5, 0)", 15.0f},   // home again
+        {-5.6f, 93.9f, "Voxel (5, 5, 0)", 20.0f},   // just in front of the block, near the grid's rim
+    };
+    for (const Move& m : moves) {
+        cell.SetLocalPosition({0.5f, 0.5f, m.z});
+        RaycastHit hit;
+        ASSERT_TRUE(Physics::Raycast(Ray({0.2f, 0.3f, -100}, {0, 0, 1}), hit, 1000.0f, 512)) << m.z;
+        EXPECT_EQ(hit.gameObject()->name(), "Voxel (5, 5, 0)") << m.z;
+        EXPECT_NEAR(hit.distance, m.front, 1e-4f) << m.z;
+        EXPECT_NEAR(hit.point.z, m.z - 0.5f, 1e-4f) << m.z;
+        EXPECT_NEAR(hit.normal.z, -1.0f, 1e-6f) << m.z;
+        ASSERT_TRUE(Physics::Raycast(Ray({-20, 0.3f, m.z}, {1, 0, 0}), hit, 1000.0f, 512)) << m.z;
+        EXPECT_EQ(hit.gameObject()->name(), m.side) << m.z;
+        EXPECT_NEAR(hit.distance, m.sideDistance, 1e-4f) << m.z;
+    }
+    EXPECT_EQ(world().stats().builds, builds) << "one moved cell never rebuilds";
+    EXPECT_LE(world().stats().memoryBytes, before + 256);
 }
 
 }  // namespace
