@@ -19,6 +19,8 @@
 #include "core/vox_shapes.h"
 #include "core/vox_writer.h"
 #include "engine/core/engine.h"
+#include "engine/core/memory.h"
+#include "engine/core/object_pool.h"
 #include "engine/host/message_receiver.h"
 #include "engine/testing/harness.h"
 #include "host/kiln_native_method.h"
@@ -37,7 +39,7 @@ struct Usage {
 };
 
 Usage Measure() {
-    malloc_trim(0);
+    engine::ReleaseFreeMemory();  // free heap pages and kept slabs back to the system
     Usage u;
     long pages = 0, resident = 0;
     if (FILE* f = std::fopen("/proc/self/statm", "r")) {
@@ -46,7 +48,8 @@ Usage Measure() {
     }
     u.rss = double(resident) * double(sysconf(_SC_PAGESIZE));
     struct mallinfo2 mi = mallinfo2();
-    u.heap = double(mi.uordblks + mi.hblkhd);
+    // the object pool's slabs are mapped on their own
+    u.heap = double(mi.uordblks + mi.hblkhd + engine::ObjectPool::stats().slabs * engine::ObjectPool::kSlabBytes);
     return u;
 }
 

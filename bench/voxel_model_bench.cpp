@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <random>
 #include <string>
@@ -162,7 +163,8 @@ Usage Now() {
     }
     u.rss = size_t(resident) * size_t(sysconf(_SC_PAGESIZE));
     struct mallinfo2 mi = mallinfo2();
-    u.heap = mi.uordblks + mi.hblkhd;
+    // the object pool's slabs are mapped on their own
+    u.heap = mi.uordblks + mi.hblkhd + engine::ObjectPool::stats().slabs * engine::ObjectPool::kSlabBytes;
     u.pool = engine::ObjectPool::stats().bytesUsed;
     return u;
 }
@@ -190,7 +192,7 @@ void MemoryPerVisibleVoxel(benchmark::State& state) {
     rt.Tick(1.0 / 60.0);
     for (auto _ : state) {
         state.PauseTiming();
-        malloc_trim(0);
+        engine::ReleaseFreeMemory();  // free heap pages and kept slabs back to the system
         const Usage before = Now();
         Model m;
         m.root = engine::GameObject::Create("menger");

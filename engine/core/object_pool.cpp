@@ -3,6 +3,11 @@
 #include <cstdint>
 #include <cstdlib>
 #include <new>
+#include <vector>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 namespace engine {
 
@@ -37,6 +42,7 @@ constexpr size_t kClasses = ObjectPool::kMaxCell / 8 + 1;
 
 struct Pool {
     SizeClass classes[kClasses];
+    std::vector<void*> emptyBlocks;  // slabs given back, kept for the next ones until released
     size_t cellsUsed = 0;
     size_t bytesUsed = 0;
     size_t slabs = 0;
@@ -63,6 +69,33 @@ void Unlink(SizeClass& c, Slab* s) {
     s->listed = false;
 }
 
+// Slabs are mapped from the system on their own, aligned to their size (so a cell finds its
+// slab by masking its address): the allocator's heap does not fragment around them, and an
+// empty slab's pages go straight back.
+void* NewSlabBlock() {
+#if defined(__linux__) && !defined(KILN_TRY)
+    const size_t span = 2 * ObjectPool::kSlabBytes;
+    void* raw = mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (raw == MAP_FAILED) return nullptr;
+    const uintptr_t start = reinterpret_cast<uintptr_t>(raw);
+    const uintptr_t aligned = (start + ObjectPool::kSlabBytes - 1) & ~uintptr_t(ObjectPool::kSlabBytes - 1);
+    if (aligned > start) munmap(raw, aligned - start);
+    const uintptr_t end = aligned + ObjectPool::kSlabBytes;
+    if (start + span > end) munmap(reinterpret_cast<void*>(end), start + span - end);
+    return reinterpret_cast<void*>(aligned);
+#else
+    return std::aligned_alloc(ObjectPool::kSlabBytes, ObjectPool::kSlabBytes);
+#endif
+}
+
+void FreeSlabBlock(void* block) {
+#if defined(__linux__) && !defined(KILN_TRY)
+    munmap(block, ObjectPool::kSlabBytes);
+#else
+    std::free(block);
+#endif
+}
+
 }  // namespace
 
 void* ObjectPool::Allocate(size_t size) {
@@ -73,7 +106,13 @@ void* ObjectPool::Allocate(size_t size) {
     SizeClass& c = pool.classes[cell / 8];
     Slab* s = c.open;
     if (!s) {
-        void* block = std::aligned_alloc(kSlabBytes, kSlabBytes);
+        void* block = nullptr;
+        if (!pool.emptyBlocks.empty()) {
+            block = pool.emptyBlocks.back();
+            pool.emptyBlocks.pop_back();
+        } else {
+            block = NewSlabBlock();
+        }
         if (!block) throw std::bad_alloc();
         s = new (block) Slab();
         s->cellSize = uint32_t(cell);
@@ -122,13 +161,20 @@ void ObjectPool::Free(void* p, size_t size) {
         --c.slabs;
         --pool.slabs;
         s->~Slab();
-        std::free(s);
+        pool.emptyBlocks.push_back(s);  // the next model's objects take it (its pages are warm)
     }
 }
 
 ObjectPool::Stats ObjectPool::stats() {
     const Pool& pool = ThePool();
-    return {pool.slabs, pool.cellsUsed, pool.bytesUsed};
+    return {pool.slabs, pool.cellsUsed, pool.bytesUsed, pool.emptyBlocks.size()};
+}
+
+void ObjectPool::ReleaseEmptySlabs() {
+    Pool& pool = ThePool();
+    for (void* block : pool.emptyBlocks) FreeSlabBlock(block);
+    pool.emptyBlocks.clear();
+    pool.emptyBlocks.shrink_to_fit();
 }
 
 }  // namespace engine

@@ -2,8 +2,9 @@
 // Memory for scene objects and components. A scene holds very many small objects of few sizes
 // (a voxel model: one object and a few components per voxel), so they come from slabs: 64 KiB
 // blocks, each cut into equal cells of one size (sizes in steps of 8 bytes up to kMaxCell), with
-// no per-cell header. A slab whose cells are all free again goes back to the system unless it
-// is the last one of its size. Larger requests go to the global allocator.
+// no per-cell header. A slab whose cells are all free again is kept for the next slab of any
+// size (unless it is the last one of its size), until ReleaseEmptySlabs hands the kept ones back
+// to the system. Larger requests go to the global allocator.
 //
 // For the main thread only, like the objects themselves.
 #include <cstddef>
@@ -23,8 +24,10 @@ public:
         size_t slabs = 0;      // slabs held
         size_t cellsUsed = 0;  // cells handed out
         size_t bytesUsed = 0;  // their bytes
+        size_t emptySlabs = 0; // empty slabs kept for reuse
     };
     static Stats stats();
+    static void ReleaseEmptySlabs();
 };
 
 }  // namespace engine

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "engine/core/game_object.h"
+#include "engine/core/memory.h"
 #include "engine/physics/collider.h"
 
 namespace engine {
@@ -438,6 +439,8 @@ bool ColliderGroup::Prepare() {
 }
 
 void ColliderGroup::Rebuild() {
+    size_t built = 0;
+    {
     std::vector<Entry> items;
     if (colliders_.empty()) {
         // the first build (a model just made): its members all wait in the loose list
@@ -466,9 +469,13 @@ void ColliderGroup::Rebuild() {
         e.collider->queued_ = false;
         ComputeBox(e);
     }
+    built = items.size();
     BuildTree(items);
     pendingDirty_ = false;
     boundsDirty_ = true;
+    }
+    // The scratch lists of a model's first build are large: their pages go back.
+    if (built >= kLargeBuild) ReleaseFreeMemory();
 }
 
 namespace {

@@ -159,6 +159,7 @@ private:
     void HookAbove(size_t depth);
     void ComputeBox(physics_detail::Entry& e) const;
     void Rebuild();
+    static constexpr size_t kLargeBuild = 16384;
     void BuildTree(std::vector<physics_detail::Entry>& items);
     void BuildMorton(std::vector<physics_detail::Entry>& items, uint32_t m, const float* centLo, const float* centHi,
                      uint32_t treeRoot);

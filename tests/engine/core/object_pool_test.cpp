@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/engine.h"
+#include "engine/core/memory.h"
 #include "engine/core/object_pool.h"
 
 using namespace engine;
@@ -51,6 +52,32 @@ TEST(ObjectPool, CellsAreDistinctAlignedAndReusedAndEmptySlabsGoBack) {
     EXPECT_EQ(end.bytesUsed, start.bytesUsed);
     // at most one slab of each of the 128 cell sizes is kept once empty
     EXPECT_LE(end.slabs, start.slabs + 128);
+}
+
+// Slabs emptied by a model going away are kept for the next model's objects (of any size), and
+// handed back to the system when asked; cells from a kept slab work like any other.
+TEST(ObjectPool, EmptiedSlabsAreKeptForReuseUntilReleased) {
+    ReleaseFreeMemory();
+    const ObjectPool::Stats start = ObjectPool::stats();
+    EXPECT_EQ(start.emptySlabs, 0u);
+    std::vector<void*> cells;
+    for (int i = 0; i < 20000; ++i) cells.push_back(ObjectPool::Allocate(96));  // ~30 slabs
+    const size_t held = ObjectPool::stats().slabs - start.slabs;
+    ASSERT_GT(held, 20u);
+    for (void* p : cells) ObjectPool::Free(p, 96);
+    const ObjectPool::Stats emptied = ObjectPool::stats();
+    EXPECT_GE(emptied.emptySlabs, held - 1);  // all but the last of its size
+    cells.clear();
+    for (int i = 0; i < 20000; ++i) {
+        cells.push_back(ObjectPool::Allocate(40));  // another size takes the kept slabs
+        std::memset(cells.back(), 0x5a, 40);
+    }
+    EXPECT_LT(ObjectPool::stats().emptySlabs, emptied.emptySlabs);
+    for (void* p : cells) ObjectPool::Free(p, 40);
+    EXPECT_GT(ObjectPool::stats().emptySlabs, 0u);
+    ReleaseFreeMemory();
+    EXPECT_EQ(ObjectPool::stats().emptySlabs, 0u);
+    EXPECT_EQ(ObjectPool::stats().cellsUsed, start.cellsUsed);
 }
 
 TEST(ObjectPool, LargeRequestsAndObjectsOfAScene) {
