@@ -368,7 +368,7 @@ void DeleteObjectTrees(const std::vector<GameObject*>& roots) {
         }
         for (auto it = order.rbegin(); it != order.rend(); ++it) {
             GameObject* g = *it;
-            g->transform().kids_.reset();
+            g->transform().extras_.reset();
             delete g;
         }
     }

@@ -176,7 +176,7 @@ Transform::Transform([[maybe_unused]] GameObject& owner) {}
 Transform::~Transform() {
     if (hasListeners_) ListenerHeads().erase(this);
 }
-Transform::Kids::~Kids() = default;
+Transform::Extras::~Extras() = default;
 
 const std::vector<Transform*>& Transform::NoChildren() {
     static const std::vector<Transform*> none;
@@ -184,8 +184,8 @@ const std::vector<Transform*>& Transform::NoChildren() {
 }
 
 std::vector<Transform*>& Transform::KidList() {
-    if (!kids_) kids_ = std::make_unique<Kids>();
-    return kids_->list;
+    if (!extras_) extras_ = std::make_unique<Extras>();
+    return extras_->list;
 }
 
 void Transform::NotifyChanged() {
@@ -235,12 +235,15 @@ void Transform::RemoveListener(TransformListener* l) {
 void Transform::SetLocalPosition(const Vector3& p) { localPosition_ = p; NotifyChanged(); }
 void Transform::StoreRotationAndScale(const Quaternion& rotation, const Vector3& scale) {
     if (rotation == kNoRotation && scale == kUnitScale) {
-        turned_.reset();
+        if (!extras_) return;
+        extras_->rotation = rotation;
+        extras_->scale = scale;
+        if (extras_->list.empty() && !extras_->index) extras_.reset();
         return;
     }
-    if (!turned_) turned_ = std::make_unique<RotationAndScale>();
-    turned_->rotation = rotation;
-    turned_->scale = scale;
+    if (!extras_) extras_ = std::make_unique<Extras>();
+    extras_->rotation = rotation;
+    extras_->scale = scale;
 }
 
 void Transform::SetLocalRotation(const Quaternion& q) {
@@ -340,17 +343,17 @@ void Transform::ReserveChildren(int count) {
 }
 
 void Transform::Renumber(size_t from) {
-    if (!kids_) return;
-    std::vector<Transform*>& list = kids_->list;
+    if (!extras_) return;
+    std::vector<Transform*>& list = extras_->list;
     for (size_t i = from; i < list.size(); ++i) list[i]->siblingIndex_ = int(i);
 }
 
 void Transform::IndexAdd(Transform* child) {
-    if (kids_ && kids_->index) kids_->index->Add(child->gameObject().name(), child);
+    if (extras_ && extras_->index) extras_->index->Add(child->gameObject().name(), child);
 }
 
 void Transform::IndexRemove(Transform* child, std::string_view name) {
-    if (kids_ && kids_->index) kids_->index->Remove(name, child);
+    if (extras_ && extras_->index) extras_->index->Remove(name, child);
 }
 
 void Transform::InsertChild(Transform* child, size_t at) {
@@ -367,8 +370,8 @@ void Transform::InsertChild(Transform* child, size_t at) {
 
 void Transform::RemoveChild(Transform* child) {
     size_t at = size_t(child->siblingIndex_);
-    if (!kids_) return;
-    std::vector<Transform*>& list = kids_->list;
+    if (!extras_) return;
+    std::vector<Transform*>& list = extras_->list;
     if (at >= list.size() || list[at] != child) {
         auto it = std::find(list.begin(), list.end(), child);
         if (it == list.end()) return;
@@ -381,8 +384,8 @@ void Transform::RemoveChild(Transform* child) {
 }
 
 void Transform::RemoveDetachedChildren(const std::vector<Transform*>& gone) {
-    if (!kids_ || gone.empty()) return;
-    std::vector<Transform*>& list = kids_->list;
+    if (!extras_ || gone.empty()) return;
+    std::vector<Transform*>& list = extras_->list;
     size_t first = list.size();
     for (Transform* child : gone) {
         const size_t at = size_t(child->siblingIndex_);
@@ -477,13 +480,13 @@ void Transform::SetSiblingIndex(int index) {
 Transform* Transform::FindChild(std::string_view name) const {
     // A parent with many children gets its index at the first lookup, and keeps it up to date
     // from then on: building a large hierarchy pays nothing for names nobody looks up.
-    if (!kids_) return nullptr;
-    if (!kids_->index && kids_->list.size() > kIndexThreshold) {
-        kids_->index = std::make_unique<ChildIndex>();
-        kids_->index->Build(kids_->list);
+    if (!extras_) return nullptr;
+    if (!extras_->index && extras_->list.size() > kIndexThreshold) {
+        extras_->index = std::make_unique<ChildIndex>();
+        extras_->index->Build(extras_->list);
     }
-    if (kids_->index) return kids_->index->Find(name);
-    for (Transform* c : kids_->list)
+    if (extras_->index) return extras_->index->Find(name);
+    for (Transform* c : extras_->list)
         if (c->gameObject().name() == name) return c;
     return nullptr;
 }
@@ -504,7 +507,7 @@ Transform* Transform::Find(std::string_view path) const {
 }
 
 void Transform::DetachChildren() {
-    while (childCount() > 0) kids_->list.back()->SetParent(nullptr, true);
+    while (childCount() > 0) extras_->list.back()->SetParent(nullptr, true);
 }
 
 }  // namespace engine

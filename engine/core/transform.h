@@ -40,8 +40,8 @@ public:
 
     // Local values.
     const Vector3& localPosition() const { return localPosition_; }
-    const Quaternion& localRotation() const { return turned_ ? turned_->rotation : kNoRotation; }
-    const Vector3& localScale() const { return turned_ ? turned_->scale : kUnitScale; }
+    const Quaternion& localRotation() const { return extras_ ? extras_->rotation : kNoRotation; }
+    const Vector3& localScale() const { return extras_ ? extras_->scale : kUnitScale; }
     Vector3 localEulerAngles() const { return localRotation().eulerAngles(); }
     void SetLocalPosition(const Vector3& p);
     void SetLocalRotation(const Quaternion& q);
@@ -84,9 +84,9 @@ public:
     Transform* root();
     // worldPositionStays keeps the world position, rotation and scale (as far as possible).
     void SetParent(Transform* newParent, bool worldPositionStays = true);
-    int childCount() const { return kids_ ? int(kids_->list.size()) : 0; }
+    int childCount() const { return extras_ ? int(extras_->list.size()) : 0; }
     Transform* GetChild(int index) const { return children().at(size_t(index)); }
-    const std::vector<Transform*>& children() const { return kids_ ? kids_->list : NoChildren(); }
+    const std::vector<Transform*>& children() const { return extras_ ? extras_->list : NoChildren(); }
     int GetSiblingIndex() const { return siblingIndex_; }
     void SetSiblingIndex(int index);
     void SetAsFirstSibling() { SetSiblingIndex(0); }
@@ -112,11 +112,14 @@ private:
     friend void lifecycle::DeleteObjectTree(GameObject*);
     friend void lifecycle::DeleteObjectTrees(const std::vector<GameObject*>&);
     struct ChildIndex;
-    // Only transforms that have (had) children keep a list, and an index once looked up.
-    struct Kids {
+    // What most objects (a model's voxels) never need, kept only by those that do: children
+    // (a list, and an index once looked up), a rotation other than none or a scale other than one.
+    struct Extras {
         std::vector<Transform*> list;
         std::unique_ptr<ChildIndex> index;  // for many children, from the first lookup
-        ~Kids();
+        Quaternion rotation;
+        Vector3 scale{1, 1, 1};
+        ~Extras();
     };
     static const std::vector<Transform*>& NoChildren();
     std::vector<Transform*>& KidList();
@@ -131,12 +134,6 @@ private:
 
     Transform* parent_ = nullptr;
     Vector3 localPosition_{};
-    // Rotation and scale are kept only while they differ from none and one: most objects (a
-    // model's voxels) are only ever placed, or scaled for a moment.
-    struct RotationAndScale {
-        Quaternion rotation;
-        Vector3 scale{1, 1, 1};
-    };
     static constexpr Quaternion kNoRotation{0, 0, 0, 1};
     static constexpr Vector3 kUnitScale{1, 1, 1};
     void StoreRotationAndScale(const Quaternion& rotation, const Vector3& scale);
@@ -148,8 +145,7 @@ public:
 
 private:
     bool hasListeners_ : 1 = false;  // its listeners wait in a table kept beside the transforms
-    std::unique_ptr<Kids> kids_;
-    std::unique_ptr<RotationAndScale> turned_;
+    std::unique_ptr<Extras> extras_;
 };
 
 }  // namespace engine
