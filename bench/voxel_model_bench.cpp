@@ -89,7 +89,6 @@ Model Build(const std::vector<uint8_t>& bytes, const std::shared_ptr<engine::Mat
     std::shared_ptr<kiln::MVMainChunk> chunk = kiln::MVImporter::LoadVOXFromData(bytes);
     m.visible = kiln::MVImporter::BuildVoxelObjects(*chunk, *m.root, material, m.model->sizePerVox).size();
     m.model->vox = std::move(chunk);
-    engine::ReleaseFreeMemory();  // as the model component does after a build
     return m;
 }
 
@@ -203,7 +202,6 @@ void MemoryPerVisibleVoxel(benchmark::State& state) {
         const Usage parsed = Now();
         m.visible = kiln::MVImporter::BuildVoxelObjects(*chunk, *m.root, material, 1.0f).size();
         m.model->vox = std::move(chunk);
-        engine::ReleaseFreeMemory();  // as the model component does after a build
         const Usage built = Now();
         rt.Tick(1.0 / 60.0);
         const Usage ready = Now();

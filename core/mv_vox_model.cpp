@@ -3,7 +3,6 @@
 #include <vector>
 
 #include "core/mv_importer.h"
-#include "engine/core/memory.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/render/material.h"
@@ -37,7 +36,6 @@ bool MVVoxModel::LoadVOXFile(const std::string& path, const std::string& alphaMa
     if (!material) material = std::make_shared<engine::Material>("MagicaVoxel/MyVoxel");
     MVImporter::BuildVoxelObjects(*chunk, gameObject(), material, sizePerVox);
     vox = std::move(chunk);
-    engine::ReleaseFreeMemory();  // the scratch lists of a large build
     return true;
 }
 
