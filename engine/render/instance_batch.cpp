@@ -174,7 +174,7 @@ struct VoxelInstanceStore {
     }
     static void Put(VoxelInstance* v, std::shared_ptr<Material> m, const CubeInstanceRecord& r) {
         auto& e = Entries();
-        v->batch_ = nullptr;
+        v->batchNumber_ = 0;
         v->group_ = VoxelInstance::kStored;
         v->slot_ = uint32_t(e.size());
         e.push_back(Entry{v, std::move(m), r});
@@ -299,17 +299,48 @@ struct InstanceBatch::Group {
     }
 };
 
-InstanceBatch::InstanceBatch() = default;
+namespace {
+// The live batches by number (0 stays empty), so an instance names its batch in two bytes.
+struct BatchNumbers {
+    std::vector<InstanceBatch*> byNumber{nullptr};
+    std::vector<uint16_t> free;
+};
+BatchNumbers& Numbers() {
+    static auto* numbers = new BatchNumbers();
+    return *numbers;
+}
+}  // namespace
+
+InstanceBatch::InstanceBatch() {
+    BatchNumbers& n = Numbers();
+    if (!n.free.empty()) {
+        number_ = n.free.back();
+        n.free.pop_back();
+        n.byNumber[number_] = this;
+    } else if (n.byNumber.size() <= 0xffff) {
+        number_ = uint16_t(n.byNumber.size());
+        n.byNumber.push_back(this);
+    } else {
+        Log::Error("InstanceBatch: too many batches at once; this one draws nothing");
+    }
+}
 
 InstanceBatch::~InstanceBatch() {
     for (auto& g : groups_)
         for (VoxelInstance* v : g->owners) {
-            v->batch_ = nullptr;
+            v->batchNumber_ = 0;
             v->group_ = VoxelInstance::kNoRecord;
         }
+    if (number_ != 0) {
+        BatchNumbers& n = Numbers();
+        n.byNumber[number_] = nullptr;
+        n.free.push_back(number_);
+    }
 }
 
-static_assert(sizeof(VoxelInstance) <= sizeof(BoxCollider) + 16, "one per voxel: keep it small");
+InstanceBatch* VoxelInstance::holder() const { return batchNumber_ ? Numbers().byNumber[batchNumber_] : nullptr; }
+
+static_assert(sizeof(VoxelInstance) <= sizeof(BoxCollider) + 8, "one per voxel: keep it small");
 
 void InstanceBatch::Reserve(int count) {
     if (count <= 0) return;
@@ -361,7 +392,7 @@ void InstanceBatch::OnDestroy() {
     for (auto& g : groups_)
         for (size_t i = 0; i < g->owners.size(); ++i) {
             VoxelInstance* v = g->owners[i];
-            v->batch_ = nullptr;
+            v->batchNumber_ = 0;
             v->group_ = VoxelInstance::kNoRecord;
             if (!treeGoes) {
                 CubeInstanceRecord r = g->records[i];
@@ -377,7 +408,7 @@ void InstanceBatch::OnDestroy() {
 int InstanceBatch::GroupOf(const std::shared_ptr<Material>& m) {
     for (size_t i = 0; i < groups_.size(); ++i)
         if (groups_[i]->material == m) return int(i);
-    if (groups_.size() >= 32767) {
+    if (groups_.size() >= 16383) {
         Log::Error("InstanceBatch: too many materials in one batch; the instance is not drawn");
         return -1;
     }
@@ -393,13 +424,13 @@ int InstanceBatch::GroupOf(const std::shared_ptr<Material>& m) {
 }
 
 void InstanceBatch::Add(VoxelInstance* v, const std::shared_ptr<Material>& m, const CubeInstanceRecord& r, bool drawn) {
-    const int gi = GroupOf(m);
+    const int gi = number_ == 0 ? -1 : GroupOf(m);
     if (gi < 0) {
         VoxelInstanceStore::Put(v, m, r);
         return;
     }
     Group& g = *groups_[size_t(gi)];
-    v->batch_ = this;
+    v->batchNumber_ = number_;
     v->group_ = int16_t(gi);
     v->slot_ = uint32_t(g.records.size());
     if (g.records.size() == g.records.capacity()) {
@@ -443,7 +474,7 @@ CubeInstanceRecord InstanceBatch::Remove(VoxelInstance* v) {
         g.records.shrink_to_fit();
         g.owners.shrink_to_fit();
     }
-    v->batch_ = nullptr;
+    v->batchNumber_ = 0;
     v->group_ = VoxelInstance::kNoRecord;
     return r;
 }
@@ -621,7 +652,7 @@ void InstanceBatch::Draw(const DrawContext& ctx, const DrawItem& item) {
 VoxelInstance::~VoxelInstance() { Drop(); }
 
 const CubeInstanceRecord* VoxelInstance::Record() const {
-    if (batch_) return &batch_->RecordOf(this);
+    if (holder()) return &holder()->RecordOf(this);
     if (group_ == kStored) return &VoxelInstanceStore::Entries()[slot_].record;
     return nullptr;
 }
@@ -643,37 +674,37 @@ void VoxelInstance::MakeRecord(std::shared_ptr<Material> m) {
 }
 
 CubeInstanceRecord& VoxelInstance::OwnRecord() {
-    if (!batch_ && group_ != kStored) MakeRecord(nullptr);
-    if (batch_) return batch_->RecordOf(this);
+    if (!holder() && group_ != kStored) MakeRecord(nullptr);
+    if (holder()) return holder()->RecordOf(this);
     return VoxelInstanceStore::Entries()[slot_].record;
 }
 
 void VoxelInstance::Changed() {
-    if (batch_) batch_->Changed(this);
+    if (holder()) holder()->Changed(this);
 }
 
 void VoxelInstance::Drop() {
-    if (batch_) batch_->Remove(this);
+    if (holder()) holder()->Remove(this);
     else if (group_ == kStored) VoxelInstanceStore::Take(this);
-    batch_ = nullptr;
+    batchNumber_ = 0;
     group_ = kNoRecord;
 }
 
 void VoxelInstance::Rehome() {
     Transform* parent = transform().parent();
-    if (!batch_ && group_ != kStored && !joined_) return;  // nothing to keep, not drawn
+    if (!holder() && group_ != kStored && !joined_) return;  // nothing to keep, not drawn
     InstanceBatch* home = HomeOf(parent);
-    if (batch_ && home == batch_) {
-        batch_->SetDrawn(this, joined_);
-        batch_->MarkStale(this);
+    if (holder() && home == holder()) {
+        holder()->SetDrawn(this, joined_);
+        holder()->MarkStale(this);
         return;
     }
-    if (!batch_ && group_ == kStored && !home) return;
+    if (!holder() && group_ == kStored && !home) return;
     std::shared_ptr<Material> m;
     CubeInstanceRecord r = DefaultRecord();
-    if (batch_) {
-        m = batch_->MaterialOf(this);
-        r = batch_->Remove(this);
+    if (holder()) {
+        m = holder()->MaterialOf(this);
+        r = holder()->Remove(this);
     } else if (group_ == kStored) {
         VoxelInstanceStore::Entry e = VoxelInstanceStore::Take(this);
         m = std::move(e.material);
@@ -684,7 +715,7 @@ void VoxelInstance::Rehome() {
     else VoxelInstanceStore::Put(this, std::move(m), r);
 }
 
-InstanceBatch* VoxelInstance::batch() const { return batch_ && joined_ ? batch_ : nullptr; }
+InstanceBatch* VoxelInstance::batch() const { return holder() && joined_ ? holder() : nullptr; }
 
 void VoxelInstance::OnEnable() {
     BoxCollider::OnEnable();
@@ -695,7 +726,7 @@ void VoxelInstance::OnEnable() {
 void VoxelInstance::OnDisable() {
     BoxCollider::OnDisable();
     joined_ = false;
-    if (batch_) batch_->SetDrawn(this, false);
+    if (holder()) holder()->SetDrawn(this, false);
 }
 
 void VoxelInstance::OnDestroy() {
@@ -706,13 +737,13 @@ void VoxelInstance::OnDestroy() {
 
 void VoxelInstance::OnTransformChanged() {
     BoxCollider::OnTransformChanged();
-    if (!batch_) {
+    if (!holder()) {
         if (group_ == kStored) Rehome();  // a parent may now give it a batch
         return;
     }
     const Transform* parent = transform().parent();
-    if (parent == &batch_->transform()) {
-        batch_->MarkStale(this);
+    if (parent == &holder()->transform()) {
+        holder()->MarkStale(this);
         return;
     }
     Rehome();
@@ -720,15 +751,15 @@ void VoxelInstance::OnTransformChanged() {
 
 const std::shared_ptr<Material>& VoxelInstance::material() const {
     static const std::shared_ptr<Material> none;
-    if (batch_) return batch_->MaterialOf(this);
+    if (holder()) return holder()->MaterialOf(this);
     if (group_ == kStored) return VoxelInstanceStore::Entries()[slot_].material;
     return none;
 }
 
 void VoxelInstance::SetMaterial(std::shared_ptr<Material> m) {
     if (m == material()) return;
-    if (!batch_ && group_ != kStored) MakeRecord(std::move(m));
-    else if (batch_) batch_->ChangeMaterial(this, std::move(m));
+    if (!holder() && group_ != kStored) MakeRecord(std::move(m));
+    else if (holder()) holder()->ChangeMaterial(this, std::move(m));
     else VoxelInstanceStore::Entries()[slot_].material = std::move(m);
 }
 

@@ -127,6 +127,8 @@ private:
     void Refresh();  // rewrite the transforms of changed records and mark their pages
     void WriteTransform(const VoxelInstance* v, CubeInstanceRecord& r) const;
 
+    friend class VoxelInstance;
+    uint16_t number_ = 0;  // among the live batches (see VoxelInstance::holder), 0: none left
     std::shared_ptr<Mesh> mesh_;
     bool axisPairs_ = false;  // quads come in +/- pairs per axis (see SetSharedMesh)
     float cellSize_ = 0.125f;
@@ -186,10 +188,13 @@ private:
     void Rehome();  // into the batch its parent gives (or the side store), drawn when active and enabled
     void Drop();    // the record goes away
 
-    InstanceBatch* batch_ = nullptr;  // holds the record (drawn or not); null: side store or none
-    uint32_t slot_ = 0;               // in its group, or in the side store
-    int16_t group_ = kNoRecord;       // group in batch_, or kStored / kNoRecord
-    bool joined_ = false;             // between OnEnable and OnDisable: drawn
+    // The batch holding the record (drawn or not), by its number among the live batches (0:
+    // none, the values are in the side store or nowhere); eight bytes with the rest.
+    InstanceBatch* holder() const;
+    uint32_t slot_ = 0;                 // in its group, or in the side store
+    int16_t group_ : 15 = kNoRecord;    // group in the holder, or kStored / kNoRecord
+    bool joined_ : 1 = false;           // between OnEnable and OnDisable: drawn
+    uint16_t batchNumber_ = 0;
 };
 
 }  // namespace engine
