@@ -8,6 +8,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/color_counts.h"
@@ -82,6 +83,9 @@ public:
                                                               float size);
     // "Voxel (x, y, z)": the name every lookup of a voxel's object goes by.
     static std::string VoxelName(int x, int y, int z);
+    // The same written into `buf` (room for any int coordinates), without allocating.
+    static constexpr size_t kVoxelNameBuffer = 48;
+    static std::string_view VoxelName(int x, int y, int z, char (&buf)[kVoxelNameBuffer]);
 
     // The number the player sees for a colour: its position in usedPallate plus 1; 0 for a
     // colour the model does not use.

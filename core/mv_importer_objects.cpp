@@ -34,7 +34,11 @@ char* PutNumber(char* p, int v) {
 }  // namespace
 
 std::string MVImporter::VoxelName(int x, int y, int z) {
-    char buf[48];
+    char buf[kVoxelNameBuffer];
+    return std::string(VoxelName(x, y, z, buf));
+}
+
+std::string_view MVImporter::VoxelName(int x, int y, int z, char (&buf)[kVoxelNameBuffer]) {
     char* p = buf;
     for (const char* s = "Voxel ("; *s;) *p++ = *s++;
     p = PutNumber(p, x);
@@ -45,7 +49,7 @@ std::string MVImporter::VoxelName(int x, int y, int z) {
     *p++ = ' ';
     p = PutNumber(p, z);
     *p++ = ')';
-    return std::string(buf, size_t(p - buf));
+    return std::string_view(buf, size_t(p - buf));
 }
 
 std::vector<engine::GameObject*> MVImporter::BuildVoxelObjects(MVMainChunk& chunk, engine::GameObject& parent,
@@ -74,14 +78,15 @@ std::vector<engine::GameObject*> MVImporter::BuildVoxelObjects(MVMainChunk& chun
     engine::Transform& parentTransform = parent.transform();
     parentTransform.ReserveChildren(parentTransform.childCount() + int(voxels.size()));
     engine::ConstructionBatch batch(voxels.size());  // Awake and OnEnable run once everything is in place
+    char name[kVoxelNameBuffer];
     for (const MVVisibleVoxel& v : voxels) {
         const MVVoxel& r = v.voxel;
         engine::GameObject* go = builder ? builder(&parentTransform) : nullptr;
         if (go) {
-            go->SetName(VoxelName(r.x, r.y, r.z));
+            go->SetName(VoxelName(r.x, r.y, r.z, name));
             if (go->transform().parent() != &parentTransform) go->transform().SetParent(&parentTransform, false);
         } else {
-            go = engine::GameObject::Create(VoxelName(r.x, r.y, r.z), &parentTransform);
+            go = engine::GameObject::Create(VoxelName(r.x, r.y, r.z, name), &parentTransform);
         }
         if (objects.empty()) {
             // The first voxel shows what the template carries: the batch that will draw the

@@ -69,13 +69,15 @@ void VoxelAppearance::ApplyTo(engine::GameObject& go, const std::shared_ptr<engi
     if (auto* instance = go.GetComponent<engine::VoxelInstance>()) {
         // the material first: the record is made in its group at once
         if (material) instance->SetMaterial(material);
-        instance->SetColor(colour);
-        instance->SetShade(shadeBytes ? shadeBytes->CornerOf(voxel.shade, colour)
-                                      : VoxelShadeBytes(MVImporter::AOcurve, MVImporter::AOcurve1).CornerOf(voxel.shade, colour));
-        instance->SetNumberCell(number % 8, number / 8);
+        engine::VoxelInstance::Look look;
+        look.color = engine::Color32::From(colour);
+        look.shade = shadeBytes ? shadeBytes->CornerOf(voxel.shade, colour)
+                                : VoxelShadeBytes(MVImporter::AOcurve, MVImporter::AOcurve1).CornerOf(voxel.shade, colour);
+        look.cellX = uint8_t(std::clamp(number % 8, 0, 255));
+        look.cellY = uint8_t(std::clamp(number / 8, 0, 255));
         const int resplit = voxel.shade.ResplitFace();
-        instance->SetResplitMask(resplit == VoxelShade::kNoResplit ? 0 : uint8_t(1u << resplit));
-        instance->SetHighlight(false);
+        look.resplitMask = resplit == VoxelShade::kNoResplit ? 0 : uint8_t(1u << resplit);
+        instance->SetLook(look);
         // An instanced cube is scaled to the voxel size, so it stays a unit box as a collider.
         if (size != 1.0f) go.transform().SetLocalScale({size, size, size});
         return;

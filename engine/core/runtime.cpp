@@ -292,6 +292,7 @@ void DeleteObjectTrees(const std::vector<GameObject*>& roots) {
     std::vector<Ref<GameObject>> tops;
     tops.reserve(roots.size());
     std::vector<GameObject*> stack;
+    std::vector<Ref<Component>> comps;
     // a root inside another root's tree goes with that tree
     std::unordered_set<const GameObject*> listed;
     if (roots.size() > 1) listed.insert(roots.begin(), roots.end());
@@ -317,7 +318,7 @@ void DeleteObjectTrees(const std::vector<GameObject*>& roots) {
             GameObject* g = r.get();
             if (!g) continue;
             MarkDestroyRequested(*g);
-            std::vector<Ref<Component>> comps;
+            comps.clear();  // (one list for every object: a model has very many)
             for (auto& c : g->components()) comps.emplace_back(c.get());
             for (auto& cr : comps)
                 if (Component* c = cr.get()) DestroyComponentNow(*c);

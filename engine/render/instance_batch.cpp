@@ -854,6 +854,23 @@ uint8_t VoxelInstance::resplitMask() const {
     return r ? uint8_t((r->shade[1] >> kResplitShift) & 63u) : 0;
 }
 
+void VoxelInstance::SetLook(const Look& look) {
+    const uint64_t bits = look.shade.bits & CornerShade::kBitsMask;
+    const uint8_t palette = PaletteId(look.shade.levels, look.shade.covered);
+    CubeInstanceRecord& r = OwnRecord();
+    r.color[0] = look.color.r;
+    r.color[1] = look.color.g;
+    r.color[2] = look.color.b;
+    r.shadePalette = palette;
+    r.cellX = look.cellX;
+    r.cellY = look.cellY;
+    r.shade[0] = uint32_t(bits);
+    uint32_t word = (r.shade[1] & ~0x3FFFFFu) | uint32_t(bits >> 32);
+    word = (word & ~(63u << kResplitShift)) | uint32_t(look.resplitMask & 63u) << kResplitShift;
+    r.shade[1] = look.highlight ? (word | kHighlightBit) : (word & ~kHighlightBit);
+    Changed();
+}
+
 void VoxelInstance::SetResplitMask(uint8_t mask) {
     mask &= 63u;
     if (mask == resplitMask()) return;

@@ -167,6 +167,16 @@ public:
     bool highlight() const;
     void SetHighlight(bool on);
     uint8_t resplitMask() const;
+    // Colour, shading, number cell, re-split mask and highlight at once (a model builder sets
+    // them for every voxel): the same as the five setters, with one write of the record.
+    struct Look {
+        Color32 color{255, 255, 255, 255};
+        CornerShade shade;
+        uint8_t cellX = 0, cellY = 0;
+        uint8_t resplitMask = 0;
+        bool highlight = false;
+    };
+    void SetLook(const Look& look);
     void SetResplitMask(uint8_t mask);
 
     // The batch it belongs to while enabled and active (null otherwise).
