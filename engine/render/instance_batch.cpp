@@ -338,7 +338,9 @@ InstanceBatch::~InstanceBatch() {
     }
 }
 
-InstanceBatch* VoxelInstance::holder() const { return batchNumber_ ? Numbers().byNumber[batchNumber_] : nullptr; }
+InstanceBatch* VoxelInstance::holder() const { return InstanceBatch::ByNumber(batchNumber_); }
+
+InstanceBatch* InstanceBatch::ByNumber(uint16_t number) { return number ? Numbers().byNumber[number] : nullptr; }
 
 static_assert(sizeof(VoxelInstance) <= sizeof(BoxCollider) + 8, "one per voxel: keep it small");
 
@@ -659,11 +661,17 @@ const CubeInstanceRecord* VoxelInstance::Record() const {
 
 namespace {
 // The batch an instance under `parent` belongs to: its nearest ancestor's, else a new one on
-// the parent.
+// the parent. A model's voxels ask one after the other with the same parent: the last answer is
+// kept while it is a batch on that parent itself (then it is the nearest).
 InstanceBatch* HomeOf(Transform* parent) {
     if (!parent) return nullptr;
+    static uint16_t lastNumber = 0;
+    if (InstanceBatch* last = InstanceBatch::ByNumber(lastNumber); last && &last->transform() == parent &&
+                                                                  !last->destroyRequested())
+        return last;
     InstanceBatch* b = parent->gameObject().GetComponentInParent<InstanceBatch>();
     if (!b && !parent->gameObject().destroyRequested()) b = parent->gameObject().AddComponent<InstanceBatch>();
+    lastNumber = b ? b->number() : 0;
     return b;
 }
 }  // namespace
@@ -693,6 +701,12 @@ void VoxelInstance::Drop() {
 void VoxelInstance::Rehome() {
     Transform* parent = transform().parent();
     if (!holder() && group_ != kStored && !joined_) return;  // nothing to keep, not drawn
+    if (InstanceBatch* h = holder(); h && parent == &h->transform()) {
+        // still under the batch's own object: the nearest batch, no search
+        h->SetDrawn(this, joined_);
+        h->MarkStale(this);
+        return;
+    }
     InstanceBatch* home = HomeOf(parent);
     if (holder() && home == holder()) {
         holder()->SetDrawn(this, joined_);

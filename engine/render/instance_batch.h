@@ -89,6 +89,11 @@ public:
     InstanceBatch();
     ~InstanceBatch() override;
 
+    // Its number among the live batches (1..65535; 0 when that many were live at once), and the
+    // live batch of a number.
+    uint16_t number() const { return number_; }
+    static InstanceBatch* ByNumber(uint16_t number);
+
     // The shared cube (24 vertices as above); default Mesh::CreateCube(1, cellSize()).
     void SetSharedMesh(std::shared_ptr<Mesh> mesh);
     const std::shared_ptr<Mesh>& sharedMesh() const { return mesh_; }
