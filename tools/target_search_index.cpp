@@ -153,6 +153,7 @@ void TargetSearchIndex::Rebuild(const std::shared_ptr<VoxelGrid>& grid, const Vo
         }
         occupied_[b] = bits;
     }
+    all_.entries.shrink_to_fit();  // grown while counting: no room beyond the model is kept
     for (size_t c = 1; c < 256; ++c) byCell_[c].entries.reserve(perCell[c]);
     for (const Entry& e : all_.entries) byCell_[e.packed >> 24].entries.push_back(e);
     voxelCount_ = all_.entries.size();
