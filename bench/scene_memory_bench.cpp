@@ -7,13 +7,11 @@
 // what the scene holds. A second figure adds the voxel objects' name index, which the first
 // lookup of a voxel by name builds (restoring progress, the tools).
 #include <benchmark/benchmark.h>
-#include <malloc.h>
-#include <unistd.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include "bench/memory_usage.h"
 #include "core/mv_importer.h"
 #include "core/mv_vox_model.h"
 #include "core/vox_shapes.h"
@@ -40,17 +38,8 @@ struct Usage {
 
 Usage Measure() {
     engine::ReleaseFreeMemory();  // free heap pages and kept slabs back to the system
-    Usage u;
-    long pages = 0, resident = 0;
-    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
-        std::fclose(f);
-    }
-    u.rss = double(resident) * double(sysconf(_SC_PAGESIZE));
-    struct mallinfo2 mi = mallinfo2();
-    // the object pool's slabs are mapped on their own
-    u.heap = double(mi.uordblks + mi.hblkhd + engine::ObjectPool::stats().slabs * engine::ObjectPool::kSlabBytes);
-    return u;
+    const bench::MemoryUsage m = bench::CurrentMemoryUsage();
+    return {double(m.rss), double(m.heap)};
 }
 
 // Opens `file` in the painting scene as the host does; true once it can be tapped.

@@ -9,9 +9,7 @@
 //   VoxModel/Memory...       resident bytes added per visible voxel (RSS and heap), by part
 //   VoxModel/Tap...          one tap: the ray cast and the paint of the voxel it hits
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 #include <time.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -22,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/memory_usage.h"
 #include "core/mv_importer.h"
 #include "core/mv_vox_model.h"
 #include "core/vox_shapes.h"
@@ -154,18 +153,8 @@ struct Usage {
 };
 
 Usage Now() {
-    Usage u;
-    long pages = 0, resident = 0;
-    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
-        std::fclose(f);
-    }
-    u.rss = size_t(resident) * size_t(sysconf(_SC_PAGESIZE));
-    struct mallinfo2 mi = mallinfo2();
-    // the object pool's slabs are mapped on their own
-    u.heap = mi.uordblks + mi.hblkhd + engine::ObjectPool::stats().slabs * engine::ObjectPool::kSlabBytes;
-    u.pool = engine::ObjectPool::stats().bytesUsed;
-    return u;
+    const bench::MemoryUsage m = bench::CurrentMemoryUsage();
+    return {m.rss, m.heap, engine::ObjectPool::stats().bytesUsed};
 }
 
 double Per(size_t after, size_t before, size_t n) { return n ? (double(after) - double(before)) / double(n) : 0.0; }

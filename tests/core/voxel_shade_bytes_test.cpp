@@ -1,4 +1,5 @@
-// The importer's table of shading bytes gives every voxel the bytes VoxelShade::AlphaBytes gives.
+// The importer's table of shading bytes gives every voxel the bytes VoxelShade::AlphaBytes gives,
+// and so does the corner shading an instanced voxel keeps (CornerOf).
 #include <gtest/gtest.h>
 
 #include <random>
@@ -31,6 +32,7 @@ TEST(VoxelShadeBytes, EqualAlphaBytesForEveryNeighbourhoodAndCurve) {
             for (const engine::Color& c : colours) {
                 const VoxelShade s = VoxelShade::Compute(mask, c, d, l);
                 ASSERT_EQ(table.Of(s, c), s.AlphaBytes(c, d, l)) << "mask " << mask;
+                ASSERT_EQ(table.CornerOf(s, c).Bytes(), s.AlphaBytes(c, d, l)) << "instanced, mask " << mask;
             }
         }
     }
