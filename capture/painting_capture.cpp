@@ -19,6 +19,7 @@
 #include "engine/render/texture.h"
 #include "engine/ui/ui.h"
 #include "host/mir_game_helper.h"
+#include "painting/completion_ui_kit.h"
 #include "painting/game_controller.h"
 #include "painting/main_scene.h"
 #include "painting/main_scene_art.h"
@@ -35,38 +36,11 @@ using engine::Transform;
 using engine::UiImage;
 using engine::Vector2;
 
-RectTransform* Ui(const std::string& name, Transform* parent) {
-    return engine::CreateUiObject(name, parent)->GetComponent<RectTransform>();
-}
-
-RectTransform* Centre(RectTransform* rt, Vector2 pos, Vector2 size) {
-    rt->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
-    rt->SetPivot({0.5f, 0.5f});
-    rt->SetSizeDelta(size);
-    rt->SetAnchoredPosition(pos);
-    return rt;
-}
-
-UiImage* Picture(RectTransform* rt, std::shared_ptr<engine::Sprite> sprite, Color colour, bool sliced) {
-    auto* image = rt->gameObject().AddComponent<UiImage>();
-    image->sprite = std::move(sprite);
-    image->color = colour;
-    image->type = sliced ? UiImage::Type::Sliced : UiImage::Type::Simple;
-    return image;
-}
-
-engine::Text* Label(RectTransform* rt, const std::string& text, int size, Color colour) {
-    auto* t = rt->gameObject().AddComponent<engine::Text>();
-    t->text = text;
-    t->fontSize = size;
-    t->color = colour;
-    t->alignment = engine::TextAnchor::MiddleCenter;
-    t->horizontalOverflow = engine::HorizontalWrapMode::Overflow;
-    t->verticalOverflow = engine::VerticalWrapMode::Overflow;
-    t->fontStyle = engine::FontStyle::Bold;
-    t->raycastTarget = false;
-    return t;
-}
+// The painting scene's interface building blocks.
+using completion_ui::Centre;
+using completion_ui::Label;
+using completion_ui::Picture;
+using completion_ui::Ui;
 
 std::string TextOf(const char* key, const char* fallback) {
     std::string text = MirLocalizeMgr::Localized(key);

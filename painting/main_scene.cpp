@@ -58,24 +58,10 @@ std::vector<MainSceneExtension>& Extensions() {
 
 // The shared building blocks of the painting scene's interface.
 using completion_ui::Centre;
+using completion_ui::Label;
 using completion_ui::Picture;
 using completion_ui::Place;
 using completion_ui::Ui;
-
-engine::Text* Label(RectTransform* rt, const std::string& text, int size, Color colour, engine::TextAnchor align,
-                    bool numbers = false) {
-    auto* t = rt->gameObject().AddComponent<engine::Text>();
-    t->text = text;
-    t->fontSize = size;
-    t->color = colour;
-    t->alignment = align;
-    t->horizontalOverflow = engine::HorizontalWrapMode::Overflow;
-    t->verticalOverflow = engine::VerticalWrapMode::Overflow;
-    t->raycastTarget = false;
-    if (numbers) t->font = NumberTexture::NumberFont();
-    else t->fontStyle = engine::FontStyle::Bold;
-    return t;
-}
 
 constexpr Color kEdge{0.86f, 0.87f, 0.90f, 1};
 

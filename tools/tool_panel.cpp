@@ -65,18 +65,9 @@ UiImage* Picture(RectTransform* rt, std::shared_ptr<engine::Sprite> sprite, Colo
     return image;
 }
 
+// A bold centred label, or one in the number font.
 engine::Text* Label(RectTransform* rt, const std::string& text, int size, Color colour, bool numbers) {
-    auto* t = rt->gameObject().AddComponent<engine::Text>();
-    t->text = text;
-    t->fontSize = size;
-    t->color = colour;
-    t->alignment = engine::TextAnchor::MiddleCenter;
-    t->horizontalOverflow = engine::HorizontalWrapMode::Overflow;
-    t->verticalOverflow = engine::VerticalWrapMode::Overflow;
-    t->raycastTarget = false;
-    if (numbers) t->font = NumberTexture::NumberFont();
-    else t->fontStyle = engine::FontStyle::Bold;
-    return t;
+    return completion_ui::Label(rt, text, size, colour, engine::TextAnchor::MiddleCenter, numbers);
 }
 
 // A soft shadow and a hairline edge under a rounded rectangle of `size`.
