@@ -277,6 +277,7 @@ bool GameController::LoadVoxelModel(const std::string& filePath, bool allPainted
         return false;
     }
     // 4.
+    if (initMat) VoxelMaterials::ShowNumbersUpTo(*initMat, int(voxelDataModel->usedPallate->size()));
     voxelDataModel->TotalVoxelCount(true);
     voxfileLoaded = true;
     if (UIController* ui = UIController::Instance) ui->DisplayTotalVoxelNum(voxelDataModel->TotalVoxelCount(false));

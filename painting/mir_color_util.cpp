@@ -1,6 +1,7 @@
 #include "painting/mir_color_util.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace kiln {
 
@@ -72,6 +73,23 @@ void MirColorUtil::RGBToHSV(const engine::Color& c, float& h, float& s, float& v
     hue /= 6.0f;
     if (hue < 0) hue += 1.0f;
     h = hue;
+}
+
+float MirColorUtil::Luminance(const engine::Color& c) {
+    auto linear = [](float v) {
+        v = std::clamp(v, 0.0f, 1.0f);
+        return v <= 0.04045f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f);
+    };
+    return 0.2126f * linear(c.r) + 0.7152f * linear(c.g) + 0.0722f * linear(c.b);
+}
+
+float MirColorUtil::ContrastRatio(const engine::Color& a, const engine::Color& b) {
+    const float la = Luminance(a), lb = Luminance(b);
+    return (std::max(la, lb) + 0.05f) / (std::min(la, lb) + 0.05f);
+}
+
+engine::Color MirColorUtil::ReadableInk(const engine::Color& background, const engine::Color& dark, const engine::Color& light) {
+    return ContrastRatio(background, dark) >= ContrastRatio(background, light) ? dark : light;
 }
 
 }  // namespace kiln

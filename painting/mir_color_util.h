@@ -1,7 +1,7 @@
 #pragma once
 // Colour helpers of the painting scene: the 72 fixed colours a player may give a colour number
 // instead of its palette colour, hexadecimal colour text, and the HSV view of a colour that
-// decides whether a palette number is drawn dark or light.
+// and the contrast rule that decides whether a palette number is drawn dark or light.
 #include <array>
 #include <stdexcept>
 #include <string>
@@ -26,6 +26,13 @@ public:
 
     // Hue, saturation and value of a colour, each 0..1.
     static void RGBToHSV(const engine::Color& c, float& h, float& s, float& v);
+
+    // Relative luminance of a colour (sRGB channels linearised, 0 black .. 1 white).
+    static float Luminance(const engine::Color& c);
+    // Contrast ratio of two colours, 1 (same luminance) to 21 (black on white).
+    static float ContrastRatio(const engine::Color& a, const engine::Color& b);
+    // Of `dark` and `light`, the one that reads better on `background` (the higher contrast).
+    static engine::Color ReadableInk(const engine::Color& background, const engine::Color& dark, const engine::Color& light);
 };
 
 }  // namespace kiln

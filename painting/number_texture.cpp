@@ -117,8 +117,9 @@ std::shared_ptr<engine::Font> NumberTexture::NumberFont() {
     return font;
 }
 
-std::shared_ptr<engine::Texture2D> NumberTexture::Draw(int cellPixels, engine::Font* font) {
+std::shared_ptr<engine::Texture2D> NumberTexture::Draw(int cellPixels, engine::Font* font, int rows) {
     cellPixels = std::max(8, cellPixels);
+    rows = std::max(1, rows);
     bool synthesiseBold = false;
     std::shared_ptr<engine::Font> own;
     if (!font) {
@@ -127,12 +128,12 @@ std::shared_ptr<engine::Texture2D> NumberTexture::Draw(int cellPixels, engine::F
         synthesiseBold = own && own != engine::Font::Default() ? false : true;
     }
     if (!font) engine::Log::Warning("No font for the number texture; its digits use the built-in face.");
-    const int side = cellPixels * kCellsPerSide;
-    auto texture = std::make_shared<engine::Texture2D>(side, side, /*mipChain=*/true);
+    const int side = cellPixels * kCellsPerSide, height = cellPixels * rows;
+    auto texture = std::make_shared<engine::Texture2D>(side, height, /*mipChain=*/true);
     texture->SetFilterMode(engine::FilterMode::Trilinear);
     texture->SetWrapMode(engine::TextureWrapMode::Clamp);
-    std::vector<engine::Color32> pixels(size_t(side) * size_t(side), engine::Color32(kInk.r, kInk.g, kInk.b, 0));
-    for (int n = 1; n <= kMaxNumber; ++n) {
+    std::vector<engine::Color32> pixels(size_t(side) * size_t(height), engine::Color32(kInk.r, kInk.g, kInk.b, 0));
+    for (int n = 1; n < kCellsPerSide * rows; ++n) {
         Coverage cell(cellPixels);
         const std::string digits = std::to_string(n);
         if (!font || !DrawWithFont(cell, *font, digits, synthesiseBold)) DrawTiny(cell, digits);
@@ -150,8 +151,12 @@ std::shared_ptr<engine::Texture2D> NumberTexture::Draw(int cellPixels, engine::F
     return texture;
 }
 
-std::shared_ptr<engine::Texture2D> NumberTexture::Get() {
-    // One per process: the texture's GPU copy follows the current device by itself.
+std::shared_ptr<engine::Texture2D> NumberTexture::Get(int highestNumber) {
+    // One of each per process: the texture's GPU copy follows the current device by itself.
+    if (highestNumber > kMaxNumber) {
+        static std::shared_ptr<engine::Texture2D> tall = Draw(64, nullptr, kTallRows);
+        return tall;
+    }
     static std::shared_ptr<engine::Texture2D> texture = Draw();
     return texture;
 }

@@ -120,9 +120,8 @@ void GameController::SetupSwitchColorPalette(const Palette& colors) {
             view->SetColor(sw);
         }
         // 2.4
-        float h, s, v;
-        MirColorUtil::RGBToHSV(colour, h, s, v);
-        const engine::Color ink = (v > 0.9f && s < 0.35f) ? kDarkLabel : engine::Color::white();
+        // The number reads on its colour: dark or white, whichever contrasts more.
+        const engine::Color ink = MirColorUtil::ReadableInk(colour, kDarkLabel, engine::Color::white());
         if (engine::Text* label = view->label.get()) label->color = ink;
         if (engine::UiImage* mark = view->complete.get()) mark->color = ink;
         // 2.5

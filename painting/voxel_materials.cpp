@@ -10,6 +10,7 @@
 #include "engine/render/mesh.h"
 #include "engine/render/renderer.h"
 #include "engine/render/texture.h"
+#include "painting/number_texture.h"
 
 namespace kiln {
 
@@ -25,6 +26,12 @@ VoxelMaterials VoxelMaterials::Create(std::shared_ptr<engine::Texture2D> numberT
     m.correctMat = std::make_shared<engine::Material>("MagicaVoxel/Painted");
     m.correctMat->name = "VoxelPainted";
     return m;
+}
+
+void VoxelMaterials::ShowNumbersUpTo(engine::Material& unpainted, int highestNumber) {
+    const int rows = NumberTexture::RowsFor(highestNumber);
+    unpainted.SetMainTexture(NumberTexture::Get(highestNumber));
+    unpainted.SetMainTextureScaleOffset({1.0f, float(NumberTexture::kCellsPerSide) / float(rows)}, {0, 0});
 }
 
 namespace VoxelLook {

@@ -29,6 +29,9 @@ struct VoxelMaterials {
 
     // Both materials, the unpainted one showing `numberTexture`.
     static VoxelMaterials Create(std::shared_ptr<engine::Texture2D> numberTexture);
+    // The unpainted material shows every number up to `highestNumber` (a model's colour count):
+    // the number texture with enough rows, its v scaled so the voxels' cells land on them.
+    static void ShowNumbersUpTo(engine::Material& unpainted, int highestNumber);
 };
 
 namespace VoxelLook {

@@ -221,6 +221,7 @@ void main() { fragColor = vec4(v_color.rgb * v_color.a, 1.0) * _Color; }
 )"));
     ShaderDesc unpainted = Desc("MagicaVoxel/MyVoxel", R"(
 uniform sampler2D _MainTex;
+uniform vec4 _MainTex_ST;
 uniform vec4 _Color;
 uniform vec4 _BaseColor;
 uniform vec4 _HighlightColor;
@@ -231,7 +232,7 @@ void main() {
     vec3 base = mix(_BaseColor.rgb, vec3(brightness), _ColorHint);
     base = mix(base, _HighlightColor.rgb, step(0.5, v_uv2.x));
     base *= v_color.a;
-    vec4 number = texture(_MainTex, v_uv);
+    vec4 number = texture(_MainTex, v_uv * _MainTex_ST.xy + _MainTex_ST.zw);
     float ink = number.a * clamp(_TexValue, 0.0, 1.0);
     fragColor = vec4(mix(base, number.rgb, ink), 1.0) * _Color;
 }

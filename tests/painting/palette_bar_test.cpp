@@ -103,3 +103,38 @@ TEST_F(PaletteScene, ADoneColourOfAReopenedModelShowsItsMark) {
 
 }  // namespace
 }  // namespace kiln::testing
+
+namespace kiln::testing {
+namespace {
+
+// A light colour takes dark numbers and a deep one white, by the contrast of each against it.
+TEST_F(PaintingScene, PaletteNumbersTakeTheInkThatContrastsMoreWithTheirColour) {
+    struct Case {
+        const char* what;
+        engine::Color32 colour;
+        bool dark;
+    };
+    const std::vector<Case> cases = {
+        {"light yellow", {255, 255, 168, 255}, true}, {"skin", {255, 208, 160, 255}, true},
+        {"pure yellow", {255, 255, 16, 255}, true},   {"light green", {160, 239, 160, 255}, true},
+        {"white", {250, 250, 250, 255}, true},        {"saturated red", {230, 60, 60, 255}, false},
+        {"dark blue", {40, 40, 120, 255}, false},     {"purple", {153, 51, 255, 255}, false},
+    };
+    ModelSpec m;
+    m.sx = int(cases.size()), m.sy = 1, m.sz = 1;
+    for (size_t i = 0; i < cases.size(); ++i) {
+        m.voxels.push_back({int(i), 0, 0, int(i + 1)});
+        m.palette[i] = cases[i].colour;
+    }
+    ASSERT_TRUE(OpenAndWait(WriteModel("inks", m)));
+    const engine::Color dark{79 / 255.0f, 79 / 255.0f, 79 / 255.0f, 1};
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const ColorToggle* view = Toggle(int(i));
+        ASSERT_NE(view, nullptr) << cases[i].what;
+        EXPECT_EQ(view->label->color, cases[i].dark ? dark : engine::Color::white()) << cases[i].what;
+        EXPECT_EQ(view->complete->color, view->label->color) << cases[i].what;
+    }
+}
+
+}  // namespace
+}  // namespace kiln::testing
