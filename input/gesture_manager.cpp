@@ -1,5 +1,6 @@
 #include "input/gesture_manager.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -10,6 +11,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/shader.h"
 #include "input/frame_rate_rule.h"
+#include "input/model_framing.h"
 #include "input/orbit_rig.h"
 #include "input/painting_gesture_router.h"
 #include "input/painting_gesture_target.h"
@@ -85,6 +87,11 @@ void GestureManager::ResetMainCamera3D() {
     minZoomValue = limits.minZoomValue;
     maxZoomValue = limits.maxZoomValue;
     minCaptureZoomValue = limits.minCaptureZoomValue;
+    // The table's far zoom stays wherever the whole model already fits the free area; a larger
+    // or wider model is shown from further out.
+    const engine::Vector2 screen{float(engine::Screen::width()), float(engine::Screen::height())};
+    const float fit = ModelFraming::OrthoSizeToFit(ModelFraming::TurnedHalfExtents(size, pitch), freeArea, screen);
+    minZoomValue = std::min(minZoomValue, kVoxelDefaultOrthoSize - fit);
     if (ZoomRig* zoom = cameraPinchZoom.get()) {
         zoom->SetZoomLimits(minZoomValue, maxZoomValue);
         zoom->SetIdealZoomAmount(minZoomValue);
@@ -115,6 +122,11 @@ void GestureManager::ResetMainCamera2D(engine::GameObject* go, float x, float y)
     const float aspect = float(engine::Screen::height()) / float(engine::Screen::width());
     minZoomValue = 100.0f - 0.5f * x * aspect;
     maxZoomValue = kPictureMaxZoom;
+    // Further out when the picture would run under the bars or the tool column.
+    const engine::Vector2 screen{float(engine::Screen::width()), float(engine::Screen::height())};
+    const float fit = ModelFraming::OrthoSizeToFit(ModelFraming::TiltedPictureHalfExtents(x, y > 0 ? y : x, kPicturePitch),
+                                                   freeArea, screen);
+    minZoomValue = std::min(minZoomValue, kPictureDefaultOrthoSize - fit);
     if (ZoomRig* zoom = cameraPinchZoom.get()) {
         zoom->DefaultOrthoSize = kPictureDefaultOrthoSize;
         zoom->SetZoomLimits(minZoomValue, maxZoomValue);
@@ -245,6 +257,11 @@ void GestureManager::ResetCaptureCamera() {
     const ZoomRig* zoom = cameraPinchZoom.get();
     const float defaultOrtho = zoom ? zoom->DefaultOrthoSize : kVoxelDefaultOrthoSize;
     capture->orthographicSize = (defaultOrtho - minCaptureZoomValue) / 2.5f;
+    if (!isTwoDMode) {
+        // The capture's square view holds the whole model too.
+        const engine::Vector2 half = ModelFraming::TurnedHalfExtents(engine::Vector3(modelSize), pitch);
+        capture->orthographicSize = std::max(capture->orthographicSize, std::max(half.x, half.y) / (1.0f - ModelFraming::kMargin));
+    }
     engine::Transform& t = capture->transform();
     if (isTwoDMode) {
         t.SetRotation(engine::Quaternion::identity());

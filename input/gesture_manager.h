@@ -56,6 +56,10 @@ public:
     float maxZoomValue = 40;
     float minZoomValue = 0;
     float minCaptureZoomValue = 0;
+    // The screen area (pixels, origin bottom-left) the interface leaves for the model; the
+    // framing widens the far zoom until the whole model fits it. Empty: no interface
+    // around the view, the framing table alone decides.
+    engine::Rect freeArea;
     engine::Quaternion defaultRotation;
     engine::Vector3 defaultPos;
 
@@ -75,7 +79,7 @@ public:
     void ResetCamera(engine::GameObject* go, bool is2D);
     void ResetCamera(engine::GameObject* go, bool is2D, engine::Vector3Int size);
     void ResetMainCamera3D();
-    // First framing of a picture x cells wide (y is not used).
+    // First framing of a picture x cells wide and y high (y 0: as high as wide).
     void ResetMainCamera2D(engine::GameObject* go, float x, float y);
     // Back to the picture's far zoom and centre, smoothly.
     void ResetMainCamera2D();

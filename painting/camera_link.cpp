@@ -1,5 +1,6 @@
 #include "painting/camera_link.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/mv_vox_model.h"
@@ -8,8 +9,10 @@
 #include "engine/input/drag_recognizer.h"
 #include "engine/render/camera.h"
 #include "engine/render/shader.h"
+#include "engine/ui/rect_transform.h"
 #include "input/camera_manager.h"
 #include "input/gesture_manager.h"
+#include "input/model_framing.h"
 #include "input/zoom_rig.h"
 
 namespace kiln {
@@ -17,6 +20,36 @@ namespace kiln {
 namespace {
 constexpr float kYaw = -35.0f;
 constexpr float kPitch = 22.0f;
+
+// Cells a picture spans, from its cells' places about the root.
+float PictureExtent(const engine::GameObject& root, int axis) {
+    float extent = 0;
+    for (engine::Transform* child : root.transform().children()) {
+        const engine::Vector3 p = child->localPosition();
+        extent = std::max(extent, std::fabs(axis == 0 ? p.x : p.y) * 2.0f + 1.0f);
+    }
+    return extent;
+}
+float PictureHeight(const engine::GameObject& root) { return PictureExtent(root, 1); }
+
+engine::Vector2 ScreenSize() { return {float(engine::Screen::width()), float(engine::Screen::height())}; }
+
+// The screen area the painting interface leaves for the model: below the top bar, above the
+// palette bar and left of the tool column (screen pixels, origin bottom-left).
+engine::Rect PaintingFreeArea() {
+    const float w = float(engine::Screen::width()), h = float(engine::Screen::height());
+    float left = 0, right = w, bottom = 0, top = h;
+    auto rectOf = [](const char* path) -> const engine::RectTransform* {
+        engine::GameObject* go = engine::GameObject::Find(path);
+        if (!go || !go->activeInHierarchy()) return nullptr;
+        return go->GetComponent<engine::RectTransform>();
+    };
+    if (const auto* bar = rectOf("Canvas/InGame/TopBar")) top = std::min(top, bar->screenRect().yMin());
+    if (const auto* bar = rectOf("Canvas/InGame/PaletteBar")) bottom = std::max(bottom, bar->screenRect().yMax());
+    if (const auto* tools = rectOf("Canvas/InGame/ToolPanel")) right = std::min(right, tools->screenRect().xMin());
+    if (right <= left || top <= bottom) return {};
+    return {left, bottom, right - left, top - bottom};
+}
 }  // namespace
 
 // ---------------------------------------------------------------- the rig
@@ -24,6 +57,7 @@ constexpr float kPitch = 22.0f;
 void RigCameraLink::ResetCamera(engine::GameObject& root, bool is2D) {
     GestureManager* gm = GestureManager::Instance;
     if (!gm) return;
+    gm->freeArea = PaintingFreeArea();
     if (!is2D)
         if (auto* model = root.GetComponent<MVVoxModel>(); model && model->vox) {
             gm->ResetCamera(&root, false, {model->vox->sizeX, model->vox->sizeY, model->vox->sizeZ});
@@ -33,7 +67,10 @@ void RigCameraLink::ResetCamera(engine::GameObject& root, bool is2D) {
 }
 
 void RigCameraLink::FramePicture(engine::GameObject& root, int width) {
-    if (GestureManager* gm = GestureManager::Instance) gm->ResetMainCamera2D(&root, float(width), 0);
+    GestureManager* gm = GestureManager::Instance;
+    if (!gm) return;
+    gm->freeArea = PaintingFreeArea();
+    gm->ResetMainCamera2D(&root, float(width), PictureHeight(root));
 }
 
 void RigCameraLink::SetFitZoom() {
@@ -75,21 +112,9 @@ void RigCameraLink::UIParticleCameraClose() {
 // ---------------------------------------------------------------- the still camera
 
 void StillCameraLink::ZoomLimits(int n, float& minZoom, float& maxZoom) {
-    maxZoom = 60;
-    if (n >= 100) minZoom = -10;
-    else if (n >= 90) minZoom = -5;
-    else if (n >= 80) minZoom = 0;
-    else if (n >= 70) minZoom = 10;
-    else if (n >= 60) minZoom = 25;
-    else if (n >= 50) minZoom = 30;
-    else if (n >= 40) minZoom = 35;
-    else if (n >= 30) minZoom = 40;
-    else if (n >= 20) minZoom = 45;
-    else if (n >= 15) minZoom = 40;
-    else {
-        minZoom = 55;
-        maxZoom = 65;
-    }
+    const GestureManager::ZoomLimits limits = GestureManager::ZoomLimitsFor(n);
+    minZoom = limits.minZoomValue;
+    maxZoom = limits.maxZoomValue;
 }
 
 void StillCameraLink::FramePicture(engine::GameObject& root, int) { ResetCamera(root, true); }
@@ -100,13 +125,13 @@ void StillCameraLink::ResetCamera(engine::GameObject& root, bool is2D) {
     camera_->orthographic = true;
     if (is2D) {
         // The picture's width fills the screen width at the far zoom.
-        float width = 0;
-        for (engine::Transform* child : root.transform().children())
-            width = std::max(width, std::fabs(child->localPosition().x) * 2.0f + 1.0f);
+        const float width = PictureExtent(root, 0);
         const float aspect = float(engine::Screen::height()) / float(std::max(1, engine::Screen::width()));
         defaultOrthoSize_ = 100;
         minZoom_ = 100 - 0.5f * width * aspect;
         maxZoom_ = 90;
+        const engine::Vector2 half = ModelFraming::TiltedPictureHalfExtents(width, PictureHeight(root), 20.0f);
+        minZoom_ = std::min(minZoom_, defaultOrthoSize_ - ModelFraming::OrthoSizeToFit(half, PaintingFreeArea(), ScreenSize()));
         cam.SetRotation(engine::Quaternion::Euler(-20, 0, 0));
         cam.SetPosition(root.transform().position() - cam.forward() * 20.0f);
     } else {
@@ -116,6 +141,11 @@ void StillCameraLink::ResetCamera(engine::GameObject& root, bool is2D) {
                                 model->vox->sizeZ * model->vox->sizeZ));
         ZoomLimits(int(d), minZoom_, maxZoom_);
         defaultOrthoSize_ = 70;
+        if (auto* model = root.GetComponent<MVVoxModel>(); model && model->vox) {
+            const engine::Vector3 size(float(model->vox->sizeX), float(model->vox->sizeY), float(model->vox->sizeZ));
+            const engine::Vector2 half = ModelFraming::TurnedHalfExtents(size, kPitch);
+            minZoom_ = std::min(minZoom_, defaultOrthoSize_ - ModelFraming::OrthoSizeToFit(half, PaintingFreeArea(), ScreenSize()));
+        }
         cam.SetRotation(engine::Quaternion::identity());
         root.transform().SetRotation(engine::Quaternion::AngleAxis(-kPitch, cam.right()) *
                                      engine::Quaternion::Euler(0, -kYaw, 0));
