@@ -10,9 +10,11 @@
 #include "engine/physics/physics.h"
 #include "engine/render/camera.h"
 #include "engine/testing/harness.h"
+#include "engine/ui/ui_testing.h"
 #include "input/gesture_manager.h"
 #include "input/orbit_rig.h"
 #include "painting/game_controller.h"
+#include "tools/tool_controller.h"
 
 namespace kiln::app {
 
@@ -42,6 +44,8 @@ bool TapPointOf(Transform& t, float& sx, float& sy, bool& reachable) {
             sy = float(Screen::height()) - p.y;
             onScreen = true;
         }
+        // A finger there would press the interface instead.
+        if (!UiTesting::PathAt({p.x, p.y}).empty()) continue;
         RaycastHit hit;
         if (Physics::Raycast(cam->ScreenPointToRay({p.x, p.y}), hit, 1000.0f, GameController::modelLayerMask) &&
             hit.transform() == &t) {
@@ -143,6 +147,48 @@ void TurnModel(Harness& h, int turn) {
                 std::fprintf(stderr, "turn %d: pitch %.1f yaw %.1f, lift %.2f\n", turn, rig->pitch, rig->yaw, lift);
 }
 
+// The hint button, pressed until the colour is done: each press shows the first unpainted voxel
+// of the colour (then the player taps what the new view shows) or paints it when no view of the
+// model reaches it. Stops after a few presses that changed nothing.
+void HintTheRest(Harness& h, int colorIndex, AutoplayResult& r, int& remaining) {
+    constexpr const char* kHintButton = "Canvas/InGame/ToolPanel/HintButton";
+    int idle = 0;
+    while (remaining > 0 && idle < 3) {
+        GameController* gc = GameController::instance;
+        ToolController* tools = ToolController::Instance;
+        if (!gc || !tools || gc->gameState != 0 || gc->currentColorIndex != colorIndex) {
+            if (std::getenv("KILN_AUTOPLAY_DEBUG") && gc)
+                std::fprintf(stderr, "hints stop: state %d colour %d/%d, %d left\n", gc->gameState, gc->currentColorIndex, colorIndex, remaining);
+            return;
+        }
+        const int before = gc->voxelDataModel->PaintedVoxelCount();
+        if (!h.Click(kHintButton)) return;
+        ++r.hints;
+        h.RunUntil([tools] { return !tools->isFindingVoxel(); }, 5.0);
+        gc = GameController::instance;
+        if (!gc) return;
+        if (gc->voxelDataModel->PaintedVoxelCount() > before) {
+            ++r.hintPainted;
+            --remaining;
+            idle = 0;
+            if (gc->voxelDataModel->IsAllColorFinished()) r.finished = true;
+            continue;
+        }
+        // The camera now shows the voxel: tap what shows.
+        h.RunFor(0.3);
+        const int painted = gc->voxelDataModel->PaintedVoxelCount();
+        TapVisible(h, colorIndex, r, remaining);
+        gc = GameController::instance;
+        if (!gc || r.finished) return;
+        idle = gc->voxelDataModel->PaintedVoxelCount() > painted ? 0 : idle + 1;
+        if (std::getenv("KILN_AUTOPLAY_DEBUG") && idle)
+            if (Camera* cam = Camera::main())
+                if (auto* rig = cam->GetComponent<OrbitRig>())
+                    std::fprintf(stderr, "hint %d on colour %d showed nothing to tap (%d left): pitch %.1f yaw %.1f distance %.1f\n", r.hints,
+                                 colorIndex, remaining, rig->pitch, rig->yaw, rig->distance);
+    }
+}
+
 }  // namespace
 
 AutoplayResult PaintOpenModel(Harness& h, const std::string& outDir) {
@@ -181,6 +227,8 @@ AutoplayResult PaintOpenModel(Harness& h, const std::string& outDir) {
                 }
             }
         }
+        if (r.finished) break;
+        if (remaining > 0) HintTheRest(h, colour, r, remaining);
         if (r.finished) break;
         r.unreachable += remaining;
         if (!GameController::instance || GameController::instance->gameState != 0) break;

@@ -2,6 +2,9 @@
 // A player that needs no person: it opens a model through the host, waits for the appearance
 // animation, selects each colour on the palette and taps every voxel of it where the voxel
 // shows on the screen, turning the model with a drag when some voxels of the colour face away.
+// What no turn shows (the inside of a hollow model, a voxel deep in a tunnel) it finds with the
+// hint button: the hint turns the camera to a view of the voxel, or paints it by itself when no
+// view of the model reaches it.
 #include <string>
 #include <vector>
 
@@ -14,7 +17,9 @@ namespace kiln::app {
 struct AutoplayResult {
     int taps = 0;
     int turns = 0;
-    int unreachable = 0;  // voxels no view showed to a tap
+    int hints = 0;        // presses of the hint button
+    int hintPainted = 0;  // voxels the hint painted because no view reaches them
+    int unreachable = 0;  // voxels left unpainted at the end
     bool finished = false;
     std::vector<std::string> screenshots;
 };

@@ -110,9 +110,13 @@ int RunHeadless(const Args& args) {
         ScriptHooks hooks;
         hooks.open = [&](const std::string& path) { host.OpenModel(path); };
         hooks.paintable = ModelPaintable;
-        hooks.voxelOnScreen = [](int x, int y, int z, float& sx, float& sy) {
-            bool reachable;
-            return VoxelTapPoint(x, y, z, sx, sy, reachable);
+        hooks.voxelOnScreen = [](int x, int y, int z, float& sx, float& sy, std::string& why) {
+            bool reachable = false;
+            const bool shown = VoxelTapPoint(x, y, z, sx, sy, reachable);
+            const std::string voxel = "voxel " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(z);
+            if (!shown) why = "no " + voxel + " on the screen";
+            else if (!reachable) why = "the " + voxel + " faces away or is covered: a tap there would not reach it";
+            return shown && reachable;
         };
         bool ok = RunScript(h, commands, hooks, out, error);
         PrintFiles(h);
@@ -128,7 +132,8 @@ int RunHeadless(const Args& args) {
     std::printf("playing %s headlessly\n", path.c_str());
     host.OpenModel(path);
     AutoplayResult r = PaintOpenModel(h, out);
-    std::printf("taps: %d, turns: %d, finished: %s\n", r.taps, r.turns, r.finished ? "yes" : "no");
+    std::printf("taps: %d, turns: %d, hints: %d (%d voxels no view reaches painted by the hint), finished: %s\n", r.taps,
+                r.turns, r.hints, r.hintPainted, r.finished ? "yes" : "no");
     if (r.unreachable) std::printf("voxels no tap could reach: %d\n", r.unreachable);
     for (const auto& shot : r.screenshots) std::printf("screenshot: %s\n", shot.c_str());
     PrintFiles(h);

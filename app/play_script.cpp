@@ -1,5 +1,7 @@
 #include "app/play_script.h"
 
+#include "app/object_paths.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
@@ -8,6 +10,7 @@
 #include "engine/host/message_receiver.h"
 #include "engine/io/paths.h"
 #include "engine/testing/harness.h"
+#include "engine/ui/ui_testing.h"
 
 namespace kiln::app {
 
@@ -15,7 +18,7 @@ namespace {
 
 const std::vector<std::string> kVerbs = {"open", "message", "wait", "wait-until-paintable", "tap", "long-press", "drag",
                                          "long-press-drag", "pinch", "pan", "tap-voxel", "click", "toggle", "screenshot",
-                                         "expect-log"};
+                                         "expect-log", "paths"};
 
 bool ToFloat(const std::string& s, float& out) {
     char* end = nullptr;
@@ -37,6 +40,13 @@ bool Numbers(const ScriptCommand& c, size_t from, size_t to, std::vector<float>&
 engine::Vector2 ToEngine(float x, float y) { return {x, float(engine::Screen::height()) - y}; }
 
 std::string At(const ScriptCommand& c) { return "line " + std::to_string(c.line) + " (" + c.verb + "): "; }
+
+// "; nearest: A, B, C" for a path that names no object.
+std::string NearestList(const std::string& path) {
+    std::string out;
+    for (const std::string& near : NearestInterfacePaths(path)) out += (out.empty() ? "; nearest: " : ", ") + near;
+    return out;
+}
 
 // "X1 Y1 X2 Y2 ... [over S]" into points and seconds.
 bool Path(const ScriptCommand& c, std::vector<engine::Vector2>& points, float& seconds, std::string& error) {
@@ -133,14 +143,19 @@ bool RunScript(engine::Harness& h, const std::vector<ScriptCommand>& commands, c
         } else if (verb == "tap-voxel") {
             if (!Numbers(c, 0, 3, v) || v.size() != 3) { error = At(c) + "needs X Y Z"; return false; }
             float sx, sy;
-            if (!hooks.voxelOnScreen || !hooks.voxelOnScreen(int(v[0]), int(v[1]), int(v[2]), sx, sy)) {
-                error = At(c) + "no such voxel on the screen";
+            std::string why = "no such voxel on the screen";
+            if (!hooks.voxelOnScreen || !hooks.voxelOnScreen(int(v[0]), int(v[1]), int(v[2]), sx, sy, why)) {
+                error = At(c) + why;
                 return false;
             }
             g.Tap(ToEngine(sx, sy));
         } else if (verb == "click") {
             if (c.rest.empty()) { error = At(c) + "needs an object path"; return false; }
-            if (!h.Click(c.rest)) { error = At(c) + "the press did not reach " + c.rest; return false; }
+            if (!h.Click(c.rest)) {
+                error = At(c) + (engine::UiTesting::Find(c.rest) ? "the press did not reach " + c.rest
+                                                                 : "no object " + c.rest + NearestList(c.rest));
+                return false;
+            }
         } else if (verb == "toggle") {
             if (c.args.size() != 2 || (c.args[1] != "on" && c.args[1] != "off")) { error = At(c) + "needs PATH on|off"; return false; }
             if (!h.SetToggle(c.args[0], c.args[1] == "on")) { error = At(c) + "could not set " + c.args[0]; return false; }
@@ -149,6 +164,8 @@ bool RunScript(engine::Harness& h, const std::vector<ScriptCommand>& commands, c
             std::string path = engine::Paths::Combine(outputFolder, c.rest);
             if (!h.SaveScreenshot(path)) { error = At(c) + "could not draw or write " + path; return false; }
             std::printf("screenshot: %s\n", path.c_str());
+        } else if (verb == "paths") {
+            for (const std::string& path : InterfacePaths()) std::printf("path: %s\n", path.c_str());
         } else if (verb == "expect-log") {
             if (!h.LogContains(c.rest)) { error = At(c) + "no log line holds '" + c.rest + "'"; return false; }
         }

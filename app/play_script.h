@@ -45,8 +45,9 @@ struct ScriptHooks {
     std::function<void(const std::string& path)> open;
     // True once the open model can be painted.
     std::function<bool()> paintable;
-    // The screen point (top-left origin) of a voxel's centre; false when it is not on screen.
-    std::function<bool(int x, int y, int z, float& sx, float& sy)> voxelOnScreen;
+    // The screen point (top-left origin) where a tap reaches the voxel; false with the reason
+    // (no such voxel, or it faces away or is covered) when no tap there would.
+    std::function<bool(int x, int y, int z, float& sx, float& sy, std::string& why)> voxelOnScreen;
 };
 
 // Runs the commands against the harness; false with `error` at the first failing command.

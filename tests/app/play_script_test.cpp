@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "app/cli.h"
 #include "app/play_script.h"
+#include "core/vox_writer.h"
 #include "engine/core/engine.h"
 #include "engine/io/file_util.h"
 #include "engine/testing/harness.h"
@@ -56,6 +58,45 @@ TEST(PlayScript, RunsAgainstTheHarnessAndStopsAtTheFirstFailure) {
     ASSERT_TRUE(ParseScript("tap-voxel 1 2 3\n", cmds, error));
     EXPECT_FALSE(RunScript(h, cmds, {}, h.TemporaryPath(), error));
     EXPECT_NE(error.find("no such voxel"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// A session through the program's own verb: a solid cube, whose top and bottom centres cannot
+// both show at once, and a click on a misspelt path.
+TEST(PlayScript, ATapOnAVoxelThatDoesNotShowAndAClickOnAMissingPathFailWithTheLineAndWhy) {
+    engine::Harness files;
+    kiln::VoxWriter w(3, 3, 3);
+    for (int x = 0; x < 3; ++x)
+        for (int y = 0; y < 3; ++y)
+            for (int z = 0; z < 3; ++z) w.Set(x, y, z, uint8_t(1 + (x + y + z) % 2));
+    const std::string model = files.TemporaryPath("cube.vox");
+    ASSERT_TRUE(w.Save(model));
+    auto session = [&](const std::string& name, const std::string& lastLine, std::string& err) {
+        const std::string script = files.TemporaryPath(name + ".txt");
+        EXPECT_TRUE(engine::WriteAllText(script, "open " + model + "\nwait-until-paintable 30\n" + lastLine + "\n"));
+        testing::internal::CaptureStderr();
+        testing::internal::CaptureStdout();
+        const int rc = kiln::app::RunPlay({"--headless", "--script", script, "--out", files.TemporaryPath(name)});
+        testing::internal::GetCapturedStdout();
+        err = testing::internal::GetCapturedStderr();
+        return rc;
+    };
+    std::string topErr, bottomErr;
+    const int top = session("top", "tap-voxel 1 2 1", topErr);
+    const int bottom = session("bottom", "tap-voxel 1 0 1", bottomErr);
+    EXPECT_TRUE((top == 0) != (bottom == 0)) << "exactly one of the two faces shows: " << top << " " << bottom;
+    const std::string& failed = top != 0 ? topErr : bottomErr;
+    EXPECT_NE(failed.find("line 3 (tap-voxel): the voxel 1 "), std::string::npos) << failed;
+    EXPECT_NE(failed.find("faces away or is covered"), std::string::npos) << failed;
+
+    std::string clickErr;
+    EXPECT_NE(session("click", "click Canvas/InGame/TopBar/Bakc", clickErr), 0);
+    EXPECT_NE(clickErr.find("line 3 (click): no object Canvas/InGame/TopBar/Bakc; nearest: Canvas/InGame/TopBar/Back"),
+              std::string::npos)
+        << clickErr;
 }
 
 }  // namespace
