@@ -20,11 +20,17 @@ VoxelMaterials VoxelMaterials::Create(std::shared_ptr<engine::Texture2D> numberT
     m.initMat->name = "VoxelUnpainted";
     m.initMat->SetMainTexture(std::move(numberTexture));
     m.initMat->SetColor("_BaseColor", {0.95f, 0.95f, 0.96f, 1});
-    // The selected colour's voxels take a light tint of the accent colour.
+    // The selected colour's voxels take a light tint of the accent colour ringed by a dark accent
+    // edge on every face: a pattern no painted colour shows, so it never reads as a blue.
     m.initMat->SetColor("_HighlightColor", {0.62f, 0.86f, 0.90f, 1});
+    m.initMat->SetColor("_HighlightEdgeColor", {0.10f, 0.45f, 0.56f, 1});
     m.initMat->SetFloat("_ColorHint", 0.12f);
     m.correctMat = std::make_shared<engine::Material>("MagicaVoxel/Painted");
     m.correctMat->name = "VoxelPainted";
+    // Each face lit by its direction toward a light above, left and in front: the top brightest,
+    // the front a little darker, the sides darker still.
+    m.correctMat->SetVector("_LightDir", {-0.35f, 0.8f, -0.5f, 0});
+    m.correctMat->SetFloat("_Ambient", 0.78f);
     return m;
 }
 
