@@ -7,6 +7,7 @@
 #include "engine/core/engine.h"
 #include "engine/io/paths.h"
 #include "engine/render/texture.h"
+#include "engine/ui/shape_painter.h"
 #include "engine/ui/ui.h"
 #include "util/auto_deactive.h"
 
@@ -26,16 +27,9 @@ std::shared_ptr<Sprite> RoundedSprite() {
     static std::shared_ptr<Sprite> sprite;
     if (sprite) return sprite;
     const int n = 64, r = 24;
-    engine::Image img(n, n);
-    for (int y = 0; y < n; ++y)
-        for (int x = 0; x < n; ++x) {
-            float cx = std::clamp(float(x) + 0.5f, float(r), float(n - r));
-            float cy = std::clamp(float(y) + 0.5f, float(r), float(n - r));
-            float d = std::hypot(float(x) + 0.5f - cx, float(y) + 0.5f - cy);
-            float a = std::clamp(float(r) - d + 0.5f, 0.0f, 1.0f);
-            img.Set(x, y, {255, 255, 255, uint8_t(a * 255)});
-        }
-    sprite = Sprite::Create(Texture2D::FromImage(std::move(img)), {}, {0.5f, 0.5f}, 100, {float(r), float(r), float(r), float(r)});
+    ShapePainter p(n);
+    p.FillPixels(Color::white(), [](float x, float y) { return sdf::RoundBox(x, y, n / 2, n / 2, n / 2, n / 2, r); });
+    sprite = p.Sprite({float(r), float(r), float(r), float(r)});
     return sprite;
 }
 
