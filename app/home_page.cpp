@@ -9,6 +9,7 @@
 #include "engine/render/texture.h"
 #include "engine/ui/shape_painter.h"
 #include "engine/ui/ui.h"
+#include "painting/ui_style.h"
 #include "util/auto_deactive.h"
 
 namespace kiln::app {
@@ -75,7 +76,7 @@ void HomePage::Build() {
     auto* canvas = root_->AddComponent<Canvas>();
     canvas->sortingOrder = 1000;  // over every game canvas
     auto* scaler = root_->AddComponent<CanvasScaler>();
-    scaler->referenceResolution = {1080, 1920};
+    scaler->referenceResolution = UiStyle::kDesignSize;
     scaler->matchWidthOrHeight = 0.5f;
 
     page_ = Panel("Page", &root_->transform(), kBackground, false);  // takes every pointer it covers
