@@ -247,9 +247,7 @@ GameObject* BuildFlyCoin(Transform* parent) {
     go->GetComponent<RectTransform>()->SetSizeDelta({76, 76});
     RectTransform* trail = Centre(Ui("Trail", &go->transform()), {0, 0}, {150, 150});
     Picture(trail, EconomyArt::SoftDot(), {1, 0.9f, 0.5f, 0.7f})->raycastTarget = false;
-    auto* image = go->AddComponent<UiImage>();
-    image->sprite = EconomyArt::Coin();
-    image->raycastTarget = false;
+    Picture(go->GetComponent<RectTransform>(), EconomyArt::Coin(), Color::white(), false, false);
     go->AddComponent<UIFly>();
     return go;
 }
