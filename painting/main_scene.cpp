@@ -292,7 +292,7 @@ Interface BuildInterface() {
         RectTransform* bar = Place(Ui("PaletteBar", inGame), {0, 0}, {1, 0}, {0.5f, 0}, {0, 0}, {0, 250});
         ui_kit::ShadowBehind(&bar->transform(), UiStyle::kBarRadius, UiStyle::kBarShadow);
         Picture(Place(Ui("Edge", &bar->transform()), {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, -22}, {4, 52}),
-                engine::UiSprites::RoundedRect(UiStyle::kBarRadius + 2), UiStyle::kEdge, true, false);
+                engine::UiSprites::RoundedRect(UiStyle::kBarRadius + int(UiStyle::kEdgeWidth)), UiStyle::kEdge, true, false);
         RectTransform* panel = Place(Ui("Panel", &bar->transform()), {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, -24}, {0, 48});
         Picture(panel, engine::UiSprites::RoundedRect(UiStyle::kBarRadius), SceneColors::kPanel, true);
         RectTransform* viewport = Place(Ui("Viewport", &bar->transform()), {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-24, -20});
