@@ -7,7 +7,9 @@
 #include "engine/core/engine.h"
 #include "engine/io/paths.h"
 #include "engine/render/texture.h"
+#include "engine/ui/shape_painter.h"
 #include "engine/ui/ui.h"
+#include "painting/ui_style.h"
 #include "util/auto_deactive.h"
 
 namespace kiln::app {
@@ -26,16 +28,9 @@ std::shared_ptr<Sprite> RoundedSprite() {
     static std::shared_ptr<Sprite> sprite;
     if (sprite) return sprite;
     const int n = 64, r = 24;
-    engine::Image img(n, n);
-    for (int y = 0; y < n; ++y)
-        for (int x = 0; x < n; ++x) {
-            float cx = std::clamp(float(x) + 0.5f, float(r), float(n - r));
-            float cy = std::clamp(float(y) + 0.5f, float(r), float(n - r));
-            float d = std::hypot(float(x) + 0.5f - cx, float(y) + 0.5f - cy);
-            float a = std::clamp(float(r) - d + 0.5f, 0.0f, 1.0f);
-            img.Set(x, y, {255, 255, 255, uint8_t(a * 255)});
-        }
-    sprite = Sprite::Create(Texture2D::FromImage(std::move(img)), {}, {0.5f, 0.5f}, 100, {float(r), float(r), float(r), float(r)});
+    ShapePainter p(n);
+    p.FillPixels(Color::white(), [](float x, float y) { return sdf::RoundBox(x, y, n / 2, n / 2, n / 2, n / 2, r); });
+    sprite = p.Sprite({float(r), float(r), float(r), float(r)});
     return sprite;
 }
 
@@ -81,7 +76,7 @@ void HomePage::Build() {
     auto* canvas = root_->AddComponent<Canvas>();
     canvas->sortingOrder = 1000;  // over every game canvas
     auto* scaler = root_->AddComponent<CanvasScaler>();
-    scaler->referenceResolution = {1080, 1920};
+    scaler->referenceResolution = UiStyle::kDesignSize;
     scaler->matchWidthOrHeight = 0.5f;
 
     page_ = Panel("Page", &root_->transform(), kBackground, false);  // takes every pointer it covers

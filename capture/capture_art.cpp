@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/ui/font.h"
+#include "engine/ui/shape_painter.h"
 #include "painting/main_scene_art.h"
 
 namespace kiln {
@@ -22,38 +23,21 @@ struct P {
     float x, y;
 };
 
-// A picture being drawn: straight-alpha colours, shapes composited over what is there.
+// A picture drawn in pixel coordinates with the origin at the top left and y down (the order
+// of image files), over the shape painter.
 class Painter {
 public:
-    Painter(int w, int h) : w_(w), h_(h), px_(size_t(w) * size_t(h), Color::clear()) {}
+    Painter(int w, int h) : h_(float(h)), canvas_(w, h) {}
 
-    // Covers each pixel by the fraction of its 4 x 4 samples `inside` accepts (pixel
-    // coordinates, origin top-left, y down).
-    void Fill(const std::function<bool(float, float)>& inside, const Color& c, int x0, int y0, int x1, int y1) {
-        x0 = std::max(0, x0), y0 = std::max(0, y0), x1 = std::min(w_, x1), y1 = std::min(h_, y1);
-        for (int y = y0; y < y1; ++y)
-            for (int x = x0; x < x1; ++x) {
-                int hits = 0;
-                for (int sy = 0; sy < 4; ++sy)
-                    for (int sx = 0; sx < 4; ++sx)
-                        if (inside(float(x) + (float(sx) + 0.5f) / 4.0f, float(y) + (float(sy) + 0.5f) / 4.0f)) ++hits;
-                if (hits) Over(x, y, c, float(hits) / 16.0f);
-            }
-    }
     void Polygon(const std::vector<P>& pts, const Color& c) {
-        float minX = 1e9f, minY = 1e9f, maxX = -1e9f, maxY = -1e9f;
-        for (const P& p : pts) minX = std::min(minX, p.x), minY = std::min(minY, p.y), maxX = std::max(maxX, p.x), maxY = std::max(maxY, p.y);
-        Fill([&](float x, float y) { return InPolygon(pts, x, y); }, c, int(std::floor(minX)), int(std::floor(minY)),
-             int(std::ceil(maxX)) + 1, int(std::ceil(maxY)) + 1);
+        std::vector<std::pair<float, float>> corners;
+        corners.reserve(pts.size());
+        for (const P& p : pts) corners.emplace_back(p.x, h_ - p.y);
+        canvas_.FillPixels(c, [&corners](float x, float y) { return engine::sdf::Polygon(x, y, corners); });
     }
     void RoundRect(float x, float y, float w, float h, float r, const Color& c) {
-        Fill(
-            [&](float px, float py) {
-                const float qx = std::max(std::fabs(px - (x + w / 2)) - (w / 2 - r), 0.0f);
-                const float qy = std::max(std::fabs(py - (y + h / 2)) - (h / 2 - r), 0.0f);
-                return qx * qx + qy * qy <= r * r;
-            },
-            c, int(x), int(y), int(std::ceil(x + w)) + 1, int(std::ceil(y + h)) + 1);
+        const float cx = x + w / 2, cy = h_ - (y + h / 2);
+        canvas_.FillPixels(c, [=](float px, float py) { return engine::sdf::RoundBox(px, py, cx, cy, w / 2, h / 2, r); });
     }
     // Text with its baseline at y, centred on cx (or starting at cx when !centred).
     void Text(const std::string& text, float cx, float baseline, int pixelSize, const Color& c, bool centred, bool bold) {
@@ -78,7 +62,7 @@ public:
                     for (int x = 0; x < g.width; ++x) {
                         if (sx + x >= page.width || sy + y >= page.height || sx + x < 0 || sy + y < 0) continue;
                         const float coverage = float(page.At(sx + x, sy + y).a) / 255.0f;
-                        if (coverage > 0 && ox + x >= 0 && oy + y >= 0 && ox + x < w_ && oy + y < h_) Over(ox + x, oy + y, c, coverage);
+                        canvas_.Cover(ox + x, canvas_.height() - 1 - (oy + y), c, coverage);
                     }
             }
             pen += g.advance;
@@ -86,36 +70,11 @@ public:
         }
     }
 
-    Image ToImage() const {
-        Image out(w_, h_);
-        for (int y = 0; y < h_; ++y)
-            for (int x = 0; x < w_; ++x) out.Set(x, y, engine::Color32::From(px_[size_t(y) * size_t(w_) + size_t(x)]));
-        return out;
-    }
+    Image ToImage() const { return canvas_.ToImage(); }
 
 private:
-    static bool InPolygon(const std::vector<P>& pts, float x, float y) {
-        bool in = false;
-        for (size_t i = 0, j = pts.size() - 1; i < pts.size(); j = i++) {
-            const P& a = pts[i];
-            const P& b = pts[j];
-            if ((a.y > y) != (b.y > y) && x < (b.x - a.x) * (y - a.y) / (b.y - a.y) + a.x) in = !in;
-        }
-        return in;
-    }
-    void Over(int x, int y, const Color& c, float coverage) {
-        Color& d = px_[size_t(y) * size_t(w_) + size_t(x)];
-        const float sa = c.a * coverage;
-        const float oa = sa + d.a * (1 - sa);
-        if (oa <= 0) return;
-        d.r = (c.r * sa + d.r * d.a * (1 - sa)) / oa;
-        d.g = (c.g * sa + d.g * d.a * (1 - sa)) / oa;
-        d.b = (c.b * sa + d.b * d.a * (1 - sa)) / oa;
-        d.a = oa;
-    }
-
-    int w_, h_;
-    std::vector<Color> px_;
+    float h_;
+    engine::ShapePainter canvas_;
 };
 
 Color Shade(const Color& c, float f) { return {c.r * f, c.g * f, c.b * f, c.a}; }

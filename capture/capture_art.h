@@ -2,7 +2,7 @@
 // The pictures of the capture subsystem, drawn in code: the watermark stamped on HD screenshots
 // and the end card of the completion video (its logo and its background colour).
 //
-// Both are drawn once per process and shared. Shapes are anti-aliased by 4 x 4 supersampling;
+// Both are drawn once per process and shared. Shapes are anti-aliased signed-distance drawings;
 // the lettering uses the engine's default font and is left out when no font can be found.
 #include "engine/io/image.h"
 #include "engine/math/color.h"

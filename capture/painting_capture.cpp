@@ -19,11 +19,10 @@
 #include "engine/render/texture.h"
 #include "engine/ui/ui.h"
 #include "host/mir_game_helper.h"
-#include "painting/completion_ui_kit.h"
+#include "painting/ui_kit.h"
 #include "painting/game_controller.h"
 #include "painting/main_scene.h"
 #include "painting/main_scene_art.h"
-#include "shell/mir_localize_mgr.h"
 
 namespace kiln {
 
@@ -37,24 +36,17 @@ using engine::UiImage;
 using engine::Vector2;
 
 // The painting scene's interface building blocks.
-using completion_ui::Centre;
-using completion_ui::Label;
-using completion_ui::Picture;
-using completion_ui::Ui;
+using ui_kit::Centre;
+using ui_kit::Label;
+using ui_kit::Localized;
+using ui_kit::Picture;
+using ui_kit::PillButton;
+using ui_kit::RootCanvas;
+using ui_kit::Ui;
 
-std::string TextOf(const char* key, const char* fallback) {
-    std::string text = MirLocalizeMgr::Localized(key);
-    return text.empty() ? fallback : text;
-}
-
-engine::Button* PillButton(const std::string& name, Transform* parent, Vector2 pos, Vector2 size, const std::string& text,
-                           Color face, Color ink) {
-    RectTransform* rt = Centre(Ui(name, parent), pos, size);
-    UiImage* bg = Picture(rt, engine::UiSprites::RoundedRect(int(size.y / 2)), face, true);
-    auto* button = rt->gameObject().AddComponent<engine::Button>();
-    button->targetGraphic = bg;
-    Label(Centre(Ui("Label", &rt->transform()), {0, 0}, size), text, 52, ink);
-    return button;
+// The frame's buttons: flat pills.
+ui_kit::PillLook FlatPill(Color face, Color ink) {
+    return {.faceColour = face, .textColour = ink, .shadow = false, .textSize = UiStyle::kButtonTextSize, .textLift = 0};
 }
 
 std::shared_ptr<engine::AnimatorController> FlashAnimator() {
@@ -85,16 +77,6 @@ std::shared_ptr<engine::AnimatorController> FrameAnimator() {
     return c;
 }
 
-engine::GameObject* RootCanvas(const std::string& name, int sortingOrder) {
-    GameObject* go = engine::CreateUiObject(name);
-    auto* canvas = go->AddComponent<engine::Canvas>();
-    canvas->sortingOrder = sortingOrder;
-    auto* scaler = go->AddComponent<engine::CanvasScaler>();
-    scaler->referenceResolution = {1080, 1920};
-    scaler->screenMatchMode = engine::CanvasScaler::ScreenMatchMode::Expand;
-    return go;
-}
-
 // The screenshot frame: a dimmed screen, a white card with the picture, the frame's own
 // watermark over the picture's corner where the saved file carries it, save, share and close.
 void BuildCaptureFrame(CaptureController& capture, GameController& gc) {
@@ -109,7 +91,7 @@ void BuildCaptureFrame(CaptureController& capture, GameController& gc) {
     background->gameObject().AddComponent<engine::CanvasGroup>();
 
     RectTransform* frame = Centre(Ui("FrameImage", &background->transform()), {0, 40}, {kPicture + 60, kPicture + 260});
-    Picture(frame, engine::UiSprites::RoundedRect(40), SceneColors::kPanel, true);
+    Picture(frame, engine::UiSprites::RoundedRect(UiStyle::kCardRadius), SceneColors::kPanel, true);
     const Vector2 pictureCentre{0, 70};
     RectTransform* raw = Centre(Ui("CaptureRawImage", &frame->transform()), pictureCentre, {kPicture, kPicture});
     auto* rawImage = raw->gameObject().AddComponent<engine::RawImage>();
@@ -124,10 +106,10 @@ void BuildCaptureFrame(CaptureController& capture, GameController& gc) {
     Picture(markRt, engine::Sprite::Create(engine::Texture2D::FromImage(mark)), Color::white(), false)->raycastTarget = false;
 
     const float buttonsY = pictureBottomLeft.y - 100;
-    engine::Button* save = PillButton("Save", &frame->transform(), {-220, buttonsY}, {380, 130}, TextOf("ID_SAVE", "Save"),
-                                      SceneColors::kAccent, Color::white());
-    engine::Button* share = PillButton("Share", &frame->transform(), {220, buttonsY}, {380, 130}, TextOf("ID_SHARE", "Share"),
-                                       {0.93f, 0.94f, 0.96f, 1}, SceneColors::kInk);
+    engine::Button* save = PillButton("Save", &frame->transform(), {-220, buttonsY}, {380, 130}, Localized("ID_SAVE", "Save"),
+                                      FlatPill(SceneColors::kAccent, Color::white()));
+    engine::Button* share = PillButton("Share", &frame->transform(), {220, buttonsY}, {380, 130}, Localized("ID_SHARE", "Share"),
+                                       FlatPill({0.93f, 0.94f, 0.96f, 1}, SceneColors::kInk));
     save->onClick.AddListener([] { ShareActions::OnClickSave(0); });
     share->onClick.AddListener([] { ShareActions::OnClickShare(0); });
 

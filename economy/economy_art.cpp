@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "economy/sdf_painter.h"
+#include "engine/ui/shape_painter.h"
 #include "engine/core/log.h"
 #include "engine/render/texture.h"
 #include "engine/ui/sprite.h"
@@ -16,7 +16,8 @@ namespace kiln {
 namespace {
 
 using engine::Color;
-using namespace sdf;
+using engine::ShapePainter;
+using namespace engine::sdf;
 
 std::shared_ptr<engine::Sprite> Once(std::shared_ptr<engine::Sprite>& slot, const std::function<std::shared_ptr<engine::Sprite>()>& make) {
     if (!slot) slot = make();
@@ -25,7 +26,7 @@ std::shared_ptr<engine::Sprite> Once(std::shared_ptr<engine::Sprite>& slot, cons
 
 const Color kShade{0.1f, 0.12f, 0.2f, 0.18f};
 
-void DrawBomb(Painter& p) {
+void DrawBomb(ShapePainter& p) {
     p.Soft(kShade, 6, [](float x, float y) { return Circle(x, y, 0.47f, 0.38f, 0.33f); });
     p.Fill({0.22f, 0.24f, 0.33f, 1}, [](float x, float y) { return Circle(x, y, 0.46f, 0.42f, 0.33f); });
     p.Fill({0.36f, 0.39f, 0.50f, 1}, [](float x, float y) { return Circle(x, y, 0.36f, 0.52f, 0.09f); });
@@ -35,7 +36,7 @@ void DrawBomb(Painter& p) {
     p.Fill({1.0f, 0.93f, 0.55f, 1}, [](float x, float y) { return Circle(x, y, 0.80f, 0.87f, 0.035f); });
 }
 
-void DrawBucket(Painter& p) {
+void DrawBucket(ShapePainter& p) {
     const float body[8] = {0.24f, 0.66f, 0.30f, 0.16f, 0.70f, 0.16f, 0.76f, 0.66f};
     p.Soft(kShade, 6, [&](float x, float y) { return Quad(x, y - -0.03f, body); });
     p.Fill({0.45f, 0.50f, 0.60f, 1}, [](float x, float y) { return Ring(x, y, 0.5f, 0.62f, 0.24f, 0.04f) + (y < 0.66f ? 1.0f : 0.0f); });
@@ -47,7 +48,7 @@ void DrawBucket(Painter& p) {
     });
 }
 
-void DrawHint(Painter& p) {
+void DrawHint(ShapePainter& p) {
     p.Soft(kShade, 6, [](float x, float y) { return Circle(x, y, 0.44f, 0.52f, 0.26f); });
     p.Fill({0.86f, 0.94f, 0.98f, 1}, [](float x, float y) { return Circle(x, y, 0.43f, 0.57f, 0.22f); });
     p.Fill({0.30f, 0.34f, 0.45f, 1}, [](float x, float y) { return Ring(x, y, 0.43f, 0.57f, 0.22f, 0.07f); });
@@ -55,7 +56,7 @@ void DrawHint(Painter& p) {
     p.Fill({0.55f, 0.40f, 0.30f, 1}, [](float x, float y) { return Segment(x, y, 0.60f, 0.40f, 0.78f, 0.20f, 0.10f); });
 }
 
-void DrawCoin(Painter& p) {
+void DrawCoin(ShapePainter& p) {
     p.Fill(EconomyColors::kCoinDark, [](float x, float y) { return Circle(x, y, 0.5f, 0.48f, 0.46f); });
     p.Fill(EconomyColors::kCoin, [](float x, float y) { return Circle(x, y, 0.5f, 0.52f, 0.44f); });
     p.Fill({0.93f, 0.62f, 0.12f, 1}, [](float x, float y) { return Ring(x, y, 0.5f, 0.52f, 0.32f, 0.05f); });
@@ -67,7 +68,7 @@ void DrawCoin(Painter& p) {
 std::shared_ptr<engine::Sprite> EconomyArt::Coin() {
     static std::shared_ptr<engine::Sprite> s;
     return Once(s, [] {
-        Painter p(96);
+        ShapePainter p(96);
         DrawCoin(p);
         return p.Sprite();
     });
@@ -76,7 +77,7 @@ std::shared_ptr<engine::Sprite> EconomyArt::Coin() {
 std::shared_ptr<engine::Sprite> EconomyArt::Star() {
     static std::shared_ptr<engine::Sprite> s;
     return Once(s, [] {
-        Painter p(128);
+        ShapePainter p(128);
         p.Soft(kShade, 8, [](float x, float y) { return Star5(x, y, 0.5f, 0.46f, 0.44f, 0.5f); });
         p.Fill({0.96f, 0.62f, 0.10f, 1}, [](float x, float y) { return Star5(x, y, 0.5f, 0.49f, 0.45f, 0.5f) - 0.02f; });
         p.Fill(EconomyColors::kStar, [](float x, float y) { return Star5(x, y, 0.5f, 0.50f, 0.40f, 0.5f) - 0.01f; });
@@ -88,7 +89,7 @@ std::shared_ptr<engine::Sprite> EconomyArt::Star() {
 std::shared_ptr<engine::Sprite> EconomyArt::StarSlot() {
     static std::shared_ptr<engine::Sprite> s;
     return Once(s, [] {
-        Painter p(128);
+        ShapePainter p(128);
         p.Fill({0.86f, 0.87f, 0.90f, 1}, [](float x, float y) { return Star5(x, y, 0.5f, 0.49f, 0.45f, 0.5f) - 0.02f; });
         return p.Sprite();
     });
@@ -97,7 +98,7 @@ std::shared_ptr<engine::Sprite> EconomyArt::StarSlot() {
 std::shared_ptr<engine::Sprite> EconomyArt::Bomb() {
     static std::shared_ptr<engine::Sprite> s;
     return Once(s, [] {
-        Painter p(192);
+        ShapePainter p(192);
         DrawBomb(p);
         return p.Sprite();
     });
@@ -106,7 +107,7 @@ std::shared_ptr<engine::Sprite> EconomyArt::Bomb() {
 std::shared_ptr<engine::Sprite> EconomyArt::Bucket() {
     static std::shared_ptr<engine::Sprite> s;
     return Once(s, [] {
-        Painter p(192);
+        ShapePainter p(192);
         DrawBucket(p);
         return p.Sprite();
     });
@@ -115,7 +116,7 @@ std::shared_ptr<engine::Sprite> EconomyArt::Bucket() {
 std::shared_ptr<engine::Sprite> EconomyArt::Hint() {
     static std::shared_ptr<engine::Sprite> s;
     return Once(s, [] {
-        Painter p(192);
+        ShapePainter p(192);
         DrawHint(p);
         return p.Sprite();
     });
@@ -126,7 +127,7 @@ std::shared_ptr<engine::Sprite> EconomyArt::PropIcon(int index, bool grey) {
     if (index < 0 || index > 3) return nullptr;
     auto& slot = grey ? greys[index] : colour[index];
     return Once(slot, [index, grey] {
-        Painter p(index == 0 ? 128 : 192);
+        ShapePainter p(index == 0 ? 128 : 192);
         switch (index) {
             case 0: DrawCoin(p); break;
             case 1: DrawBomb(p); break;
@@ -141,7 +142,7 @@ std::shared_ptr<engine::Sprite> EconomyArt::PropIcon(int index, bool grey) {
 std::shared_ptr<engine::Sprite> EconomyArt::Plus() {
     static std::shared_ptr<engine::Sprite> s;
     return Once(s, [] {
-        Painter p(64);
+        ShapePainter p(64);
         p.Fill({0.33f, 0.78f, 0.45f, 1}, [](float x, float y) { return Circle(x, y, 0.5f, 0.5f, 0.46f); });
         p.Fill({1, 1, 1, 1}, [](float x, float y) {
             return std::min(Segment(x, y, 0.3f, 0.5f, 0.7f, 0.5f, 0.12f), Segment(x, y, 0.5f, 0.3f, 0.5f, 0.7f, 0.12f));
@@ -153,7 +154,7 @@ std::shared_ptr<engine::Sprite> EconomyArt::Plus() {
 std::shared_ptr<engine::Sprite> EconomyArt::Close() {
     static std::shared_ptr<engine::Sprite> s;
     return Once(s, [] {
-        Painter p(64);
+        ShapePainter p(64);
         p.Fill({0.62f, 0.64f, 0.69f, 1}, [](float x, float y) {
             return std::min(Segment(x, y, 0.3f, 0.3f, 0.7f, 0.7f, 0.09f), Segment(x, y, 0.3f, 0.7f, 0.7f, 0.3f, 0.09f));
         });
@@ -165,7 +166,7 @@ namespace {
 
 // A pill-shaped button face with a lighter top half, sliced.
 std::shared_ptr<engine::Sprite> Pill(const Color& base, const Color& light) {
-    Painter p(96);
+    ShapePainter p(96);
     p.Fill(base * Color(0.85f, 0.85f, 0.85f, 1), [](float x, float y) { return RoundBox(x, y, 0.5f, 0.47f, 0.5f, 0.47f, 0.45f); });
     p.Fill(base, [](float x, float y) { return RoundBox(x, y, 0.5f, 0.53f, 0.5f, 0.47f, 0.45f); });
     p.Fill(light, [](float x, float y) { return RoundBox(x, y, 0.5f, 0.72f, 0.42f, 0.2f, 0.2f); });
@@ -187,7 +188,7 @@ std::shared_ptr<engine::Sprite> EconomyArt::GetButtonBG() {
 std::shared_ptr<engine::Sprite> EconomyArt::SoftDot() {
     static std::shared_ptr<engine::Sprite> s;
     return Once(s, [] {
-        Painter p(64);
+        ShapePainter p(64);
         p.Soft({1, 0.95f, 0.7f, 0.9f}, 26, [](float x, float y) { return Circle(x, y, 0.5f, 0.5f, 0.2f); });
         return p.Sprite();
     });

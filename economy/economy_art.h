@@ -19,7 +19,6 @@ namespace EconomyColors {
 inline constexpr engine::Color kCoin{0.98f, 0.76f, 0.22f, 1};
 inline constexpr engine::Color kCoinDark{0.91f, 0.58f, 0.10f, 1};
 inline constexpr engine::Color kStar{1.0f, 0.80f, 0.25f, 1};
-inline constexpr engine::Color kInk{0.23f, 0.24f, 0.29f, 1};
 inline constexpr engine::Color kAccent{0.16f, 0.70f, 0.78f, 1};
 inline constexpr engine::Color kReward{0.99f, 0.55f, 0.24f, 1};  // the doubled reward
 }  // namespace EconomyColors

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <functional>
 
-#include "economy/sdf_painter.h"
+#include "engine/ui/shape_painter.h"
 #include "engine/ui/sprite.h"
 #include "painting/main_scene_art.h"
 
@@ -13,14 +13,15 @@ namespace kiln::CompletionArt {
 namespace {
 
 using engine::Color;
-using namespace sdf;
+using engine::ShapePainter;
+using namespace engine::sdf;
 
 constexpr Color kInk = SceneColors::kInk;
 
-std::shared_ptr<engine::Sprite> Once(std::shared_ptr<engine::Sprite>& slot, const std::function<void(Painter&)>& draw,
+std::shared_ptr<engine::Sprite> Once(std::shared_ptr<engine::Sprite>& slot, const std::function<void(ShapePainter&)>& draw,
                                      int size = 128) {
     if (!slot) {
-        Painter p(size);
+        ShapePainter p(size);
         draw(p);
         slot = p.Sprite();
     }
@@ -31,7 +32,7 @@ std::shared_ptr<engine::Sprite> Once(std::shared_ptr<engine::Sprite>& slot, cons
 
 std::shared_ptr<engine::Sprite> Save() {
     static std::shared_ptr<engine::Sprite> s;
-    return Once(s, [](Painter& p) {
+    return Once(s, [](ShapePainter& p) {
         const float w = 0.085f;
         p.Fill(kInk, [w](float x, float y) { return Segment(x, y, 0.5f, 0.82f, 0.5f, 0.40f, w); });
         p.Fill(kInk, [w](float x, float y) {
@@ -46,7 +47,7 @@ std::shared_ptr<engine::Sprite> Save() {
 
 std::shared_ptr<engine::Sprite> Share() {
     static std::shared_ptr<engine::Sprite> s;
-    return Once(s, [](Painter& p) {
+    return Once(s, [](ShapePainter& p) {
         const float w = 0.07f;
         p.Fill(kInk, [w](float x, float y) {
             return std::min(Segment(x, y, 0.30f, 0.50f, 0.70f, 0.74f, w), Segment(x, y, 0.30f, 0.50f, 0.70f, 0.26f, w));
@@ -60,7 +61,7 @@ std::shared_ptr<engine::Sprite> Share() {
 
 std::shared_ptr<engine::Sprite> CopyTags() {
     static std::shared_ptr<engine::Sprite> s;
-    return Once(s, [](Painter& p) {
+    return Once(s, [](ShapePainter& p) {
         p.Fill(kInk, [](float x, float y) { return std::fabs(RoundBox(x, y, 0.42f, 0.58f, 0.22f, 0.24f, 0.06f)) - 0.035f; });
         p.Fill(Color::white(), [](float x, float y) { return RoundBox(x, y, 0.58f, 0.42f, 0.24f, 0.26f, 0.07f); });
         p.Fill(kInk, [](float x, float y) { return std::fabs(RoundBox(x, y, 0.58f, 0.42f, 0.22f, 0.24f, 0.06f)) - 0.035f; });
@@ -73,7 +74,7 @@ std::shared_ptr<engine::Sprite> CopyTags() {
 
 std::shared_ptr<engine::Sprite> Home() {
     static std::shared_ptr<engine::Sprite> s;
-    return Once(s, [](Painter& p) {
+    return Once(s, [](ShapePainter& p) {
         p.Fill(kInk, [](float x, float y) {
             return std::min(Segment(x, y, 0.16f, 0.50f, 0.50f, 0.82f, 0.085f), Segment(x, y, 0.50f, 0.82f, 0.84f, 0.50f, 0.085f));
         });
@@ -87,14 +88,14 @@ std::shared_ptr<engine::Sprite> Home() {
 
 std::shared_ptr<engine::Sprite> Next() {
     static std::shared_ptr<engine::Sprite> s;
-    return Once(s, [](Painter& p) {
+    return Once(s, [](ShapePainter& p) {
         p.Fill(Color::white(), [](float x, float y) { return Triangle(x, y, 0.36f, 0.24f, 0.36f, 0.76f, 0.78f, 0.5f) - 0.02f; });
     });
 }
 
 std::shared_ptr<engine::Sprite> Island() {
     static std::shared_ptr<engine::Sprite> s;
-    return Once(s, [](Painter& p) {
+    return Once(s, [](ShapePainter& p) {
         p.Fill({0.45f, 0.78f, 0.95f, 1}, [](float x, float y) { return RoundBox(x, y, 0.5f, 0.20f, 0.42f, 0.07f, 0.07f); });
         p.Fill({0.98f, 0.84f, 0.52f, 1}, [](float x, float y) { return std::max(Circle(x, y, 0.5f, 0.10f, 0.34f), 0.24f - y); });
         p.Fill({0.55f, 0.40f, 0.28f, 1}, [](float x, float y) { return Segment(x, y, 0.48f, 0.28f, 0.56f, 0.66f, 0.06f); });
@@ -108,7 +109,7 @@ std::shared_ptr<engine::Sprite> Island() {
 
 std::shared_ptr<engine::Sprite> Gift() {
     static std::shared_ptr<engine::Sprite> s;
-    return Once(s, [](Painter& p) {
+    return Once(s, [](ShapePainter& p) {
         const Color red{0.93f, 0.30f, 0.28f, 1}, gold{1.0f, 0.80f, 0.30f, 1};
         p.Fill(red, [](float x, float y) { return RoundBox(x, y, 0.5f, 0.36f, 0.30f, 0.22f, 0.05f); });
         p.Fill({0.85f, 0.22f, 0.22f, 1}, [](float x, float y) { return RoundBox(x, y, 0.5f, 0.62f, 0.36f, 0.08f, 0.04f); });
@@ -123,7 +124,7 @@ std::shared_ptr<engine::Sprite> Gift() {
 
 std::shared_ptr<engine::Sprite> Back() {
     static std::shared_ptr<engine::Sprite> s;
-    return Once(s, [](Painter& p) {
+    return Once(s, [](ShapePainter& p) {
         p.Fill(kInk, [](float x, float y) {
             return std::min({Segment(x, y, 0.30f, 0.5f, 0.74f, 0.5f, 0.09f), Segment(x, y, 0.30f, 0.5f, 0.50f, 0.70f, 0.09f),
                              Segment(x, y, 0.30f, 0.5f, 0.50f, 0.30f, 0.09f)});
@@ -135,7 +136,7 @@ std::shared_ptr<engine::Sprite> RecordingDot() {
     static std::shared_ptr<engine::Sprite> s;
     return Once(
         s,
-        [](Painter& p) {
+        [](ShapePainter& p) {
             p.Soft({0.95f, 0.30f, 0.30f, 0.35f}, 10, [](float x, float y) { return Circle(x, y, 0.5f, 0.5f, 0.34f); });
             p.Fill({0.93f, 0.26f, 0.26f, 1}, [](float x, float y) { return Circle(x, y, 0.5f, 0.5f, 0.26f); });
         },

@@ -12,7 +12,7 @@
 #include "economy/ui_fly.h"
 #include "engine/core/engine.h"
 #include "engine/ui/ui.h"
-#include "painting/completion_ui_kit.h"
+#include "painting/ui_kit.h"
 #include "painting/main_scene_art.h"
 #include "shell/ui_controller.h"
 
@@ -20,7 +20,7 @@ namespace kiln::CompletionDialogs {
 
 namespace {
 
-using namespace completion_ui;
+using namespace ui_kit;
 using engine::Color;
 using engine::GameObject;
 using engine::RectTransform;
@@ -39,7 +39,7 @@ struct Shell {
 // The dialog's canvas, its dim layer and its white panel.
 Shell MakeShell(const std::string& name, Transform* parent, Vector2 size, Vector2 pos = {0, 40}) {
     Shell s;
-    s.root = DialogCanvas(name, parent);
+    s.root = RootCanvas(name, 20, parent);
     Dim(&s.root->transform());
     s.content = Panel("Content", &s.root->transform(), pos, size, 64);
     s.content->gameObject().AddComponent<engine::CanvasGroup>();
@@ -109,9 +109,9 @@ GameObject* BuildFirstly(Transform* parent) {
     d->maxComboNumText = ComboRow(c, "BestCombo", Localized("ID_BEST_COMBO", "Best combo"), -140);
 
     d->getImmediatelyButton = PillButton("GetButton", c, {0, -282}, {480, 150}, Localized("ID_COLLECT", "Collect"),
-                                         EconomyArt::GetButtonBG());
+                                         {.face = EconomyArt::GetButtonBG()});
     d->getDoubleButton = PillButton("GetDoubleButton", c, {0, -282}, {480, 150}, Localized("ID_COLLECT", "Collect"),
-                                    EconomyArt::GetDoubleButtonBG());
+                                    {.face = EconomyArt::GetDoubleButtonBG()});
     d->getDoubleButton->gameObject().SetActive(false);
     d->closeButton = CloseCross(c, {370, 400});
     return s.root;
@@ -234,10 +234,10 @@ GameObject* BuildComment(Transform* parent) {
     engine::Text* t = Label(Centre(Ui("Text", c), {0, 90}, {720, 100}),
                             Localized("ID_RATE_TEXT", "A rating helps others find it."), 42, kMuted);
     t->horizontalOverflow = engine::HorizontalWrapMode::Wrap;
-    d->rateButton = PillButton("Rate", c, {0, -60}, {520, 140}, Localized("ID_RATE", "Rate us"), EconomyArt::GetDoubleButtonBG());
+    d->rateButton = PillButton("Rate", c, {0, -60}, {520, 140}, Localized("ID_RATE", "Rate us"), {.face = EconomyArt::GetDoubleButtonBG()});
     d->mailButton = PillButton("Mail", c, {0, -210}, {520, 120}, Localized("ID_MAIL", "Write to us"));
     d->refuseButton = PillButton("Refuse", c, {0, -340}, {400, 96}, Localized("ID_NOT_NOW", "Not now"),
-                                 engine::UiSprites::RoundedRect(48), kMuted);
+                                 {.face = engine::UiSprites::RoundedRect(48), .textColour = kMuted});
     d->refuseButton->targetGraphic->color = {0.95f, 0.96f, 0.97f, 1};
     return s.root;
 }
@@ -247,9 +247,7 @@ GameObject* BuildFlyCoin(Transform* parent) {
     go->GetComponent<RectTransform>()->SetSizeDelta({76, 76});
     RectTransform* trail = Centre(Ui("Trail", &go->transform()), {0, 0}, {150, 150});
     Picture(trail, EconomyArt::SoftDot(), {1, 0.9f, 0.5f, 0.7f})->raycastTarget = false;
-    auto* image = go->AddComponent<UiImage>();
-    image->sprite = EconomyArt::Coin();
-    image->raycastTarget = false;
+    Picture(go->GetComponent<RectTransform>(), EconomyArt::Coin(), Color::white(), false, false);
     go->AddComponent<UIFly>();
     return go;
 }

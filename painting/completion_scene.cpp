@@ -11,7 +11,7 @@
 #include "host/tga_event.h"
 #include "painting/completion_art.h"
 #include "painting/completion_dialogs.h"
-#include "painting/completion_ui_kit.h"
+#include "painting/ui_kit.h"
 #include "painting/game_controller.h"
 #include "painting/main_scene.h"
 #include "painting/main_scene_art.h"
@@ -24,7 +24,7 @@ namespace kiln {
 
 namespace {
 
-using namespace completion_ui;
+using namespace ui_kit;
 using engine::Color;
 using engine::GameObject;
 using engine::RectTransform;
@@ -75,7 +75,7 @@ void LayOutCoinCounter(MainSceneObjects& scene, CoinManager& coins) {
 GameObject* Note(const std::string& name, Transform* canvas, std::shared_ptr<engine::Sprite> icon, const std::string& text) {
     const float width = icon ? 720 : 520;
     RectTransform* pill = Place(Ui(name, canvas), {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -70}, {width, 110});
-    Shadow(&pill->transform(), {width, 110}, 55, {0, -6});
+    Shadow(&pill->transform(), {width, 110}, 55, UiStyle::kPanelShadow.WithOffset({0, -6}));
     Picture(Place(Ui("Face", &pill->transform()), {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}),
             engine::UiSprites::RoundedRect(55), SceneColors::kPanel, true)->raycastTarget = false;
     if (icon) Picture(Place(Ui("Icon", &pill->transform()), {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {34, 0}, {60, 60}), icon)->raycastTarget = false;

@@ -1,6 +1,6 @@
 #include "painting/main_scene.h"
 
-#include "painting/completion_ui_kit.h"
+#include "painting/ui_kit.h"
 
 #include <string>
 #include <vector>
@@ -57,30 +57,18 @@ std::vector<MainSceneExtension>& Extensions() {
 // ---------------------------------------------------------------- interface helpers
 
 // The shared building blocks of the painting scene's interface.
-using completion_ui::Centre;
-using completion_ui::Label;
-using completion_ui::Picture;
-using completion_ui::Place;
-using completion_ui::Ui;
-
-constexpr Color kEdge{0.86f, 0.87f, 0.90f, 1};
-
-// A soft shadow under a rectangle of `size` with corners of `radius`, as the first child of
-// `parent` (so it draws under what follows).
-void Shadow(Transform* parent, Vector2 size, int radius, Vector2 offset = {0, -8}) {
-    const int blur = 18;
-    RectTransform* rt = Centre(Ui("Shadow", parent), offset, {size.x + 2.0f * blur, size.y + 2.0f * blur});
-    Picture(rt, engine::UiSprites::Shadow(radius, blur, 0.26f), Color::white(), true)->raycastTarget = false;
-    // A hairline edge, so white panels stay apart from a white background.
-    RectTransform* edge = Centre(Ui("Edge", parent), {0, 0}, {size.x + 4.0f, size.y + 4.0f});
-    Picture(edge, engine::UiSprites::RoundedRect(radius + 2), kEdge, true)->raycastTarget = false;
-}
+using ui_kit::Centre;
+using ui_kit::Label;
+using ui_kit::Picture;
+using ui_kit::Place;
+using ui_kit::Shadow;
+using ui_kit::Ui;
 
 // A white round button with a soft shadow and an icon.
 engine::Button* RoundButton(const std::string& name, Transform* parent, Vector2 anchor, Vector2 pivot, Vector2 pos,
                             float size, std::shared_ptr<engine::Sprite> icon, UiImage** iconImage = nullptr) {
     RectTransform* rt = Place(Ui(name, parent), anchor, anchor, pivot, pos, {size, size});
-    Shadow(&rt->transform(), {size, size}, int(size * 0.5f));
+    Shadow(&rt->transform(), {size, size}, int(size * 0.5f), UiStyle::kShadow);
     UiImage* face = Picture(Centre(Ui("Face", &rt->transform()), {0, 0}, {size, size}), engine::UiSprites::Circle(int(size)),
                             SceneColors::kPanel);
     auto* button = rt->gameObject().AddComponent<engine::Button>();
@@ -122,8 +110,8 @@ std::shared_ptr<engine::AnimatorController> ToggleAnimator() {
 GameObject* BuildColorLook(const std::string& name, Transform* parent, bool withToggle) {
     RectTransform* root = Centre(Ui(name, parent), {0, 0}, {150, 150});
     // A faint edge, so that white and very light colours stand out from the white bar.
-    Picture(Centre(Ui("Edge", &root->transform()), {0, 0}, {128, 128}), engine::UiSprites::RoundedRect(32),
-            {0.86f, 0.87f, 0.90f, 1}, true)->raycastTarget = false;
+    Picture(Centre(Ui("Edge", &root->transform()), {0, 0}, {128, 128}), engine::UiSprites::RoundedRect(UiStyle::kSwatchRadius),
+            UiStyle::kEdge, true, false);
     RectTransform* background = Centre(Ui("Background", &root->transform()), {0, 0}, {122, 122});
     UiImage* bg = Picture(background, engine::UiSprites::RoundedRect(29), Color::white(), true);
     RectTransform* checkmarkRt = Centre(Ui("Checkmark", &background->transform()), {0, 0}, {132, 132});
@@ -256,12 +244,7 @@ struct Interface {
 
 Interface BuildInterface() {
     Interface ui;
-    GameObject* canvasObject = engine::CreateUiObject("Canvas");
-    canvasObject->AddComponent<engine::Canvas>();
-    auto* scaler = canvasObject->AddComponent<engine::CanvasScaler>();
-    scaler->referenceResolution = {1080, 1920};
-    // The whole design stays on screen whatever the window's shape.
-    scaler->screenMatchMode = engine::CanvasScaler::ScreenMatchMode::Expand;
+    GameObject* canvasObject = ui_kit::RootCanvas("Canvas", 0);
     ui.canvas = canvasObject->GetComponent<RectTransform>();
     Transform* canvas = &canvasObject->transform();
 
@@ -307,12 +290,11 @@ Interface BuildInterface() {
     // The palette bar along the bottom: a white panel whose row of toggles scrolls sideways.
     {
         RectTransform* bar = Place(Ui("PaletteBar", inGame), {0, 0}, {1, 0}, {0.5f, 0}, {0, 0}, {0, 250});
-        Picture(Place(Ui("Shadow", &bar->transform()), {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 4}, {40, 40}),
-                engine::UiSprites::Shadow(48, 20, 0.26f), Color::white(), true)->raycastTarget = false;
+        ui_kit::ShadowBehind(&bar->transform(), UiStyle::kBarRadius, UiStyle::kBarShadow);
         Picture(Place(Ui("Edge", &bar->transform()), {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, -22}, {4, 52}),
-                engine::UiSprites::RoundedRect(50), kEdge, true)->raycastTarget = false;
+                engine::UiSprites::RoundedRect(UiStyle::kBarRadius + int(UiStyle::kEdgeWidth)), UiStyle::kEdge, true, false);
         RectTransform* panel = Place(Ui("Panel", &bar->transform()), {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, -24}, {0, 48});
-        Picture(panel, engine::UiSprites::RoundedRect(48), SceneColors::kPanel, true);
+        Picture(panel, engine::UiSprites::RoundedRect(UiStyle::kBarRadius), SceneColors::kPanel, true);
         RectTransform* viewport = Place(Ui("Viewport", &bar->transform()), {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-24, -20});
         // The viewport takes drags anywhere over the bar, also between toggles.
         Picture(viewport, nullptr, {1, 1, 1, 0});
@@ -334,7 +316,7 @@ Interface BuildInterface() {
     // The remaining panel: the selected colour and how many of its voxels are left.
     {
         ui.restPanel = Place(Ui("RestColorPanel", inGame), {0, 0}, {0, 0}, {0, 0}, {36, 278}, {250, 108});
-        Shadow(&ui.restPanel->transform(), {250, 108}, 54);
+        Shadow(&ui.restPanel->transform(), {250, 108}, 54, UiStyle::kShadow);
         Picture(Centre(Ui("Background", &ui.restPanel->transform()), {0, 0}, {250, 108}), engine::UiSprites::RoundedRect(54),
                 SceneColors::kPanel, true)->raycastTarget = false;
         ui.restIndicator = Picture(Place(Ui("Indicator", &ui.restPanel->transform()), {0, 0.5f}, {0, 0.5f}, {0, 0.5f},
@@ -364,12 +346,10 @@ Interface BuildInterface() {
         ui.switchIcon->SetNativeSize();
         ui.switchPanel = Place(Ui("SwitchColorPanel", inGame), {0, 0}, {1, 0}, {0.5f, 0}, {0, 420}, {-48, 212});
         {
-            RectTransform* shadow = Place(Ui("Shadow", &ui.switchPanel->transform()), {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, -8}, {36, 36});
-            Picture(shadow, engine::UiSprites::Shadow(40, 18, 0.26f), Color::white(), true)->raycastTarget = false;
-            RectTransform* edge = Place(Ui("Edge", &ui.switchPanel->transform()), {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {4, 4});
-            Picture(edge, engine::UiSprites::RoundedRect(42), kEdge, true)->raycastTarget = false;
+            ui_kit::ShadowBehind(&ui.switchPanel->transform(), UiStyle::kCardRadius, UiStyle::kShadow);
+            ui_kit::EdgeBehind(&ui.switchPanel->transform(), UiStyle::kCardRadius);
             RectTransform* face = Place(Ui("Background", &ui.switchPanel->transform()), {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
-            Picture(face, engine::UiSprites::RoundedRect(40), SceneColors::kPanel, true);
+            Picture(face, engine::UiSprites::RoundedRect(UiStyle::kCardRadius), SceneColors::kPanel, true);
         }
         ui.switchPanel->gameObject().AddComponent<engine::CanvasGroup>();
         ui.switchGroup = ui.switchPanel->gameObject().AddComponent<engine::ToggleGroup>();
@@ -423,8 +403,7 @@ Interface BuildInterface() {
     {
         ui.loadFailed = Centre(Ui("LoadFailed", canvas), {0, 120}, {820, 360});
         Picture(ui.loadFailed, engine::UiSprites::RoundedRect(48), SceneColors::kPanel, true);
-        std::string text = MirLocalizeMgr::Localized("ID_MODEL_OPEN_FAILED");
-        if (text.empty()) text = "This model could not be opened.";
+        const std::string text = ui_kit::Localized("ID_MODEL_OPEN_FAILED", "This model could not be opened.");
         engine::Text* t = Label(Place(Ui("Text", &ui.loadFailed->transform()), {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-80, -60}),
                                 text, 48, SceneColors::kInk, engine::TextAnchor::MiddleCenter);
         t->horizontalOverflow = engine::HorizontalWrapMode::Wrap;

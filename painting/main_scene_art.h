@@ -2,11 +2,12 @@
 // The pictures of the painting scene, drawn in code at start-up: button faces with their
 // icons, the completion mark, the colour-switch icons, the coin, the ground plane's soft
 // square and the particles' soft dot. Shapes are anti-aliased signed-distance drawings, in
-// the scene's few colours (see SceneColors).
+// the scene's few colours (SceneColors in painting/ui_style.h).
 #include <memory>
 #include <vector>
 
 #include "engine/math/color.h"
+#include "painting/ui_style.h"
 
 namespace engine {
 class Sprite;
@@ -14,17 +15,6 @@ class Texture2D;
 }  // namespace engine
 
 namespace kiln {
-
-namespace SceneColors {
-inline constexpr engine::Color kAccent{0.16f, 0.70f, 0.78f, 1};         // the selected state
-inline constexpr engine::Color kInk{0.23f, 0.24f, 0.29f, 1};            // icons and dark text
-inline constexpr engine::Color kPanel{1, 1, 1, 1};                      // panels and buttons
-inline constexpr engine::Color kMuted{0.62f, 0.64f, 0.69f, 1};          // inactive icons
-inline constexpr engine::Color kDone{0.33f, 0.78f, 0.45f, 1};           // everything painted
-inline constexpr engine::Color kCoin{0.98f, 0.76f, 0.22f, 1};
-// The calm light backgrounds the camera picks from.
-std::vector<engine::Color> Backgrounds();
-}  // namespace SceneColors
 
 class SceneArt {
 public:

@@ -8,6 +8,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_image.h"
 #include "engine/ui/ui_sprites.h"
+#include "painting/ui_kit.h"
 
 namespace kiln {
 
@@ -20,10 +21,7 @@ void ConfettiBurst::Launch() {
         for (int i = 0; i < count; ++i) {
             engine::GameObject* go = engine::CreateUiObject("Piece", &transform());
             auto* rt = go->GetComponent<engine::RectTransform>();
-            auto* image = go->AddComponent<engine::UiImage>();
-            image->sprite = engine::UiSprites::RoundedRect(4);
-            image->type = engine::UiImage::Type::Sliced;
-            image->raycastTarget = false;
+            engine::UiImage* image = ui_kit::Picture(rt, engine::UiSprites::RoundedRect(4), engine::Color::white(), true, false);
             Piece p;
             p.rect = rt;
             p.image = image;

@@ -4,12 +4,12 @@
 #include "engine/core/game_object.h"
 #include "engine/ui/ui.h"
 #include "painting/completion_art.h"
-#include "painting/completion_ui_kit.h"
+#include "painting/ui_kit.h"
 #include "painting/main_scene_art.h"
 
 namespace kiln {
 
-using namespace completion_ui;
+using namespace ui_kit;
 using engine::Color;
 using engine::RectTransform;
 
@@ -46,7 +46,7 @@ SharePanelObjects BuildSharePanel(engine::Transform* canvas) {
     // The title, and under it the author's link and the tags line.
     {
         RectTransform* pill = Place(Ui("Title", r), {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -62}, {520, 120});
-        Shadow(&pill->transform(), {520, 120}, 60, {0, -6});
+        Shadow(&pill->transform(), {520, 120}, 60, UiStyle::kPanelShadow.WithOffset({0, -6}));
         Picture(Place(Ui("Face", &pill->transform()), {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}),
                 engine::UiSprites::RoundedRect(60), SceneColors::kPanel, true)->raycastTarget = false;
         Label(Place(Ui("Label", &pill->transform()), {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 2}, {0, 0}),
@@ -65,10 +65,9 @@ SharePanelObjects BuildSharePanel(engine::Transform* canvas) {
     // The bottom bar.
     {
         RectTransform* bar = Place(Ui("Bar", r), {0, 0}, {1, 0}, {0.5f, 0}, {0, 0}, {0, 330});
-        Picture(Place(Ui("Shadow", &bar->transform()), {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 4}, {40, 40}),
-                engine::UiSprites::Shadow(56, 20, 0.26f), Color::white(), true)->raycastTarget = false;
+        ShadowBehind(&bar->transform(), UiStyle::kPanelRadius, UiStyle::kBarShadow);
         RectTransform* face = Place(Ui("Panel", &bar->transform()), {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, -40}, {0, 80});
-        Picture(face, engine::UiSprites::RoundedRect(56), SceneColors::kPanel, true);
+        Picture(face, engine::UiSprites::RoundedRect(UiStyle::kPanelRadius), SceneColors::kPanel, true);
         engine::Transform* b = &bar->transform();
         const float y = 185, size = 150;
         const Color soft{0.94f, 0.96f, 0.98f, 1};

@@ -1,6 +1,6 @@
 #include "tools/tool_panel.h"
 
-#include "painting/completion_ui_kit.h"
+#include "painting/ui_kit.h"
 
 #include <memory>
 #include <string>
@@ -13,7 +13,6 @@
 #include "painting/main_scene.h"
 #include "painting/main_scene_art.h"
 #include "painting/number_texture.h"
-#include "shell/mir_localize_mgr.h"
 #include "tools/combo_controller.h"
 #include "tools/optimized_combo_manager.h"
 #include "tools/prop_button.h"
@@ -45,44 +44,20 @@ constexpr Vector2 kBubbleSize{460, 132};
 constexpr Vector2 kOverAllBubbleSize{480, 150};
 constexpr Vector2 kComboPanelSize{360, 150};
 constexpr float kComboPanelTop = 236;
-constexpr Color kEdge{0.86f, 0.87f, 0.90f, 1};
 constexpr Color kTrack{0.90f, 0.92f, 0.95f, 1};
 
 // ---------------------------------------------------------------- interface helpers
 
 // The painting scene's interface building blocks.
-using completion_ui::Centre;
-using completion_ui::Place;
-using completion_ui::Ui;
+using ui_kit::Centre;
+using ui_kit::Label;
+using ui_kit::Localized;
+using ui_kit::Picture;
+using ui_kit::Place;
+using ui_kit::Shadow;
+using ui_kit::Ui;
 
-UiImage* Picture(RectTransform* rt, std::shared_ptr<engine::Sprite> sprite, Color colour = Color::white(),
-                 bool sliced = false, bool raycast = true) {
-    auto* image = rt->gameObject().AddComponent<UiImage>();
-    image->sprite = std::move(sprite);
-    image->color = colour;
-    image->type = sliced ? UiImage::Type::Sliced : UiImage::Type::Simple;
-    image->raycastTarget = raycast;
-    return image;
-}
-
-// A bold centred label, or one in the number font.
-engine::Text* Label(RectTransform* rt, const std::string& text, int size, Color colour, bool numbers) {
-    return completion_ui::Label(rt, text, size, colour, engine::TextAnchor::MiddleCenter, numbers);
-}
-
-// A soft shadow and a hairline edge under a rounded rectangle of `size`.
-void Shadow(Transform* parent, Vector2 pos, Vector2 size, int radius) {
-    const int blur = 18;
-    Picture(Centre(Ui("Shadow", parent), {pos.x, pos.y - 8}, {size.x + 2.0f * blur, size.y + 2.0f * blur}),
-            engine::UiSprites::Shadow(radius, blur, 0.26f), Color::white(), true, false);
-    Picture(Centre(Ui("Edge", parent), pos, {size.x + 4, size.y + 4}), engine::UiSprites::RoundedRect(radius + 2), kEdge,
-            true, false);
-}
-
-std::string Text(const char* key, const char* fallback) {
-    std::string t = MirLocalizeMgr::Localized(key);
-    return t.empty() ? std::string(fallback) : t;
-}
+constexpr auto kCentred = engine::TextAnchor::MiddleCenter;
 
 std::shared_ptr<AnimationClip> Pop(const std::string& name, const std::string& path) {
     auto clip = std::make_shared<AnimationClip>(name);
@@ -146,7 +121,7 @@ ToolButton BuildToolButton(const std::string& name, Transform* panel, float y, s
     b.root = Place(Ui(name, panel), {0.5f, 0}, {0.5f, 0}, {0.5f, 0.5f}, {0, y}, {kButtonSize, kButtonSize});
     Transform* t = &b.root->transform();
     const float shown = kButtonSize * PropButton::kUnselectedBGScale;
-    Shadow(t, {0, 0}, {shown, shown}, int(shown * 0.5f));
+    Shadow(t, {shown, shown}, int(shown * 0.5f), UiStyle::kShadow);
     UiImage* face = Picture(Centre(Ui("Face", t), {0, 0}, {kButtonSize, kButtonSize}),
                             engine::UiSprites::Circle(int(kButtonSize)), SceneColors::kPanel);
     UiImage* iconImage = Picture(Centre(Ui("Icon", t), {0, 0}, {kButtonSize * 0.62f, kButtonSize * 0.62f}), std::move(icon),
@@ -154,7 +129,7 @@ ToolButton BuildToolButton(const std::string& name, Transform* panel, float y, s
     // The count badge, the price and the empty-stock tag: part of the button, kept hidden.
     RectTransform* badge = Centre(Ui("Badge", t), {48, 48}, {56, 56});
     UiImage* badgeBG = Picture(badge, engine::UiSprites::Circle(56), SceneColors::kAccent, false, false);
-    b.badgeLabel = Label(Centre(Ui("Label", &badge->transform()), {0, 0}, {56, 56}), "0", 34, Color::white(), true);
+    b.badgeLabel = Label(Centre(Ui("Label", &badge->transform()), {0, 0}, {56, 56}), "0", 34, Color::white(), kCentred, true);
     badge->gameObject().SetActive(false);
     RectTransform* cost = Centre(Ui("Cost", t), {0, -70}, {120, 48});
     UiImage* costBG = Picture(cost, engine::UiSprites::RoundedRect(24), SceneColors::kInk, true, false);
@@ -181,12 +156,12 @@ ToolButton BuildToolButton(const std::string& name, Transform* panel, float y, s
 GameObject* BuildBubble(const std::string& name, Transform* panel, float y, Vector2 size, const std::string& text) {
     RectTransform* root = Place(Ui(name, panel), {0, 0}, {0, 0}, {1, 0.5f}, {-kBubbleGap - 18, y}, size);
     Transform* t = &root->transform();
-    Shadow(t, {0, 0}, size, 40);
-    Picture(Centre(Ui("Body", t), {0, 0}, size), engine::UiSprites::RoundedRect(40), SceneColors::kPanel, true, false);
+    Shadow(t, size, UiStyle::kCardRadius, UiStyle::kShadow);
+    Picture(Centre(Ui("Body", t), {0, 0}, size), engine::UiSprites::RoundedRect(UiStyle::kCardRadius), SceneColors::kPanel, true, false);
     Picture(Place(Ui("Tail", t), {1, 0.5f}, {1, 0.5f}, {0, 0.5f}, {-2, 0}, {26, 40}), ToolArt::BubbleTail(),
             SceneColors::kPanel, false, false);
     engine::Text* label = Label(Place(Ui("Text", t), {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-48, -24}), text, 38,
-                                SceneColors::kInk, false);
+                                SceneColors::kInk);
     label->horizontalOverflow = engine::HorizontalWrapMode::Wrap;
     root->gameObject().SetActive(false);
     return &root->gameObject();
@@ -232,13 +207,13 @@ GameObject* BuildComboPanel(Transform* inGame, ComboController& combo) {
     Transform* t = &panel->transform();
     RectTransform* glow = Centre(Ui("Glow", t), {0, 0}, {kComboPanelSize.x + 60, kComboPanelSize.y + 60});
     UiImage* glowImage = Picture(glow, engine::UiSprites::Shadow(60, 30, 0.9f), SceneColors::kCoin, true, false);
-    Shadow(t, {0, 0}, kComboPanelSize, 44);
+    Shadow(t, kComboPanelSize, 44, UiStyle::kShadow);
     Picture(Centre(Ui("Background", t), {0, 0}, kComboPanelSize), engine::UiSprites::RoundedRect(44), SceneColors::kPanel,
             true, false);
-    Label(Place(Ui("Title", t), {0, 1}, {1, 1}, {0.5f, 1}, {0, -14}, {0, 40}), Text("ID_COMBO", "COMBO"), 32,
-          SceneColors::kAccent, false);
+    Label(Place(Ui("Title", t), {0, 1}, {1, 1}, {0.5f, 1}, {0, -14}, {0, 40}), Localized("ID_COMBO", "COMBO"), 32,
+          SceneColors::kAccent);
     engine::Text* count = Label(Place(Ui("Count", t), {0, 0.5f}, {1, 0.5f}, {0.5f, 0.5f}, {0, -4}, {0, 70}), "x0", 64,
-                                SceneColors::kInk, true);
+                                SceneColors::kInk, kCentred, true);
     RectTransform* bar = Place(Ui("CountDownBar", t), {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 18}, {280, 16});
     Picture(bar, engine::UiSprites::RoundedRect(8), kTrack, true, false);
     UiImage* fill = Picture(Place(Ui("Fill", &bar->transform()), {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}),
@@ -387,13 +362,13 @@ ToolPanelObjects BuildToolPanel(MainSceneObjects& scene) {
     // Word bubbles beside the buttons.
     PropertyManager& pm = *out.propertyManager;
     pm.hintWordBubble = BuildBubble("HintWordBubble", p, yHint, kBubbleSize,
-                                    Text("ID_TOOL_TIP_HINT", "The magnifier finds a block you missed!"));
+                                    Localized("ID_TOOL_TIP_HINT", "The magnifier finds a block you missed!"));
     pm.bucketWordBubble = BuildBubble("BucketWordBubble", p, yBucket, kBubbleSize,
-                                      Text("ID_TOOL_TIP_BUCKET", "The bucket paints a whole colour!"));
+                                      Localized("ID_TOOL_TIP_BUCKET", "The bucket paints a whole colour!"));
     pm.bombWordBubble = BuildBubble("BombWordBubble", p, yBomb, kBubbleSize,
-                                    Text("ID_TOOL_TIP_BOMB", "The bomb paints a whole area at once!"));
+                                    Localized("ID_TOOL_TIP_BOMB", "The bomb paints a whole area at once!"));
     pm.overAllWordBubble = BuildBubble("OverAllWordBubble", p, yBucket, kOverAllBubbleSize,
-                                       Text("ID_TOOL_TIP_ALL", "Stuck? These tools paint for you!"));
+                                       Localized("ID_TOOL_TIP_ALL", "Stuck? These tools paint for you!"));
     pm.toolPanelAnimator = panel->gameObject().AddComponent<engine::Animator>();
     pm.toolPanelAnimator->controller = ToolPanelAnimator();
 

@@ -1,4 +1,4 @@
-#include "painting/completion_ui_kit.h"
+#include "painting/ui_kit.h"
 
 #include "engine/core/game_object.h"
 #include "engine/ui/ui.h"
@@ -6,17 +6,13 @@
 #include "painting/number_texture.h"
 #include "shell/mir_localize_mgr.h"
 
-namespace kiln::completion_ui {
+namespace kiln::ui_kit {
 
 using engine::Color;
 using engine::RectTransform;
 using engine::Transform;
 using engine::UiImage;
 using engine::Vector2;
-
-namespace {
-constexpr Color kEdge{0.86f, 0.87f, 0.90f, 1};
-}
 
 RectTransform* Ui(const std::string& name, Transform* parent) {
     return engine::CreateUiObject(name, parent)->GetComponent<RectTransform>();
@@ -34,11 +30,12 @@ RectTransform* Centre(RectTransform* rt, Vector2 pos, Vector2 size) {
     return Place(rt, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, pos, size);
 }
 
-UiImage* Picture(RectTransform* rt, std::shared_ptr<engine::Sprite> sprite, Color colour, bool sliced) {
+UiImage* Picture(RectTransform* rt, std::shared_ptr<engine::Sprite> sprite, Color colour, bool sliced, bool raycast) {
     auto* image = rt->gameObject().AddComponent<UiImage>();
     image->sprite = std::move(sprite);
     image->color = colour;
     image->type = sliced ? UiImage::Type::Sliced : UiImage::Type::Simple;
+    image->raycastTarget = raycast;
     return image;
 }
 
@@ -61,12 +58,33 @@ std::string Localized(std::string_view key, std::string_view fallback) {
     return text.empty() ? std::string(fallback) : text;
 }
 
-void Shadow(Transform* parent, Vector2 size, int radius, Vector2 offset) {
-    const int blur = 22;
-    RectTransform* rt = Centre(Ui("Shadow", parent), offset, {size.x + 2.0f * blur, size.y + 2.0f * blur});
-    Picture(rt, engine::UiSprites::Shadow(radius, blur, 0.28f), Color::white(), true)->raycastTarget = false;
-    RectTransform* edge = Centre(Ui("Edge", parent), {0, 0}, {size.x + 4.0f, size.y + 4.0f});
-    Picture(edge, engine::UiSprites::RoundedRect(radius + 2), kEdge, true)->raycastTarget = false;
+std::shared_ptr<engine::Sprite> ShadowSprite(int radius, const ShadowStyle& style) {
+    return engine::UiSprites::Shadow(radius, style.blur, style.alpha);
+}
+
+void SoftShadow(Transform* parent, Vector2 size, int radius, const ShadowStyle& style, Vector2 pos) {
+    const float grow = 2.0f * float(style.blur);
+    Picture(Centre(Ui("Shadow", parent), pos + style.offset, {size.x + grow, size.y + grow}), ShadowSprite(radius, style),
+            Color::white(), true, false);
+}
+
+void Shadow(Transform* parent, Vector2 size, int radius, const ShadowStyle& style, Vector2 pos) {
+    SoftShadow(parent, size, radius, style, pos);
+    const float edge = UiStyle::kEdgeWidth;
+    Picture(Centre(Ui("Edge", parent), pos, {size.x + 2 * edge, size.y + 2 * edge}),
+            engine::UiSprites::RoundedRect(radius + int(edge)), UiStyle::kEdge, true, false);
+}
+
+void ShadowBehind(Transform* parent, int radius, const ShadowStyle& style) {
+    const float grow = 2.0f * float(style.blur);
+    auto* rt = Place(Ui("Shadow", parent), {0, 0}, {1, 1}, {0.5f, 0.5f}, style.offset, {grow, grow});
+    Picture(rt, ShadowSprite(radius, style), Color::white(), true, false);
+}
+
+void EdgeBehind(Transform* parent, int radius) {
+    const float edge = UiStyle::kEdgeWidth;
+    auto* rt = Place(Ui("Edge", parent), {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {2 * edge, 2 * edge});
+    Picture(rt, engine::UiSprites::RoundedRect(radius + int(edge)), UiStyle::kEdge, true, false);
 }
 
 RectTransform* Panel(const std::string& name, Transform* parent, Vector2 pos, Vector2 size, int radius) {
@@ -78,24 +96,24 @@ RectTransform* Panel(const std::string& name, Transform* parent, Vector2 pos, Ve
 }
 
 engine::Button* PillButton(const std::string& name, Transform* parent, Vector2 pos, Vector2 size, const std::string& text,
-                           std::shared_ptr<engine::Sprite> face, Color textColour) {
+                           const PillLook& look) {
     RectTransform* rt = Centre(Ui(name, parent), pos, size);
     const int radius = int(size.y * 0.5f);
-    RectTransform* shadow = Centre(Ui("Shadow", &rt->transform()), {0, -8}, {size.x + 36, size.y + 36});
-    Picture(shadow, engine::UiSprites::Shadow(radius, 18, 0.24f), Color::white(), true)->raycastTarget = false;
-    UiImage* bg = face ? Picture(rt, face, Color::white(), true)
-                       : Picture(rt, engine::UiSprites::RoundedRect(radius), SceneColors::kAccent, true);
+    if (look.shadow) SoftShadow(&rt->transform(), size, radius, UiStyle::kPillShadow);
+    UiImage* bg = look.face ? Picture(rt, look.face, Color::white(), true)
+                            : Picture(rt, engine::UiSprites::RoundedRect(radius), look.faceColour, true);
     auto* button = rt->gameObject().AddComponent<engine::Button>();
     button->targetGraphic = bg;
-    Label(Place(Ui("Label", &rt->transform()), {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 4}, {0, 0}), text, int(size.y * 0.36f),
-          textColour);
+    const int textSize = look.textSize > 0 ? look.textSize : int(size.y * UiStyle::kPillTextScale);
+    Label(Place(Ui("Label", &rt->transform()), {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, look.textLift}, {0, 0}), text, textSize,
+          look.textColour);
     return button;
 }
 
 engine::Button* IconButton(const std::string& name, Transform* parent, Vector2 anchor, Vector2 pos, float size,
                            std::shared_ptr<engine::Sprite> icon, const std::string& label, Color faceColour) {
     RectTransform* rt = Place(Ui(name, parent), anchor, anchor, {0.5f, 0.5f}, pos, {size, size});
-    Shadow(&rt->transform(), {size, size}, int(size * 0.5f), {0, -8});
+    Shadow(&rt->transform(), {size, size}, int(size * 0.5f), UiStyle::kPanelShadow.WithOffset(UiStyle::kShadow.offset));
     UiImage* face = Picture(Centre(Ui("Face", &rt->transform()), {0, 0}, {size, size}), engine::UiSprites::Circle(int(size)),
                             faceColour);
     auto* button = rt->gameObject().AddComponent<engine::Button>();
@@ -104,19 +122,20 @@ engine::Button* IconButton(const std::string& name, Transform* parent, Vector2 a
     img->raycastTarget = false;
     img->preserveAspect = true;
     if (!label.empty()) {
-        engine::Text* t = Label(Centre(Ui("Label", &rt->transform()), {0, -size * 0.5f - 34}, {size + 120, 50}), label, 36,
-                                SceneColors::kInk);
+        engine::Text* t = Label(Centre(Ui("Label", &rt->transform()), {0, -size * 0.5f - 34}, {size + 120, 50}), label,
+                                UiStyle::kCaptionSize, SceneColors::kInk);
         t->raycastTarget = false;
     }
     return button;
 }
 
-engine::GameObject* DialogCanvas(const std::string& name, Transform* parent, int sortingOrder) {
+engine::GameObject* RootCanvas(const std::string& name, int sortingOrder, Transform* parent) {
     engine::GameObject* go = engine::CreateUiObject(name, parent);
     auto* canvas = go->AddComponent<engine::Canvas>();
     canvas->sortingOrder = sortingOrder;
     auto* scaler = go->AddComponent<engine::CanvasScaler>();
-    scaler->referenceResolution = {1080, 1920};
+    scaler->referenceResolution = UiStyle::kDesignSize;
+    // The whole design stays on screen whatever the window's shape.
     scaler->screenMatchMode = engine::CanvasScaler::ScreenMatchMode::Expand;
     return go;
 }
@@ -124,8 +143,10 @@ engine::GameObject* DialogCanvas(const std::string& name, Transform* parent, int
 UiImage* Dim(Transform* parent, float alpha) {
     RectTransform* rt = Ui("Dim", parent);
     rt->StretchToParent();
-    rt->SetOffsetMax({0, -236});
-    return Picture(rt, nullptr, {0.10f, 0.11f, 0.16f, alpha});
+    rt->SetOffsetMax({0, -UiStyle::kDimTopGap});
+    Color colour = UiStyle::kDim;
+    colour.a = alpha;
+    return Picture(rt, nullptr, colour);
 }
 
 namespace {
@@ -173,4 +194,4 @@ void OnClick(engine::Button* button, std::function<void()> fn) {
     if (button) button->onClick.AddListener(std::move(fn));
 }
 
-}  // namespace kiln::completion_ui
+}  // namespace kiln::ui_kit
