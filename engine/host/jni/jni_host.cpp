@@ -170,7 +170,7 @@ private:
     uint64_t handle_;
 };
 
-class JavaClass : public HostClass, public std::enable_shared_from_this<JavaClass> {
+class JavaClass : public HostClass {
 public:
     JavaClass(std::weak_ptr<JniHost::State> state, std::string name, jclass global)
         : state_(std::move(state)), name_(std::move(name)), class_(global) {}
@@ -179,6 +179,7 @@ public:
     }
 
     const std::string& name() const { return name_; }
+    jclass javaClass() const { return class_; }
 
     HostValue CallStatic(std::string_view method, const HostArgs& args) override {
         auto state = Lock();
@@ -450,13 +451,10 @@ JniHost::JniHost(JavaVM* vm, JniHostOptions options) : state_(std::make_shared<S
     for (const JniMember& m : s.options.members)
         if (!m.className.empty() && !IsPlatformClass(m.className)) s.ClassNamed(env, m.className);
     if (!s.options.messageClass.empty()) {
-        auto cls = s.ClassNamed(env, s.options.messageClass);
-        if (cls) {
-            LocalFrame frame(env);
-            jclass local = env->FindClass(SlashName(s.options.messageClass).c_str());
+        if (auto cls = s.ClassNamed(env, s.options.messageClass)) {
             JNINativeMethod native{const_cast<char*>("sendMessage"), const_cast<char*>(kSendMessageSignature),
                                    reinterpret_cast<void*>(&SendMessageNative)};
-            if (local && env->RegisterNatives(local, &native, 1) == 0) {
+            if (env->RegisterNatives(cls->javaClass(), &native, 1) == 0) {
                 s.messagesRegistered = true;
             } else {
                 const auto thrown = TakeException(env);

@@ -47,6 +47,25 @@ TEST_F(JniHostFailures, ANullStringIsLoggedAndReadAsEmpty) {
     EXPECT_EQ(AndroidNativeCode::GetTutorialPath(), "/data/tutorial.vox");
 }
 
+TEST_F(JniHostFailures, AMethodTheJavaClassLacksIsLoggedAndFailsTheWayItsEntrySays) {
+    // As when a shrinker removed a method the game calls by name.
+    using engine::jni::JniMember;
+    engine::jni::JniHostOptions options = kiln::JniHostOptions();
+    options.members.push_back({JniMember::Instance, "", "getGemCount", "()I"});
+    options.members.push_back({JniMember::Instance, "", "openGemShop", "()V", engine::jni::OnJavaException::Raise});
+    javaHost = std::make_unique<engine::jni::JniHost>(TestJvm(), std::move(options));
+    javaHost->Install();
+    auto activity = engine::Host::CurrentActivity();
+    EXPECT_EQ(activity->Call("getGemCount", {}).AsInt(), 0);
+    EXPECT_EQ(activity->Call("getGemCount", {}).AsInt(), 0);
+    EXPECT_EQ(engine::Log::Count("getGemCount()I is not in the Java class (java.lang.NoSuchMethodError"), 1u)
+        << "looked up once";
+    EXPECT_THROW(activity->Call("openGemShop", {}), engine::HostException);
+    // The methods that are there still answer.
+    JavaGallery::SetState(42, "", "", true);
+    EXPECT_EQ(AndroidNativeCode::GetTotalCoinNum(), 42);
+}
+
 TEST_F(JniHostFailures, AMessageForAMissingObjectOrMethodIsLoggedAndTheGameGoesOn) {
     JavaGallery::SendFromNewThread({{"NoSuchObject", "EntryMainScene", ""},
                                     {std::string(KilnNativeMethod::kReceiverName), "NoSuchMethod", "x"},
