@@ -70,6 +70,7 @@ public:
         Check(env, "setState");
     }
     static void FailOn(const std::string& method) { Void("failOn", "(Ljava/lang/String;)V", method); }
+    static void InstallPackage(const std::string& name) { Void("installPackage", "(Ljava/lang/String;)V", name); }
     static void AnswerNullStrings(bool on) {
         JNIEnv* env = Env();
         env->CallStaticVoidMethod(Class(), Id("answerNullStrings", "(Z)V"), jboolean(on));

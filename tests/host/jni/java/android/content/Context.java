@@ -10,4 +10,6 @@ public abstract class Context {
     public abstract android.content.pm.PackageManager getPackageManager();
 
     public abstract Object getSystemService(String name);
+
+    public abstract void startActivity(Intent intent);
 }

@@ -2,6 +2,7 @@ package kiln.testhost;
 
 import android.content.ClipboardManager;
 import android.content.Context;
+import android.content.Intent;
 import android.content.pm.PackageManager;
 import engine.Player;
 import java.util.ArrayList;
@@ -91,6 +92,10 @@ public final class GalleryActivity extends Context implements Player.Services {
         current.completedFolder = completedFolder;
         current.tutorialPath = tutorialPath;
         current.permission = permission;
+    }
+
+    public static void installPackage(String name) {
+        current.packageManager.installed.add(name);
     }
 
     public static void failOn(String method) {
@@ -309,6 +314,11 @@ public final class GalleryActivity extends Context implements Player.Services {
     public Object getSystemService(String name) {
         called("getSystemService", name);
         return "clipboard".equals(name) ? clipboard : null;
+    }
+
+    @Override
+    public void startActivity(Intent intent) {
+        called("startActivity", intent);
     }
 
     // ---- the platform services ----
