@@ -23,12 +23,15 @@ inline JavaVM* TestJvm(std::string* error = nullptr) {
     static std::string failure;
     static JavaVM* vm = [] {
         std::string classPath = std::string("-Djava.class.path=") + KILN_JNI_TEST_CLASSPATH;
-        JavaVMOption options[2];
+        JavaVMOption options[3];
         options[0].optionString = classPath.data();
         options[1].optionString = const_cast<char*>("-Xrs");  // the test process keeps its signals
+        // The VM checks every JNI call: a wrong type, a call with an exception pending or a
+        // bad reference stops the test process.
+        options[2].optionString = const_cast<char*>("-Xcheck:jni");
         JavaVMInitArgs args{};
         args.version = JNI_VERSION_1_8;
-        args.nOptions = 2;
+        args.nOptions = 3;
         args.options = options;
         args.ignoreUnrecognized = JNI_FALSE;
         JavaVM* made = nullptr;
