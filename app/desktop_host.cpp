@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 
@@ -14,6 +15,8 @@
 #include "engine/io/file_util.h"
 #include "engine/io/json.h"
 #include "engine/io/paths.h"
+#include "app/samples.h"
+#include "painting/game_controller.h"
 
 extern char** environ;
 
@@ -164,6 +167,7 @@ bool DesktopHost::Save() const {
 void DesktopHost::OpenModel(const std::string& path, bool restart) {
     state_.selectedName = engine::FileNameWithoutExtension(path);
     state_.restartSelected = restart;
+    openedByHost_ = true;
     // id, name, forSale, isNew, owner, bioUrl, categoryID, categoryName, path, interstitial, updated
     std::string record = "1," + state_.selectedName + ",0,0,Kiln,,0,samples," + path + ",1,";
     engine::SendMessage("KilnNativeMethod", "SetSelectedVoxelInfo", record);
@@ -178,7 +182,17 @@ void DesktopHost::ShowHome(bool visible) {
 
 HostValue DesktopHost::Answer(std::string_view method, const HostArgs& args) {
     if (method == "getApplicationContext" || method == "getPackageManager") return activity_;
-    if (method == "MainSceneLoaded") { ShowHome(false); return {}; }
+    if (method == "MainSceneLoaded") {
+        // The game opened the offered next model by itself: that is the model painted now.
+        if (!openedByHost_ && !offeredNext_.empty()) {
+            state_.selectedName = engine::FileNameWithoutExtension(offeredNext_);
+            state_.restartSelected = false;
+        }
+        openedByHost_ = false;
+        offeredNext_.clear();
+        ShowHome(false);
+        return {};
+    }
     if (method == "BackHome" || method == "ShareToIsland") {
         bool allPainted = args.size() > 3 && args[3].AsBool();
         std::string name = ArgString(args, 1);
@@ -192,7 +206,19 @@ HostValue DesktopHost::Answer(std::string_view method, const HostArgs& args) {
         return {};
     }
     if (method == "spinSceneOnLoaded") { ShowHome(false); return {}; }
-    if (method == "RenderCompleted" || method == "refreshFolder" || method == "refreshVideoFolder") {
+    if (method == "RenderCompleted") {
+        engine::Log::Info("host: RenderCompleted");
+        // The share panel of a finished model: it counts as finished now, since Next may open
+        // another model without passing the gallery.
+        if (const GameController* gc = GameController::instance; gc && gc->voxelDataModel &&
+                                                                 gc->voxelDataModel->IsAllColorFinished() && !state_.selectedName.empty()) {
+            state_.completed.insert(state_.selectedName);
+            Save();
+        }
+        OfferNextModel();
+        return {};
+    }
+    if (method == "refreshFolder" || method == "refreshVideoFolder") {
         engine::Log::Info("host: " + std::string(method) + " " + ToString(args));
         return {};
     }
@@ -235,6 +261,29 @@ HostValue DesktopHost::Answer(std::string_view method, const HostArgs& args) {
         return {};
     }
     throw engine::HostException("the desktop host has no method " + std::string(method));
+}
+
+void DesktopHost::OfferNextModel() {
+    // The gallery in its order, from just after the model being painted, round to the start.
+    std::vector<std::string> gallery;
+    for (const SampleInfo& info : SampleList()) {
+        const std::string path = engine::Paths::Combine(settings_.samplesFolder, info.file);
+        if (path != settings_.tutorialPath && engine::Exists(path)) gallery.push_back(path);
+    }
+    size_t start = 0;
+    for (size_t i = 0; i < gallery.size(); ++i)
+        if (engine::FileNameWithoutExtension(gallery[i]) == state_.selectedName) start = i + 1;
+    std::string next;
+    for (size_t k = 0; k < gallery.size() && next.empty(); ++k) {
+        const std::string& path = gallery[(start + k) % gallery.size()];
+        const std::string name = engine::FileNameWithoutExtension(path);
+        // The offer is three comma-separated fields: a path holding a comma cannot be offered.
+        if (name == state_.selectedName || state_.completed.count(name) || path.find(',') != std::string::npos) continue;
+        next = path;
+    }
+    offeredNext_ = next;
+    // path, icon, 0: the share panel's Next opens it directly (an empty path hides Next)
+    engine::SendMessage("GameController", "EnterNextItemMethod", next + ",,0");
 }
 
 void DesktopHost::RecordAnalytics(std::string_view method, const HostArgs& args) {

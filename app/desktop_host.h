@@ -68,11 +68,15 @@ private:
     friend class DesktopShareClass;
     engine::HostValue Answer(std::string_view method, const engine::HostArgs& args);
     void ShowHome(bool visible);
+    // Offers the share panel the gallery's next unfinished model after the one being painted.
+    void OfferNextModel();
 
     Settings settings_;
     DesktopHostState state_;
     bool homeVisible_ = true;
     std::string lastShared_;
+    std::string offeredNext_;   // the model the share panel's Next opens, as offered
+    bool openedByHost_ = false; // the scene about to load is the one OpenModel chose
     std::shared_ptr<engine::HostObject> activity_;
 };
 

@@ -351,7 +351,7 @@ const std::vector<Maker>& Makers() {
         {{"sponge", "sponge.vox", "a level-3 Menger sponge, 27 x 27 x 27, eight colours"}, Sponge},
         {{"terrain", "terrain.vox", "64 x 24 x 64 hills, six colours, a solid inside"}, Terrain},
         {{"rainbow_tower", "rainbow_tower.vox", "12 x 60 x 12, thirty colours"}, RainbowTower},
-        {{"many_colours", "many_colours.vox", "72 colours: more than the numbers go"}, ManyColours},
+        {{"many_colours", "many_colours.vox", "72 colours, numbers past 63"}, ManyColours},
         {{"donut", "donut.vox", "40 x 14 x 40, four colours"}, Donut},
         {{"globe", "globe.vox", "a hollow globe, 100 x 100 x 100"}, BigGlobe},
         {{"smiley", "smiley.png", "a 16 x 16 picture"}, Smiley},
