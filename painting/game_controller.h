@@ -366,6 +366,8 @@ private:
     std::unique_ptr<CameraLink> camera_;
     // The completion steps ran for the open model (a tap on a finished model starts nothing).
     bool completionHandled_ = false;
+    // OK was pressed and the host refused its permission: the rendering waits for an answer.
+    bool awaitingPermission_ = false;
     bool backShown_ = true;
     float backAlpha_ = 1.0f;
 };
