@@ -120,7 +120,7 @@ void GameController::OnOK() {
     if (gameState != 0 && !awaitingPermission_) return;
     // 1.
     if (hooks.setPropertyTutorialTimerEnableState) hooks.setPropertyTutorialTimerEnableState(false);
-    if (hooks.setPropertyTutorialEnable) hooks.setPropertyTutorialEnable(false);
+    if (hooks.toolPanelAnimReset) hooks.toolPanelAnimReset();  // the bubbles stay on for later
     SetActive(restColorPanel, false);
     StopAllCoroutines();
     StopPoolerParticle();

@@ -292,6 +292,9 @@ void InstallToolHooks(GameController& gc) {
     h.setPropertyTutorialTimerEnableState = [](bool state) {
         if (PropertyManager* p = PropertyManager::Instance) p->SetPropertyTutorialTimerEnableState(state);
     };
+    h.toolPanelAnimReset = [] {
+        if (PropertyManager* p = PropertyManager::Instance) p->ToolPanelAnimReset();
+    };
     h.dynamicRefreshBadge = [](int rewardType, int startNum, int endNum) {
         ToolController* t = ToolController::Instance;
         if (!t) return;
