@@ -14,6 +14,7 @@
 #include "painting/main_scene_art.h"
 #include "painting/number_texture.h"
 #include "shell/mir_localize_mgr.h"
+#include "shell/ui_controller.h"
 #include "tools/combo_controller.h"
 #include "tools/optimized_combo_manager.h"
 #include "tools/prop_button.h"
@@ -425,6 +426,11 @@ ToolPanelObjects BuildToolPanel(MainSceneObjects& scene) {
     gc->hintButton = out.hintButton;
     gc->bombButton = out.bombButton;
     gc->bucketButton = out.bucketButton;
+    // Where the icon of a hint or bomb reward flies to.
+    if (UIController* ui = scene.ui) {
+        ui->hintBtn = &out.hintButton->gameObject();
+        ui->bombBtn = &out.bombButton->gameObject();
+    }
 
     // Buttons.
     out.bombButton->onValueChanged.AddListener([](bool on) {
