@@ -9,13 +9,16 @@
 #include "capture/completion_recording.h"
 #include "capture/completion_replay.h"
 #include "capture/painting_capture.h"
+#include "capture/recording_clock.h"
 #include "capture/video_capture_manager.h"
+#include "engine/core/time.h"
 #include "engine/core/engine.h"
 #include "engine/io/file_util.h"
 #include "engine/io/paths.h"
 #include "engine/testing/harness.h"
 #include "engine/video/video_recorder.h"
 #include "painting/game_controller.h"
+#include "painting/completion_scene.h"
 #include "painting/main_scene.h"
 #include "shell/loading_controller.h"
 #include "shell/tutorial_manager.h"
@@ -64,12 +67,7 @@ int RunVideo(const std::vector<std::string>& in) {
     ClearMainSceneExtensions();
     RegisterMainScene();
     InstallPaintingCapture();
-    std::string video;
-    bool reported = false;
-    CompletionRecording::Current().onCaptureEnd = [&](const std::string& path) {
-        video = path;
-        reported = true;
-    };
+    InstallCompletionFlow();
     h.LoadScene("Loading");
     h.RunFor(0.2);
     host.OpenModel(std::filesystem::absolute(file).lexically_normal().string());
@@ -79,18 +77,20 @@ int RunVideo(const std::vector<std::string>& in) {
     if (painted == 0) return Fail("nothing of " + file + " could be painted");
     h.RunFor(1.0);  // the last paint effects settle
 
-    auto* replay = gc.gameObject().AddComponent<CompletionReplay>();
-    replay->StartCoroutine(replay->Play());
-    if (!h.RunUntil([&] { return replay->finished; }, 60.0) || !replay->started)
+    // The player's OK: the scene's own completion rendering records the video.
+    RecordingClock clock;
+    clock.Watch(CompletionRecording::Current());
+    gc.OnOK();
+    if (!h.RunUntil([&] { return clock.stopped >= 0 || gc.gameState == 2; }, 120.0) || clock.started < 0)
         return Fail("the recording of " + file + " did not start");
     // The encoder finishes the file on its own thread, in wall time.
     if (VideoCaptureManager* v = VideoCaptureManager::Instance)
         if (engine::VideoRecorder* r = v->videoRecorder.get()) r->WaitForEncoder(600.0);
-    if (!h.RunUntil([&] { return reported; }, 5.0)) return Fail("the video of " + file + " was not finished");
+    if (!h.RunUntil([&] { return gc.gameState == 2; }, 5.0)) return Fail("the video of " + file + " was not finished");
+    const std::string video = gc.capturedVideoPath;
     if (video.empty() || !engine::Exists(video)) return Fail("the video of " + file + " could not be written (see the log above)");
     if (!engine::CopyFile(video, out)) return Fail("could not write " + out);
-    std::printf("%s: %d voxels, %.2f s\n", out.c_str(), painted, replay->recordingStopped - replay->recordingStarted);
-    CompletionRecording::Current().onCaptureEnd = nullptr;
+    std::printf("%s: %d voxels, %.2f s\n", out.c_str(), painted, clock.stopped - clock.started);
     return 0;
 }
 

@@ -13,16 +13,19 @@
 #include "capture/completion_recording.h"
 #include "capture/completion_replay.h"
 #include "capture/painting_capture.h"
+#include "capture/recording_clock.h"
 #include "capture/video_capture_manager.h"
 #include "core/vox_shapes.h"
 #include "core/vox_writer.h"
 #include "engine/core/engine.h"
+#include "engine/core/time.h"
 #include "engine/host/message_receiver.h"
 #include "engine/io/file_util.h"
 #include "engine/testing/harness.h"
 #include "engine/video/video_recorder.h"
 #include "host/kiln_native_method.h"
 #include "painting/game_controller.h"
+#include "painting/completion_scene.h"
 #include "painting/main_scene.h"
 #include "shell/loading_controller.h"
 #include "shell/tutorial_manager.h"
@@ -40,12 +43,7 @@ void BM_CompletionVideo_480x854_MengerSpongeL3_8000voxels_scene_llvmpipe(benchma
     ClearMainSceneExtensions();
     RegisterMainScene();
     InstallPaintingCapture();
-    std::string video;
-    bool reported = false;
-    CompletionRecording::Current().onCaptureEnd = [&](const std::string& path) {
-        video = path;
-        reported = true;
-    };
+    InstallCompletionFlow();
     h.LoadScene("Loading");
     h.RunFor(0.2);
     const std::string model = h.root() + "/sponge.vox";
@@ -64,32 +62,33 @@ void BM_CompletionVideo_480x854_MengerSpongeL3_8000voxels_scene_llvmpipe(benchma
     GameController& gc = *GameController::instance;
     const int painted = CompletionReplay::PaintAllColourByColour(gc);
     h.RunFor(1.0);
+    // The scene's own completion rendering, timed from the recorder's start to its stop.
+    RecordingClock clock;
+    clock.Watch(CompletionRecording::Current());
     double videoSeconds = 0, mainThread = 0;
     int frames = 0;
     for (auto _ : state) {
-        reported = false;
-        auto* replay = gc.gameObject().AddComponent<CompletionReplay>();
+        clock.Reset();
+        gc.gameState = 1;  // as OK leaves it
         const double begin = Now();
-        replay->StartCoroutine(replay->Play());
-        bool done = h.RunUntil([&] { return replay->finished; }, 60);
+        gc.RecordVideo();
+        bool done = h.RunUntil([&] { return clock.stopped >= 0; }, 60) && clock.started >= 0;
         if (engine::VideoRecorder* r = VideoCaptureManager::Instance->videoRecorder.get()) done = done && r->WaitForEncoder(600);
-        if (!done || !h.RunUntil([&] { return reported; }, 5) || video.empty()) {
+        if (!done || !h.RunUntil([&] { return gc.gameState == 2; }, 5) || gc.capturedVideoPath.empty()) {
             state.SkipWithError("the recording failed");
             return;
         }
         state.SetIterationTime(Now() - begin);
-        videoSeconds += replay->recordingStopped - replay->recordingStarted;
+        videoSeconds += clock.stopped - clock.started;
         if (auto* recorder = VideoCaptureManager::Instance->videoRecorder.get()) {
             mainThread += recorder->captureSeconds();
             frames += recorder->framesWritten();
         }
-        engine::Destroy(replay);
         h.Step();
     }
     state.counters["voxels"] = painted;
     state.counters["x_realtime"] = benchmark::Counter(videoSeconds, benchmark::Counter::kIsRate);
     state.counters["main_thread_ms_per_frame"] = frames ? mainThread / frames * 1e3 : 0;
-    CompletionRecording::Current().onCaptureEnd = nullptr;
 }
 BENCHMARK(BM_CompletionVideo_480x854_MengerSpongeL3_8000voxels_scene_llvmpipe)
     ->Unit(benchmark::kSecond)->UseManualTime()->Iterations(2);

@@ -1,20 +1,12 @@
 #include "capture/completion_replay.h"
 
 #include <algorithm>
-#include <cmath>
 #include <vector>
 
-#include "capture/completion_recording.h"
-#include "core/mv_importer.h"
 #include "core/mv_vox_model.h"
-#include "engine/core/awaitables.h"
 #include "engine/core/game_object.h"
-#include "engine/core/log.h"
-#include "engine/core/time.h"
 #include "engine/core/transform.h"
 #include "engine/physics/collider.h"
-#include "engine/tween/tween.h"
-#include "painting/camera_link.h"
 #include "painting/game_controller.h"
 
 namespace kiln {
@@ -47,76 +39,6 @@ int CompletionReplay::PaintAllColourByColour(GameController& gc) {
         }
     }
     return gc.voxelDataModel->PaintedVoxelCount() - before;
-}
-
-namespace {
-
-void Reveal(engine::GameObject& root, const MVVoxel& v) {
-    engine::Transform* t = root.transform().FindChild(MVImporter::VoxelName(v.x, v.y, v.z));
-    if (!t) return;
-    t->SetLocalScale(engine::Vector3::zero());
-    t->gameObject().SetActive(true);
-    engine::Tween::Scale(*t, 1.0f, CompletionReplay::kRevealTweenSeconds).SetEase(engine::Ease::OutBack);
-}
-
-}  // namespace
-
-engine::Routine CompletionReplay::Play() {
-    finished = false;
-    started = false;
-    GameController* gc = GameController::instance;
-    if (!gc || !gc->modelRoot) {
-        engine::Log::Error("[CompletionReplay] No model to play");
-        finished = true;
-        co_return;
-    }
-    const CompletionRecording& rec = CompletionRecording::Current();
-    // 1.
-    gc->enableTapping = false;
-    if (!gc->IsARPreviewActive()) gc->ResetCamera(false);
-    // 2.
-    co_await engine::WaitForSeconds(kBeforeRecording);
-    // 3.
-    started = rec.StartRecordVideo();
-    recordingStarted = engine::Time::time();
-    co_await engine::WaitForFixedUpdate();
-    // 4.
-    engine::GameObject* root = gc->modelRoot.get();
-    if (!root) {
-        rec.StopRecordVideo();
-        finished = true;
-        co_return;
-    }
-    for (engine::Transform* child : root->transform().children())
-        if (child->gameObject().name() != "Plane") child->gameObject().SetActive(false);
-    if (!gc->IsARPreviewActive() && !gc->is2DMode) gc->camera().SetYawing(true, 60);
-    // 5.
-    const std::vector<MVVoxel> painted = gc->voxelDataModel->currentPaintedVoxelList;
-    const int P = int(painted.size());
-    const int F = int(std::floor(kRevealSeconds / engine::Time::fixedDeltaTime()));
-    const int k = F > 0 ? P / F : P;
-    if (k > 0) {
-        for (int i = 0; i <= F; ++i) {
-            for (int j = i * (k + 1); j <= i * (k + 1) + k && j < P; ++j)
-                if (engine::GameObject* r = gc->modelRoot.get()) Reveal(*r, painted[size_t(j)]);
-            co_await engine::WaitForFixedUpdate();
-        }
-    } else {
-        for (const MVVoxel& v : painted) {
-            engine::GameObject* r = gc->modelRoot.get();
-            if (!r || !r->transform().FindChild(MVImporter::VoxelName(v.x, v.y, v.z))) continue;
-            Reveal(*r, v);
-            co_await engine::WaitForSeconds(kRevealSeconds / float(P));
-        }
-    }
-    // 6.
-    co_await engine::WaitForSeconds(kAfterReveal);
-    rec.SetEndLogoState(true);
-    co_await engine::WaitForSeconds(kEndCardSeconds);
-    rec.SetEndLogoState(false);
-    rec.StopRecordVideo();
-    recordingStopped = engine::Time::time();
-    finished = true;
 }
 
 }  // namespace kiln

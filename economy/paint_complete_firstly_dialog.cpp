@@ -3,7 +3,7 @@
 #include <string>
 
 #include "economy/coin_manager.h"
-#include "economy/count_up_text.h"
+#include "economy/number_increase.h"
 #include "economy/cross_scene_data_manager.h"
 #include "economy/economy_art.h"
 #include "economy/paint_complete_star_area.h"
@@ -77,7 +77,8 @@ engine::Routine PaintCompleteFirstlyDialog::DoubleRewardRoutine() {
         }
     const int n = totalRewardCoinNum;
     const float speed = float(2 * n - n) * 2.0f;
-    if (CountUpText* count = coinCountUp.get()) count->CountUp(n, 2 * n, speed > 0 ? float(n) / speed : 0.0f, 0.25f);
+    if (NumberIncrease* count = coinCountUp.get())
+        count->NumberIncreaseOverTime(n, 2 * n, speed > 0 ? float(n) / speed : 0.0f, 0.25f, nullptr);
     else if (engine::Text* t = coinCountText.get()) t->text = std::to_string(2 * n);
     co_await engine::WaitForSeconds(0.6f);
     rewardVideoWatchedState = true;

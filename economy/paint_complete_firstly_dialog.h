@@ -21,7 +21,7 @@ class UiImage;
 
 namespace kiln {
 
-class CountUpText;
+class NumberIncrease;
 class PaintCompleteStarArea;
 
 class PaintCompleteFirstlyDialog : public EconomyDialog {
@@ -34,7 +34,7 @@ public:
     engine::Ref<engine::Text> maxComboNumText;
     engine::Ref<engine::UiImage> coinIconImage;
     engine::Ref<engine::Text> coinCountText;
-    engine::Ref<CountUpText> coinCountUp;  // on coinCountText
+    engine::Ref<NumberIncrease> coinCountUp;  // on coinCountText
     engine::Ref<engine::GameObject> doubleLogo;
     engine::Ref<engine::Button> closeButton;
     engine::Ref<engine::Button> getDoubleButton;  // always hidden

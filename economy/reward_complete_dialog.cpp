@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "economy/count_up_text.h"
+#include "economy/number_increase.h"
 #include "economy/cross_scene_data_manager.h"
 #include "economy/fly_to_target_2d.h"
 #include "engine/core/game_object.h"
@@ -36,10 +36,9 @@ engine::Routine RewardCompleteDialog::ShowRoutine() {
         co_await engine::WaitForSeconds(0.6f);
         waited = 0.6f;
         if (engine::Text* t = _count.get()) {
-            CountUpText* count = t->GetComponent<CountUpText>();
-            if (!count) count = t->gameObject().AddComponent<CountUpText>();
-            count->label = t;
-            count->CountUp(propNum, propNum * rewardMultiple, 0.5f, 0.5f);
+            NumberIncrease* count = t->GetComponent<NumberIncrease>();
+            if (!count) count = t->gameObject().AddComponent<NumberIncrease>();
+            count->NumberIncreaseOverTime(propNum, propNum * rewardMultiple, 0.5f, 0.5f, nullptr);
         }
     }
     co_await engine::WaitForSeconds(1.6f - waited);

@@ -115,10 +115,12 @@ void GameController::PaintComplete(bool shouldPlayParticle) {
 // ---------------------------------------------------------------- OK and the rendering
 
 void GameController::OnOK() {
-    if (gameState != 0) return;
+    // A press while painting, or again after the host refused its permission (the rendering
+    // has not started then, and the player may have granted it meanwhile).
+    if (gameState != 0 && !awaitingPermission_) return;
     // 1.
     if (hooks.setPropertyTutorialTimerEnableState) hooks.setPropertyTutorialTimerEnableState(false);
-    if (hooks.setPropertyTutorialEnable) hooks.setPropertyTutorialEnable(false);
+    if (hooks.toolPanelAnimReset) hooks.toolPanelAnimReset();  // the bubbles stay on for later
     SetActive(restColorPanel, false);
     StopAllCoroutines();
     StopPoolerParticle();
@@ -133,13 +135,15 @@ void GameController::OnOK() {
     gameState = 1;
     if (currentColorIndex != kToolModeColorIndex) lastSelectIndex = currentColorIndex;
     // 4.
-    if (!MirGameHelper::CheckPermission()) return;  // the host asks and calls back
+    awaitingPermission_ = !MirGameHelper::CheckPermission();
+    if (awaitingPermission_) return;  // the host asks and calls back
     CheckPermissionCallback("1");
 }
 
 void GameController::CheckPermissionCallback(const std::string& returnCode) {
     if (!IsPermissionGranted(returnCode)) return;
     if (gameState != 1) return;  // an answer that comes while no rendering waits for it
+    awaitingPermission_ = false;
     engine::Ref<GameController> self(this);
     auto record = [self] {
         if (GameController* g = self.get()) g->RecordVideo();

@@ -1,6 +1,6 @@
 #include "painting/completion_dialogs.h"
 
-#include "economy/count_up_text.h"
+#include "economy/number_increase.h"
 #include "economy/cross_scene_data_manager.h"
 #include "economy/economy_art.h"
 #include "economy/fly_to_target_2d.h"
@@ -97,7 +97,7 @@ GameObject* BuildFirstly(Transform* parent) {
     d->coinIconImage->raycastTarget = false;
     RectTransform* count = Centre(Ui("CoinCount", c), {100, -19}, {220, 140});
     d->coinCountText = Label(count, "0", 110, SceneColors::kInk, engine::TextAnchor::MiddleLeft, true);
-    d->coinCountUp = count->gameObject().AddComponent<CountUpText>();
+    d->coinCountUp = count->gameObject().AddComponent<NumberIncrease>();
     RectTransform* badge = Place(Ui("DoubleLogo", c), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {270, 60}, {150, 84});
     Picture(badge, engine::UiSprites::RoundedRect(42), EconomyColors::kReward, true)->raycastTarget = false;
     Label(Place(Ui("Label", &badge->transform()), {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 2}, {0, 0}), "x2", 52, Color::white(),

@@ -1,7 +1,11 @@
 // Long press and drag painting: a long press that paints its voxel switches the scene into drag
 // painting, in which every voxel of the selected colour the finger passes over is painted, one
 // new voxel a frame, until the finger lifts.
+#include <algorithm>
+#include <cmath>
+
 #include "core/mv_vox_model.h"
+#include "core/voxel_grid.h"
 #include "engine/core/game_object.h"
 #include "engine/core/routine.h"
 #include "engine/core/time.h"
@@ -16,8 +20,24 @@
 namespace kiln {
 
 namespace {
-constexpr float kDragRayLength = 200.0f;
+// The shortest drag ray; a small model is always within it.
+constexpr float kMinDragRayLength = 200.0f;
 constexpr const char* kOrbitDragMessage = "OnDrag";
+
+// Long enough to pass through the whole model from the ray's origin: the distance to the
+// model's centre plus the radius of its bounds (the camera frames a model 1.5 diagonals away,
+// so a fixed length misses every model above about 80 voxels across).
+float DragRayLength(const GameController& gc, const engine::Ray& ray) {
+    engine::GameObject* root = gc.modelRoot.get();
+    const VoxelGrid* grid = gc.voxelDataModel ? gc.voxelDataModel->voxels.get() : nullptr;
+    if (!root || !grid) return kMinDragRayLength;
+    const engine::Vector3 scale = root->transform().lossyScale();
+    const float s = std::max({std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z)});
+    const float radius = 0.5f * engine::Vector3(float(grid->sizeX()), float(grid->sizeY()), float(grid->sizeZ())).magnitude() * s;
+    const float toCentre = (root->transform().position() - ray.origin).magnitude();
+    // One voxel more for cells placed off the grid's centre (a picture's odd sides).
+    return std::max(kMinDragRayLength, toCentre + radius + 2.0f * s);
+}
 }  // namespace
 
 void GameController::OnLongPressVoxel(const engine::RaycastHit& hit) {
@@ -69,7 +89,7 @@ engine::Routine GameController::ContinuousPaintRoutine() {
                 movePoints.pop_front();
                 if (!cam) break;
                 const engine::Ray ray = cam->ScreenPointToRay({p.x, p.y, 0});
-                if (!engine::Physics::Raycast(ray, raycastHit, kDragRayLength, modelLayerMask)) break;
+                if (!engine::Physics::Raycast(ray, raycastHit, DragRayLength(*this, ray), modelLayerMask)) break;
                 engine::GameObject* go = raycastHit.gameObject();
                 // The voxel under a resting finger is passed over; the next point is taken at once.
                 if (go && go->name() == lastraycastHitName) continue;

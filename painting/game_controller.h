@@ -89,6 +89,7 @@ public:
         std::function<void()> exitBucketMode;                    // ExitBucketMode
         std::function<void(bool enable)> setPropertyTutorialEnable;  // false also resets the panel animation
         std::function<void(bool enable)> setPropertyTutorialTimerEnableState;
+        std::function<void()> toolPanelAnimReset;  // the showing bubble goes, the panel idles
         // A tool badge counts up from one count to another (0 hint, 1 bomb): the tool reward
         // after a tool tutorial (DynamicRefreshHintBadgeStatus, DynamicRefreshBombBadgeStatus).
         std::function<void(int rewardType, int startNum, int endNum)> dynamicRefreshBadge;
@@ -366,6 +367,8 @@ private:
     std::unique_ptr<CameraLink> camera_;
     // The completion steps ran for the open model (a tap on a finished model starts nothing).
     bool completionHandled_ = false;
+    // OK was pressed and the host refused its permission: the rendering waits for an answer.
+    bool awaitingPermission_ = false;
     bool backShown_ = true;
     float backAlpha_ = 1.0f;
 };

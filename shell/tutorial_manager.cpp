@@ -2,6 +2,7 @@
 
 #include "engine/core/singleton.h"
 #include "engine/io/player_prefs.h"
+#include "host/kiln_native_method.h"
 
 namespace kiln {
 
@@ -22,6 +23,12 @@ void TutorialManager::SetIsPropertyTutorFinished(bool value) { WriteFlag(kProper
 
 void TutorialManager::Awake() {
     if (engine::RegisterSingleton(this, instace)) GestureTutorial::Register(this);
+    // The guided steps that would finish the tutorial level are not built, so a player whom
+    // the host sends to a model outside the tutorial counts as past it: otherwise a fresh
+    // install would keep a locked palette and unpaid completions for ever. The tutorial model
+    // itself (the host's "EnableTutorial") still runs as the tutorial.
+    const KilnNativeMethod* native = KilnNativeMethod::Instance;
+    if (native && !native->isTutorialEnabled && !isTutorialLevelFinished()) SetIsTutorialLevelFinished(true);
 }
 
 void TutorialManager::Start() {

@@ -4,7 +4,8 @@
 // gesture gates, the start-up rule for a player who finished the tutorial level once, and the
 // hooks the painting scene calls. The guided steps themselves (title dialog, the five steps,
 // skip, level end, victory and tool dialogs) are not built yet: the step checks below do
-// nothing and a player who never finished the tutorial level stays in guided mode.
+// nothing; the tutorial model runs in guided mode, and a player sent to any other model is
+// counted as past the tutorial level.
 #include <string_view>
 
 #include "engine/core/component.h"

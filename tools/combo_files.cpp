@@ -1,6 +1,7 @@
 #include "tools/combo_files.h"
 
 #include <charconv>
+#include <functional>
 #include <optional>
 
 #include "engine/core/log.h"
@@ -48,22 +49,11 @@ std::string ComboFiles::Format(int32_t maxComboNum, const std::vector<ComboLevel
     return text;
 }
 
-bool ComboFiles::Parse(std::string_view text, int32_t& maxComboNum, std::vector<ComboLevel>& levels,
-                       std::string* error) {
-    auto fail = [&](int lineNumber, std::string_view reason) {
-        if (error) *error = lineNumber > 0 ? "line " + std::to_string(lineNumber) + ": " + std::string(reason) : std::string(reason);
-        return false;
+void ComboFiles::Parse(std::string_view text, int32_t& maxComboNum, std::vector<ComboLevel>& levels,
+                       const std::function<void(int lineNumber, std::string_view reason)>& onBadLine) {
+    auto bad = [&](int lineNumber, std::string_view reason) {
+        if (onBadLine) onBadLine(lineNumber, reason);
     };
-    for (char ch : text) {
-        const unsigned char c = static_cast<unsigned char>(ch);
-        if (c < 0x20 && c != '\n' && c != '\r' && c != '\t') return fail(0, "binary data");
-    }
-    // Collected first and applied only when every line is sound.
-    int32_t max = maxComboNum;
-    std::vector<int32_t> counts;
-    counts.reserve(levels.size());
-    for (const ComboLevel& level : levels) counts.push_back(level.comboAchieveCount);
-
     int lineNumber = 0;
     size_t pos = 0;
     while (pos < text.size()) {
@@ -75,40 +65,50 @@ bool ComboFiles::Parse(std::string_view text, int32_t& maxComboNum, std::vector<
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         if (TrimBlanks(line).empty()) continue;
         const size_t comma = line.find(',');
-        if (comma == std::string_view::npos) return fail(lineNumber, "no ','");
-        if (line.find(',', comma + 1) != std::string_view::npos) return fail(lineNumber, "more than two fields");
+        if (comma == std::string_view::npos) {
+            bad(lineNumber, "no ','");
+            continue;
+        }
+        if (line.find(',', comma + 1) != std::string_view::npos) {
+            bad(lineNumber, "more than two fields");
+            continue;
+        }
         const std::optional<int32_t> key = ParseInt(line.substr(0, comma));
         const std::optional<int32_t> value = ParseInt(line.substr(comma + 1));
-        if (!key || !value) return fail(lineNumber, "not two decimal integers");
-        if (*value < 0) return fail(lineNumber, "negative value");
+        if (!key || !value) {
+            bad(lineNumber, "not two decimal integers");
+            continue;
+        }
+        if (*value < 0) {
+            bad(lineNumber, "negative value");
+            continue;
+        }
         if (*key == -1) {
-            max = *value;
+            maxComboNum = *value;
             continue;
         }
         bool found = false;
-        for (size_t i = 0; i < levels.size(); ++i) {
-            if (levels[i].comboLevelIndex == *key) {
-                counts[i] = *value;
+        for (ComboLevel& level : levels)
+            if (level.comboLevelIndex == *key) {
+                level.comboAchieveCount = *value;
                 found = true;
                 break;
             }
-        }
-        if (!found) return fail(lineNumber, "no level " + std::to_string(*key));
+        if (!found) bad(lineNumber, "no level " + std::to_string(*key));
     }
-    maxComboNum = max;
-    for (size_t i = 0; i < levels.size(); ++i) levels[i].comboAchieveCount = counts[i];
-    return true;
 }
 
 bool ComboFiles::Read(const std::string& path, int32_t& maxComboNum, std::vector<ComboLevel>& levels) {
     if (path.empty() || !engine::Exists(path)) return false;
     const std::optional<std::string> text = engine::ReadAllText(path);
     if (!text) return false;  // reported by the read
-    std::string error;
-    if (!Parse(*text, maxComboNum, levels, &error)) {
-        engine::Log::Warningf("{0}: not a combo file ({1}); read as missing", path, error);
-        return false;
-    }
+    int badLines = 0;
+    Parse(*text, maxComboNum, levels, [&](int lineNumber, std::string_view reason) {
+        if (++badLines <= kReportedBadLines)
+            engine::Log::Warningf("{0}: line {1}: {2}; the line is skipped", path, lineNumber, reason);
+    });
+    if (badLines > kReportedBadLines)
+        engine::Log::Warningf("{0}: {1} more lines skipped", path, badLines - kReportedBadLines);
     return true;
 }
 

@@ -7,15 +7,16 @@
 // and each line ending in "\n": first "-1,<best combo of the model>", then "<index>,<achieve
 // count>" for each level of the table in order.
 //
-// Reading splits each line at ","; a first field of -1 sets the best combo, any other is the
-// index of the level whose achieve count takes the second field. Reading is all or nothing: a
-// file that is not such text (binary bytes, a line that is not two integers, a level index
-// the table does not have, a negative count or best combo) is damaged and read like a missing
-// file, with one warning naming the file. Writes replace the file atomically.
+// Reading goes line by line: each line is split at ","; a first field of -1 sets the best
+// combo, any other is the index of the level whose achieve count takes the second field. A bad
+// line (not two decimal integers, a level index the table does not have, a negative count or
+// best combo) is skipped with a warning naming the file and the line; the other lines still
+// count. Writes replace the file atomically.
 //
 // Preference keys "2DMaxComboNum" and "3DMaxComboNum" hold the best combo ever reached in
 // picture mode and in voxel mode; they only ever grow.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,13 +38,17 @@ public:
 
     // The file's text: "-1,<maxComboNum>\n" and then each level's ToString.
     static std::string Format(int32_t maxComboNum, const std::vector<ComboLevel>& levels);
-    // Applies the text to maxComboNum and the levels' achieve counts. False when the text is
-    // damaged: then nothing is changed and `error` (if given) says which line and why.
-    static bool Parse(std::string_view text, int32_t& maxComboNum, std::vector<ComboLevel>& levels,
-                      std::string* error = nullptr);
+    // Warnings for at most this many bad lines of one file; the rest are counted in one more.
+    static constexpr int kReportedBadLines = 5;
 
-    // Reads the file into maxComboNum and the levels. False when it is missing or damaged; then
-    // nothing is changed (a damaged file is reported with its path).
+    // Applies each sound line of the text to maxComboNum and the levels' achieve counts; each
+    // bad line is skipped and handed to onBadLine (numbered from 1) with the reason.
+    static void Parse(std::string_view text, int32_t& maxComboNum, std::vector<ComboLevel>& levels,
+                      const std::function<void(int lineNumber, std::string_view reason)>& onBadLine = {});
+
+    // Reads the file into maxComboNum and the levels, line by line (bad lines reported with the
+    // file and the line, and skipped). False, with nothing changed, when there is no file or
+    // it cannot be read.
     static bool Read(const std::string& path, int32_t& maxComboNum, std::vector<ComboLevel>& levels);
     // Writes the file by atomic replace; false (reported) when it cannot be written.
     static bool Write(const std::string& path, int32_t maxComboNum, const std::vector<ComboLevel>& levels);

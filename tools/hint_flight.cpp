@@ -13,6 +13,7 @@
 #include "painting/game_controller.h"
 #include "painting/paint_effects.h"
 #include "painting/voxel_materials.h"
+#include "tools/hint_marker_ring.h"
 #include "tools/tool_controller.h"
 
 namespace kiln {
@@ -27,9 +28,12 @@ constexpr int kPitchFirst = 80;
 constexpr int kPitchLast = -70;
 constexpr int kPitchStep = -15;
 
+// The pooled hint marker, with the ring that shows the marked voxel on any colour.
 engine::GameObject* HintMarker(GameController& gc) {
     ParticlePooler* pool = gc.poolers[GameController::kHintPool].get();
-    return pool ? pool->GetPooledObject() : nullptr;
+    engine::GameObject* marker = pool ? pool->GetPooledObject() : nullptr;
+    if (marker && !marker->GetComponent<HintMarkerRing>()) marker->AddComponent<HintMarkerRing>();
+    return marker;
 }
 
 }  // namespace

@@ -17,7 +17,7 @@
 #include "painting/color_toggle.h"
 #include "painting/game_controller.h"
 #include "shell/sounds_manager.h"
-#include "tools/number_increase_label.h"
+#include "economy/number_increase.h"
 #include "tools/prop_button.h"
 #include "tools/property_manager.h"
 #include "host/tga_event.h"

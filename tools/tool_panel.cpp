@@ -13,6 +13,7 @@
 #include "painting/main_scene.h"
 #include "painting/main_scene_art.h"
 #include "painting/number_texture.h"
+#include "shell/ui_controller.h"
 #include "tools/combo_controller.h"
 #include "tools/optimized_combo_manager.h"
 #include "tools/prop_button.h"
@@ -267,6 +268,9 @@ void InstallToolHooks(GameController& gc) {
     h.setPropertyTutorialTimerEnableState = [](bool state) {
         if (PropertyManager* p = PropertyManager::Instance) p->SetPropertyTutorialTimerEnableState(state);
     };
+    h.toolPanelAnimReset = [] {
+        if (PropertyManager* p = PropertyManager::Instance) p->ToolPanelAnimReset();
+    };
     h.dynamicRefreshBadge = [](int rewardType, int startNum, int endNum) {
         ToolController* t = ToolController::Instance;
         if (!t) return;
@@ -397,6 +401,11 @@ ToolPanelObjects BuildToolPanel(MainSceneObjects& scene) {
     gc->hintButton = out.hintButton;
     gc->bombButton = out.bombButton;
     gc->bucketButton = out.bucketButton;
+    // Where the icon of a hint or bomb reward flies to.
+    if (UIController* ui = scene.ui) {
+        ui->hintBtn = &out.hintButton->gameObject();
+        ui->bombBtn = &out.bombButton->gameObject();
+    }
 
     // Buttons.
     out.bombButton->onValueChanged.AddListener([](bool on) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "app/cli.h"
 #include "app/samples.h"
 #include "engine/io/file_util.h"
@@ -80,6 +82,28 @@ TEST(Cli, RenderDrawsTheModelNumberedOrPainted) {
     testing::internal::CaptureStderr();
     EXPECT_EQ(kiln::app::RunRender({model, "--size", "320x480"}), 1) << "no --out";
     testing::internal::GetCapturedStderr();
+}
+
+TEST(Cli, VideoIsTheScenesOwnCompletionVideoAndASuccessLogsNoError) {
+    std::string dir = TempDir();
+    ASSERT_TRUE(kiln::app::WriteSamples(dir));
+    const std::string out = engine::Paths::Combine(dir, "flower.mp4");
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    const int rc = kiln::app::RunVideo({engine::Paths::Combine(dir, "flower.png"), "--out", out, "--size", "270x480"});
+    const std::string printed = testing::internal::GetCapturedStdout();
+    const std::string err = testing::internal::GetCapturedStderr();
+    ASSERT_EQ(rc, 0) << err;
+    EXPECT_EQ(err.find("[error]"), std::string::npos) << err;
+    ASSERT_TRUE(engine::Exists(out));
+    // The rendering a player's OK starts: the picture's 193 cells come back over 5 s counted
+    // from the first, then 2 s and the 1.2 s end card (one physics step before it all).
+    int voxels = 0;
+    double seconds = 0;
+    ASSERT_EQ(std::sscanf(printed.c_str() + printed.find(": ") + 2, "%d voxels, %lf s", &voxels, &seconds), 2) << printed;
+    EXPECT_EQ(voxels, 193);
+    EXPECT_GE(seconds, 0.02 + 5.0 + 2.0 + 1.2 - 0.005);
+    EXPECT_LE(seconds, 0.02 + 5.0 + 2.0 + 1.2 + 5.0 / 50.0);
 }
 
 }  // namespace

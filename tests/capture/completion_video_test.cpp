@@ -1,16 +1,14 @@
-// The completion video: a model painted to the end, OK, the model rebuilt in painting order
-// while the recorder writes an MP4 of the main and the assistant camera; the file as Debian's
-// ffprobe reads it; then the share panel's save and share of it.
-//
-// The scene's completion flow (OK -> completion rendering -> share panel) is not part of the
-// painting scene yet: OK and OnCaptureEnd are stood in for here by CompletionReplay (the same
-// pacing) and a handler that does what the flow's OnCaptureEnd does with the path.
+// The completion video: a model painted to the end, OK, the scene's own completion rendering
+// rebuilds it in painting order while the recorder writes an MP4 of the main and the assistant
+// camera; the file the flow hands to the share panel as Debian's ffprobe reads it; then the
+// share panel's save and share of it.
 #include "capture_test_support.h"
+#include "tests/painting/completion_test_support.h"
 
 #include <cmath>
 
 #include "capture/capture_art.h"
-#include "capture/completion_replay.h"
+#include "capture/recording_clock.h"
 #include "capture/share_actions.h"
 #include "capture/share_panel_calls.h"
 #include "capture/video_recorder_controller.h"
@@ -23,41 +21,34 @@ namespace {
 
 using engine::Color32;
 
-class CompletionVideo : public CaptureScene {
-protected:
-    CompletionReplay* replay = nullptr;
-    std::vector<std::string> capturedPaths;
+// The encoder works in wall time on its own thread (however fast the frames go here).
+bool WaitForEncoder() {
+    if (VideoCaptureManager* v = VideoCaptureManager::Instance)
+        if (engine::VideoRecorder* r = v->videoRecorder.get(); r && !r->WaitForEncoder(120.0)) return false;
+    return true;
+}
 
-    // The OK button starts the rebuild with the recording; the file's arrival opens the share
-    // panel (gameState 2) with the video's path.
-    void StandInForTheCompletionFlow() {
-        gc().hooks.onOK = [this] {
-            gc().progress.SaveDataOnExitPaint();
-            gc().gameState = 1;
-            replay = gc().gameObject().AddComponent<CompletionReplay>();
-            replay->StartCoroutine(replay->Play());
-        };
-        CompletionRecording::Current().onCaptureEnd = [this](const std::string& path) {
-            capturedPaths.push_back(path);
-            gc().capturedVideoPath = path;
-            gc().gameState = 2;
-        };
+// The whole completion flow with the real recorder.
+class CompletionVideo : public CompletionScene {
+protected:
+    RecordingClock clock;
+
+    void SetUp() override {
+        CompletionScene::SetUp();
+        InstallPaintingCapture();
+        CaptureController::clockSeconds = nullptr;
     }
-    // The encoder works in wall time on its own thread (however fast the frames go here): wait
-    // for it, then for the frame that hands the path over.
-    bool WaitForVideo() {
-        if (VideoCaptureManager* v = VideoCaptureManager::Instance)
-            if (engine::VideoRecorder* r = v->videoRecorder.get(); r && !r->WaitForEncoder(120.0)) return false;
-        return h.RunUntil([&] { return !capturedPaths.empty(); }, 1.0);
+    void TearDown() override {
+        CaptureController::clockSeconds = nullptr;
+        CompletionRecording::Current() = {};  // its calls refer to this test's clock
+        CompletionScene::TearDown();
     }
 };
 
 TEST_F(CompletionVideo, OKRecordsTheRebuildAsAnMp4ThatIsSavedAndShared) {
-    ASSERT_TRUE(OpenAndWait(WriteFlag()));
-    Settle(1.5);
-    PinchZoom(0.5f);
-    StandInForTheCompletionFlow();
-    // The player paints colour by colour with taps.
+    Open(flag);
+    clock.Watch(CompletionRecording::Current());
+    // The player paints colour by colour with taps, and closes the reward dialog.
     for (int c : {0, 1, 4}) {
         ASSERT_TRUE(SelectColor(c));
         for (MVVoxel v : VoxelsOfColor(c)) ASSERT_TRUE(TapVoxel(v)) << v;
@@ -65,15 +56,16 @@ TEST_F(CompletionVideo, OKRecordsTheRebuildAsAnMp4ThatIsSavedAndShared) {
     }
     ASSERT_TRUE(gc().IsAllColorFinished());
     const std::vector<MVVoxel> order = gc().voxelDataModel->currentPaintedVoxelList;
+    ASSERT_TRUE(h.Click("PaintCompleteFirstlyDialog/Content/Close"));
+    h.RunFor(0.3);
 
     ASSERT_TRUE(h.Click("Canvas/InGame/TopBar/OK"));
-    ASSERT_NE(replay, nullptr);
     EXPECT_TRUE(engine::Exists(h.PersistentPath("Thumbnail/flag"))) << "OK saves the thumbnail with the progress";
     VideoRecorderController* card = VideoRecorderController::Instance;
     ASSERT_NE(card, nullptr);
     EXPECT_FALSE(card->GetAssistantCamera()->gameObject().activeSelf());
     // Recording: the assistant camera is on; the voxels come back in painting order.
-    ASSERT_TRUE(h.RunUntil([&] { return replay->started; }, 2.0));
+    ASSERT_TRUE(h.RunUntil([&] { return clock.started >= 0; }, 3.0));
     EXPECT_TRUE(VideoCaptureManager::Instance->isRecording());
     EXPECT_TRUE(card->GetAssistantCamera()->gameObject().activeInHierarchy());
     h.RunFor(0.2);
@@ -82,18 +74,18 @@ TEST_F(CompletionVideo, OKRecordsTheRebuildAsAnMp4ThatIsSavedAndShared) {
     // The end card shows for the last 1.2 s.
     ASSERT_TRUE(h.RunUntil([&] { return card->endLogoShown(); }, 10.0));
     const double cardShown = engine::Time::time();
-    ASSERT_TRUE(h.RunUntil([&] { return replay->finished; }, 3.0));
-    EXPECT_NEAR(replay->recordingStopped - cardShown, 1.2, 0.05);
+    ASSERT_TRUE(h.RunUntil([&] { return clock.stopped >= 0; }, 3.0));
+    EXPECT_NEAR(clock.stopped - cardShown, 1.2, 0.05);
     EXPECT_FALSE(card->endLogoShown());
     EXPECT_FALSE(card->GetAssistantCamera()->gameObject().activeSelf());
-    // The file is written off the main thread; its path arrives in a later frame.
-    ASSERT_TRUE(WaitForVideo());
-    ASSERT_EQ(capturedPaths.size(), 1u);
-    const std::string video = capturedPaths[0];
+    // The file is written off the main thread; its path arrives in a later frame and opens the
+    // share panel.
+    ASSERT_TRUE(WaitForEncoder());
+    ASSERT_TRUE(WaitForSharePanel(1.0));
+    const std::string video = gc().capturedVideoPath;
     EXPECT_EQ(video, h.TemporaryPath(".video/flag.mp4"));
-    EXPECT_EQ(gc().gameState, 2);
     ASSERT_TRUE(engine::Exists(video));
-    Keep(video, "completion.mp4");
+    if (const char* dir = std::getenv("KILN_SCREENSHOT_DIR")) engine::CopyFile(video, std::string(dir) + "/completion.mp4");
 
     // What ffprobe reads: one H.264 video stream of 480 x 854 at 30 fps, no sound.
     std::optional<nlohmann::json> probe = Probe(video);
@@ -109,16 +101,16 @@ TEST_F(CompletionVideo, OKRecordsTheRebuildAsAnMp4ThatIsSavedAndShared) {
     EXPECT_EQ(v["avg_frame_rate"], "30/1");
     EXPECT_EQ(v["pix_fmt"], "yuv420p");
     // As long as the rendering recorded, to within one frame.
-    const double recorded = replay->recordingStopped - replay->recordingStarted;
+    const double recorded = clock.stopped - clock.started;
     const int frames = std::stoi(v["nb_frames"].get<std::string>());
     const double duration = std::stod(v["duration"].get<std::string>());
     EXPECT_NEAR(frames / 30.0, recorded, 1.0 / 30.0);
     EXPECT_NEAR(duration, recorded, 1.0 / 30.0);
-    // 12 voxels (fewer than the 250 physics steps of 5 s) come back one every 5 / 12 s: the
-    // whole rendering is one physics step, 5 s, 2 s and the 1.2 s card, each of its 15 waits
-    // ending at the first 60 fps frame past its time.
+    // 12 voxels (fewer than the 250 physics steps of 5 s) come back one every 5 / 12 s on a
+    // schedule counted from the first: the whole rendering is one physics step, 5 s, 2 s and
+    // the 1.2 s card, each part ending at the first 60 fps frame past its time.
     EXPECT_GE(recorded, 0.02 + 5.0 + 2.0 + 1.2 - 1e-3);
-    EXPECT_LE(recorded, 0.02 + 5.0 + 2.0 + 1.2 + 15.0 / 60.0);
+    EXPECT_LE(recorded, 0.02 + 5.0 + 2.0 + 1.2 + 5.0 / 60.0);
     // A key frame every 90 frames (3 s), and only there.
     const std::vector<bool> keys = KeyFrames(video);
     ASSERT_EQ(int(keys.size()), frames);
@@ -153,10 +145,21 @@ TEST_F(CompletionVideo, OKRecordsTheRebuildAsAnMp4ThatIsSavedAndShared) {
     EXPECT_EQ(h.host().Calls("shareMore")[0].args.back().AsString(), video);
 }
 
-TEST_F(CompletionVideo, ASecondRecordingWaitsForTheFirstFileAndAFailedOneStillReportsBack) {
+// The recorder on its own: what a file that cannot be written hands back.
+class Recorder : public CaptureScene {
+protected:
+    std::vector<std::string> capturedPaths;
+
+    bool WaitForVideo() {
+        if (!WaitForEncoder()) return false;
+        return h.RunUntil([&] { return !capturedPaths.empty(); }, 1.0);
+    }
+};
+
+TEST_F(Recorder, ASecondRecordingWaitsForTheFirstFileAndAFailedOneStillReportsBack) {
     ASSERT_TRUE(OpenAndWait(WriteFlag()));
     Settle(1.0);
-    StandInForTheCompletionFlow();
+    CompletionRecording::Current().onCaptureEnd = [this](const std::string& path) { capturedPaths.push_back(path); };
     const CompletionRecording& rec = CompletionRecording::Current();
     ASSERT_TRUE(rec.StartRecordVideo());
     EXPECT_FALSE(rec.StartRecordVideo()) << "one recording at a time";

@@ -56,6 +56,36 @@ TEST_F(ThumbnailScene, LeavingAnUnfinishedModelWritesItsThumbnailOnWhite) {
     EXPECT_GT(Distance(img->At(256, 256), {255, 255, 255, 255}), 8);
 }
 
+TEST_F(ThumbnailScene, AThumbnailShowsNoNumbers) {
+    // Unpainted voxels show their numbers on screen; the thumbnail shows the model without them.
+    ASSERT_TRUE(OpenAndWait(WriteModel("plain", FlatModel({"111111", "111111", "222222", "222222"}))));
+    Settle(1.5);
+    PinchZoom(0.5f);
+    auto dark = [](const engine::Image& img) {
+        int n = 0;
+        for (int y = 0; y < img.height; ++y)
+            for (int x = 0; x < img.width; ++x) {
+                const Color32 c = img.At(x, y);
+                if ((299 * c.r + 587 * c.g + 114 * c.b) / 1000 < 90) ++n;
+            }
+        return n;
+    };
+    const engine::Image screen = h.Screenshot();
+    if (screen.empty()) GTEST_SKIP() << "no GPU context";
+    ASSERT_GT(dark(screen), 2000) << "the numbers show on screen";
+    ASSERT_TRUE(TapVoxel(VoxelsOfColor(0)[0]));
+    h.RunFor(0.5);
+    ASSERT_TRUE(h.Click("Canvas/InGame/TopBar/Back"));
+    h.RunFor(0.2);
+    const std::string thumb = h.PersistentPath("Thumbnail/plain");
+    ASSERT_TRUE(engine::Exists(thumb));
+    Keep(thumb, "thumbnail_no_numbers.jpg");
+    std::optional<engine::Image> img = Picture(thumb);
+    ASSERT_TRUE(img);
+    EXPECT_GT(ModelPixels(*img), 400);
+    EXPECT_LT(dark(*img), 40) << "no number strokes";
+}
+
 TEST_F(ThumbnailScene, AFinishedModelsThumbnailHasTheScenesBackgroundAndEverythingIsPutBack) {
     ASSERT_TRUE(OpenAndWait(WriteFlag()));
     Settle(1.0);

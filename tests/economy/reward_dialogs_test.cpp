@@ -3,7 +3,7 @@
 // reward flying to its button, the attendance prize display, the small prize widgets.
 #include <gtest/gtest.h>
 
-#include "economy/count_up_text.h"
+#include "economy/number_increase.h"
 #include "economy/cross_scene_data_manager.h"
 #include "economy/fly_to_target_2d.h"
 #include "economy/paint_complete_firstly_dialog.h"
@@ -43,7 +43,7 @@ protected:
         d->maxComboNumText = TextObject("Combo", t);
         d->coinIconImage = engine::CreateUiObject("Coin", t)->AddComponent<engine::UiImage>();
         d->coinCountText = TextObject("Count", t);
-        d->coinCountUp = d->coinCountText->gameObject().AddComponent<CountUpText>();
+        d->coinCountUp = d->coinCountText->gameObject().AddComponent<NumberIncrease>();
         d->doubleLogo = engine::CreateUiObject("Double", t);
         d->doubleLogo->SetActive(false);
         d->closeButton = ButtonObject("Close", t);

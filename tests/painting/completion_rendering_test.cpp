@@ -151,6 +151,33 @@ TEST_F(Rendering, WithoutPermissionNothingHappensUntilTheHostSaysYes) {
     EXPECT_EQ(gc().capturedVideoPath, "");
 }
 
+TEST_F(Rendering, EachOKPressOnAFinishedModelAsksForThePermissionAgainAfterARefusal) {
+    bool granted = false;
+    h.host().AnswerWith("checkPermission", [&](const engine::HostCall&) { return engine::HostValue(granted); });
+    Open(flag);
+    PaintToTheEnd();
+    h.RunFor(1.2);
+    ASSERT_TRUE(h.Click("PaintCompleteFirstlyDialog/Content/Close"));
+    h.RunFor(0.2);
+    // Refused twice: each press asks, nothing starts.
+    for (size_t press = 1; press <= 2; ++press) {
+        ASSERT_TRUE(h.Click("Canvas/InGame/TopBar/OK"));
+        h.RunFor(1.0);
+        EXPECT_EQ(h.host().Count("checkPermission"), press);
+        EXPECT_FALSE(Shown("Canvas/Rendering"));
+        EXPECT_TRUE(Shown("Canvas/InGame"));
+    }
+    // The player grants it in the host's settings and presses OK once more.
+    granted = true;
+    ASSERT_TRUE(h.Click("Canvas/InGame/TopBar/OK"));
+    h.RunFor(1.5);
+    EXPECT_EQ(h.host().Count("checkPermission"), 3u);
+    EXPECT_TRUE(Shown("Canvas/Rendering"));
+    ASSERT_TRUE(WaitForSharePanel());
+    // While the rendering runs and on the share panel OK asks nothing more.
+    EXPECT_EQ(h.host().Count("checkPermission"), 3u);
+}
+
 TEST_F(Rendering, TheNextModelMessageNeedsThreeFieldsAndAPathShowsTheNextButton) {
     engine::SceneManager::RegisterScene("Island", [](engine::Scene&) {});
     Open(flag);

@@ -106,6 +106,30 @@ TEST_F(CompletionRules, FirstAndRepeatedCompletionsFollowTheBestComboKeptForTheM
     TGAEvent::tokens() = {};
 }
 
+TEST_F(CompletionRules, AFreshInstallOpeningAModelCanPickColoursAndIsPaidForItsFirstCompletion) {
+    // Nothing stored yet: no tutorial flag at all (no host program sets them for the player).
+    engine::PlayerPrefs::DeleteAll();
+    engine::PlayerPrefs::Save();
+    Open(flag);
+    EXPECT_FALSE(gc().isInTutorial);
+    // The palette answers the player's finger.
+    for (int c : {0, 1, 4}) EXPECT_TRUE(Toggle(c)->toggle->interactable()) << c;
+    ASSERT_TRUE(SelectColor(4));
+    EXPECT_EQ(gc().currentColorIndex, 4);
+    ASSERT_TRUE(SelectColor(0));
+    PaintToTheEnd();
+    h.RunFor(1.2);
+    auto* dialog = Dialog<PaintCompleteFirstlyDialog>(kFirstlyDialog);
+    ASSERT_NE(dialog, nullptr);
+    const int n = dialog->totalRewardCoinNum;
+    EXPECT_GE(n, 10);
+    h.RunFor(6.0);
+    ASSERT_TRUE(h.Click("PaintCompleteFirstlyDialog/Content/GetButton"));
+    h.RunFor(3.5);
+    EXPECT_EQ(balance, 120 + 2 * n);
+    EXPECT_EQ(engine::PlayerPrefs::GetInt("CompletedTemplateNum"), 1);
+}
+
 TEST_F(CompletionRules, AModelRestoredCompleteCelebratesNothingAndATapOnAFinishedModelStartsNothing) {
     Open(flag);
     PaintToTheEnd();

@@ -1,6 +1,8 @@
 // Long press and drag painting, played with a finger.
 #include "scene_test_support.h"
 
+#include <algorithm>
+
 #include "engine/core/application.h"
 #include "engine/input/drag_recognizer.h"
 #include "engine/render/instance_batch.h"
@@ -107,6 +109,73 @@ TEST_F(DragScene, ALongPressOnAPaintedVoxelStartsNoDragPainting) {
     h.RunFor(0.1);
     EXPECT_EQ(gc().voxelDataModel->PaintedVoxelCount(), 1);
     EXPECT_FALSE(Painted(1, 0));
+}
+
+// Large models: the camera stands one and a half diagonals away, so the finger's ray must reach
+// far beyond a small model's distance.
+class LargeModelDrag : public PaintingScene {
+protected:
+    // A grid of sx × sy × sz with voxels only at its corners (they set its size) and a row of
+    // `run` colour-1 voxels across its middle, facing the camera; beside the row colour 2.
+    std::string WriteLarge(const std::string& name, int sx, int sy, int sz, int run) {
+        ModelSpec m;
+        m.sx = sx, m.sy = sy, m.sz = sz;
+        for (int x : {0, sx - 1})
+            for (int y : {0, sy - 1})
+                for (int z : {0, sz - 1}) m.voxels.push_back({x, y, z, 2});
+        const int y = sy / 2, z = sz / 2, x0 = sx / 2 - run / 2;
+        for (int i = 0; i < run; ++i) {
+            m.voxels.push_back({x0 + i, y, z, 1});
+            m.voxels.push_back({x0 + i, y + 1, z, 2});
+        }
+        return WriteModel(name, m);
+    }
+    int PaintedOfColor1() {
+        int n = 0;
+        for (const MVVoxel& v : VoxelsOfColor(0)) n += gc().voxelDataModel->IsVoxelPainted(v) ? 1 : 0;
+        return n;
+    }
+    // Long press on the row's first voxel, then sweep along the row to its last.
+    void SweepRow(int run) {
+        std::vector<MVVoxel> row = VoxelsOfColor(0);
+        std::sort(row.begin(), row.end(), [](const MVVoxel& a, const MVVoxel& b) { return a.x < b.x; });
+        ASSERT_EQ(int(row.size()), run);
+        std::vector<engine::Vector2> path;
+        for (const MVVoxel& v : row) {
+            std::optional<engine::Vector2> p = ScreenPointOf(v);
+            ASSERT_TRUE(p.has_value()) << int(v.x);
+            if (!path.empty()) {
+                const engine::Vector2 q = path.back();
+                for (int k = 1; k < 4; ++k) path.push_back(q + (*p - q) * (float(k) / 4.0f));
+            }
+            path.push_back(*p);
+        }
+        h.gestures().LongPressThenDrag(path, 0.8f, 1.5f);
+        h.RunFor(0.2);
+    }
+};
+
+TEST_F(LargeModelDrag, ASweepPaintsTheWholeRowWhateverTheModelsSize) {
+    struct Case {
+        const char* name;
+        int sx, sy, sz;
+    };
+    for (const Case& c : {Case{"cube100", 100, 100, 100}, Case{"wide256", 256, 24, 24}}) {
+        SCOPED_TRACE(c.name);
+        const int run = 17;
+        // A fresh model turns into its numbers layer by layer: a tall one takes a while.
+        ASSERT_TRUE(OpenModel(WriteLarge(c.name, c.sx, c.sy, c.sz, run)));
+        ASSERT_TRUE(h.RunUntil([] { return GameController::instance->enableTapping; }, 0.1 * c.sy + 2.0));
+        Settle(1.5);
+        // Zoom in until the row's voxels are wide enough under the finger.
+        for (int i = 0; i < 4; ++i) PinchZoom(1.5f);
+        const float distance = (gc().mainCamera->transform().position() - gc().modelRoot->transform().position()).magnitude();
+        EXPECT_GT(distance, 200.0f);  // the model stands beyond a small model's reach
+        SweepRow(run);
+        EXPECT_EQ(PaintedOfColor1(), run);
+        gc().OnBackHome();
+        ASSERT_TRUE(h.RunUntil([] { return engine::SceneManager::GetActiveScene().name() == "Home"; }, 3.0));
+    }
 }
 
 }  // namespace

@@ -85,37 +85,57 @@ TEST_F(ComboFilesTest, ReadsBestComboAndAchieveCounts) {
     }
 }
 
-TEST_F(ComboFilesTest, ADamagedFileIsReadAsMissingWithALineNamingIt) {
+TEST_F(ComboFilesTest, ABadLineIsSkippedWithAWarningNamingTheFileAndTheLine) {
     using namespace std::string_literals;
-    const std::string damaged[] = {
-        "garbage\n",
-        "-1,37\n0,x\n",
-        "-1,37\n0,2,5\n",
-        "-1;37\n",
-        "-1,37\n6,1\n",      // the table has no level 6
-        "-1,-3\n",
-        "-1,37\n1,-1\n",
-        "-1,99999999999\n",  // not a 32-bit integer
-        "-1,37\n0,2\n\x01\x00\x03"s,
+    struct Case {
+        std::string text;
+        int32_t max;
+        std::vector<int32_t> counts;
+        std::vector<int> badLines;
+    };
+    // Before reading: best combo 11, level 2 reached 7 times.
+    const Case cases[] = {
+        {"garbage\n", 11, {0, 0, 7, 0, 0, 0}, {1}},
+        {"-1,37\n0,x\n1,4\n", 37, {0, 4, 7, 0, 0, 0}, {2}},
+        {"-1,37\n0,2,5\n1,1\n", 37, {0, 1, 7, 0, 0, 0}, {2}},
+        {"-1;37\n0,3\n", 11, {3, 0, 7, 0, 0, 0}, {1}},
+        {"-1,37\n6,1\n2,2\n", 37, {0, 0, 2, 0, 0, 0}, {2}},  // the table has no level 6
+        {"-1,-3\n0,1\n", 11, {1, 0, 7, 0, 0, 0}, {1}},
+        {"-1,37\n1,-1\n", 37, {0, 0, 7, 0, 0, 0}, {2}},
+        {"-1,99999999999\n3,3\n", 11, {0, 0, 7, 3, 0, 0}, {1}},  // not a 32-bit integer
+        {"-1,37\n0,2\n\x01\x00\x03"s, 37, {2, 0, 7, 0, 0, 0}, {3}},
     };
     const std::string path = ComboFiles::ComboFilePath(folder, "fox");
-    for (const std::string& text : damaged) {
-        ASSERT_TRUE(engine::WriteAllText(path, text));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        ASSERT_TRUE(engine::WriteAllText(path, c.text));
         engine::Log::Clear();
         int32_t max = 11;
         std::vector<ComboLevel> levels = ComboLevelTables::ComboControllerLevels(false);
         levels[2].comboAchieveCount = 7;
-        const std::vector<ComboLevel> before = levels;
-        EXPECT_FALSE(ComboFiles::Read(path, max, levels)) << text;
-        EXPECT_EQ(max, 11) << text;
-        EXPECT_EQ(levels, before) << text;  // nothing half applied
-        EXPECT_EQ(engine::Log::Count(path), 1u) << text;
+        EXPECT_TRUE(ComboFiles::Read(path, max, levels));
+        EXPECT_EQ(max, c.max);
+        EXPECT_EQ(Counts(levels), c.counts);
+        EXPECT_EQ(engine::Log::Count(path), c.badLines.size());
+        for (int line : c.badLines) EXPECT_TRUE(engine::Log::Contains(path + ": line " + std::to_string(line) + ":"));
     }
+
+    // A file of nothing but bad lines names the first few and counts the rest.
+    std::string junk;
+    for (int i = 0; i < 40; ++i) junk += "junk\n";
+    ASSERT_TRUE(engine::WriteAllText(path, junk));
+    engine::Log::Clear();
+    int32_t max = 11;
+    std::vector<ComboLevel> levels = ComboLevelTables::ComboControllerLevels(false);
+    EXPECT_TRUE(ComboFiles::Read(path, max, levels));
+    EXPECT_EQ(max, 11);
+    EXPECT_EQ(engine::Log::Count(path), size_t(ComboFiles::kReportedBadLines + 1));
+    EXPECT_TRUE(engine::Log::Contains(path + ": " + std::to_string(40 - ComboFiles::kReportedBadLines) + " more lines skipped"));
 
     // A missing file is no fault and says nothing.
     engine::Log::Clear();
-    int32_t max = 4;
-    std::vector<ComboLevel> levels = ComboLevelTables::ComboControllerLevels(true);
+    max = 4;
+    levels = ComboLevelTables::ComboControllerLevels(true);
     EXPECT_FALSE(ComboFiles::Read(ComboFiles::ComboFilePath(folder, "none"), max, levels));
     EXPECT_EQ(max, 4);
     EXPECT_FALSE(engine::Log::Contains("none.cob"));

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "engine/io/image_codec.h"
 #include "engine/physics/physics.h"
 #include "engine/render/camera.h"
 
@@ -116,6 +117,43 @@ TEST_F(HintScene, AHintWithNoColourSelectedDoesNothing) {
     EXPECT_FALSE(tools().isFindingVoxel());
     h.RunFor(1.0);
     EXPECT_EQ(GestureManager::Instance->cameraOrbit->idealYaw(), yaw);
+}
+
+TEST_F(HintScene, OnAPictureTheHintPansToTheCellAndZoomsAllTheWayIn) {
+    // A 12 x 10 picture, dark everywhere but a pale 2 x 2 patch near its lower right corner.
+    const engine::Color32 pale{200, 200, 200, 255}, ink{40, 40, 40, 255};
+    engine::Image img(12, 10, ink);
+    for (int x = 9; x <= 10; ++x)
+        for (int y = 6; y <= 7; ++y) img.Set(x, y, pale);  // rows from the top
+    const std::string path = h.root() + "/models/patch.png";
+    engine::CreateDirectory(h.root() + "/models");
+    ASSERT_TRUE(engine::WriteAllBytes(path, engine::EncodePNG(img)));
+    ASSERT_TRUE(OpenAndWait(path));
+    Settle(1.0);
+    ASSERT_TRUE(gc().is2DMode);
+    const int paleKey = (*gc().voxelDataModel->usedPallate)[0];  // the smaller key
+    ASSERT_TRUE(SelectColor(paleKey));
+    ASSERT_LT(GestureManager::Instance->GetZoomPercent(), 0.5f);
+    ASSERT_TRUE(h.Click(kHintButton));
+    Settle(2.0);
+    // Zoomed all the way in, the first pale cell (in the picture's order: columns from the
+    // left, rows from the bottom) in the middle of the view (the tilted picture camera looks
+    // at a point 0.7 below and 2 in front of it, which is the cell seen along its view).
+    EXPECT_GT(GestureManager::Instance->GetZoomPercent(), 0.95f);
+    engine::GameObject* cell = Voxel(9, 2, 0);
+    ASSERT_NE(cell, nullptr);
+    engine::Camera* cam = gc().mainCamera.get();
+    const engine::Vector3 at = cam->WorldToScreenPoint(cell->transform().position());
+    const engine::Vector3 right = cam->WorldToScreenPoint(cell->transform().position() + engine::Vector3{1, 0, 0});
+    const float unit = std::abs(right.x - at.x);
+    ASSERT_GT(unit, 1.0f);
+    EXPECT_NEAR(at.x, h.options().screenWidth * 0.5f, 0.1f * unit);
+    EXPECT_NEAR(at.y, h.options().screenHeight * 0.5f, 0.1f * unit);
+    // Marked, not painted.
+    bool marked = false;
+    for (engine::Transform* child : cell->transform().children()) marked = marked || child->gameObject().activeSelf();
+    EXPECT_TRUE(marked);
+    EXPECT_FALSE(gc().voxelDataModel->IsVoxelPainted(cell->GetComponent<MVVoxModelVoxel>()->voxel));
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // voxel turns, the palette afterwards, what is stored and reported.
 #include "scene_tools_support.h"
 
+#include "economy/coin_manager.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -240,6 +242,27 @@ TEST_F(ToolScene, PaintAllOnAPartlyPaintedModelPaintsExactlyTheRestAndReachesThe
     EXPECT_FALSE(tools().isPaintingWaves());
     h.RunFor(0.5);
     EXPECT_EQ(completions, 1);
+}
+
+TEST_F(ToolScene, PaintAllCountsOneComboStepAndDropsNoCoin) {
+    OpenAndZoom(WriteModel("flag", FlatModel({"1122", "1552", "1122"})));
+    // Every painted voxel that may drop a coin does.
+    CoinManager::Instance->randomPercent = [] { return 0.0f; };
+    ASSERT_TRUE(TapVoxel(VoxelsOfColor(0)[0]));
+    h.RunFor(0.1);
+    ASSERT_EQ(Events("get_coins").size(), 1u);  // the tap's coin
+    ASSERT_EQ(ComboController::Instance->currentComboNum, 1);
+    const size_t balanceWrites = h.host().Count("setCoinCount");
+
+    tools().OnPaintAllButtonClick();
+    h.RunFor(1.5);
+    ASSERT_TRUE(gc().voxelDataModel->IsAllColorFinished());
+    EXPECT_FALSE(Shown(kPaintMask));
+    // Eleven voxels, one combo step within the tap's window, and not one coin.
+    EXPECT_EQ(ComboController::Instance->currentComboNum, 2);
+    EXPECT_EQ(Events("get_coins").size(), 1u);
+    h.RunFor(2.0);
+    EXPECT_LE(h.host().Count("setCoinCount"), balanceWrites + 1);  // at most the tap's coin landing
 }
 
 }  // namespace

@@ -1,10 +1,12 @@
 #pragma once
-// A label that counts a number over time (the tool badges, the reward dialogs): started with
-// (start, end, duration, sensitivity, callback), it shows start and then every frame moves the
-// shown value towards end at (end - start) / duration per second, writing the whole part as
-// text (counting down, the whole part rounded up: each number shows for the same time). While the whole part stays the same the label swells with the fraction (scale =
-// original × (fraction × sensitivity + 1)); it snaps back to its original scale whenever the
-// whole part changes. When the whole part equals end it stops and runs the callback.
+// A label that counts a number over time (the tool badges, the reward dialogs' counts): on the
+// object of a Text, started with (start, end, duration, sensitivity, callback), it shows start
+// and then every frame moves the shown value towards end at (end - start) / duration per
+// second, writing the whole part as text (counting down, the whole part rounded up: each
+// number shows for the same time). While the whole part stays the same the label swells with
+// the fraction (scale = original × (fraction × sensitivity + 1)); it snaps back to its original
+// scale whenever the whole part changes. When the whole part equals end it stops and runs the
+// callback.
 #include <functional>
 
 #include "engine/core/component.h"

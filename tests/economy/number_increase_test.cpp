@@ -1,4 +1,4 @@
-// A label counting a number over time, frame by frame on the harness clock.
+// The count-up label of the tool badges and the reward dialogs, frame by frame on the harness clock.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,7 +8,7 @@
 #include "engine/core/time.h"
 #include "engine/testing/harness.h"
 #include "engine/ui/ui.h"
-#include "tools/number_increase_label.h"
+#include "economy/number_increase.h"
 
 namespace kiln::testing {
 namespace {

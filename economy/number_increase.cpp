@@ -1,4 +1,4 @@
-#include "tools/number_increase_label.h"
+#include "economy/number_increase.h"
 
 #include <cmath>
 #include <string>
