@@ -24,7 +24,13 @@ struct VoxSceneModel {
     // was read from, which must outlive it.
     std::span<const uint8_t> records;
     size_t count() const { return records.size() / 4; }
+    // Per field (x, y, z, colour), the least and greatest value over all records; with no
+    // record, lo is 255 and hi 0 everywhere.
+    std::array<uint8_t, 4> lo{255, 255, 255, 255}, hi{};
 };
+
+// Fills `lo` and `hi` of `m` from its records.
+void MeasureRecords(VoxSceneModel& m);
 
 struct VoxTransformFrame {
     int32_t frame = 0;                // the frame it starts at ("_f"; else its place in the list)

@@ -1,6 +1,7 @@
 #include "core/vox_scene_importer.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 
 #include "core/vox_rotation.h"
@@ -29,22 +30,104 @@ struct Box {
     }
 };
 
-// The bounds of a model's voxels in its own coordinates.
+// The bounds of a model's voxels in its own coordinates (records of colour 0 are no voxels).
 Box ModelVoxelBox(const VoxSceneModel& m) {
     Box b;
-    uint8_t lo[3] = {255, 255, 255}, hi[3] = {0, 0, 0};
-    bool any = false;
-    const uint8_t* r = m.records.data();
-    for (size_t i = 0, n = m.count(); i < n; ++i, r += 4) {
-        if (!r[3]) continue;
-        any = true;
-        for (int k = 0; k < 3; ++k) {
-            lo[k] = std::min(lo[k], r[k]);
-            hi[k] = std::max(hi[k], r[k]);
-        }
+    if (m.count() == 0) return b;
+    if (m.lo[3] > 0) {
+        b.Add({m.lo[0], m.lo[1], m.lo[2]}, {m.hi[0], m.hi[1], m.hi[2]});
+        return b;
     }
-    if (any) b.Add({lo[0], lo[1], lo[2]}, {hi[0], hi[1], hi[2]});
+    const uint8_t* r = m.records.data();
+    for (size_t i = 0, n = m.count(); i < n; ++i, r += 4)
+        if (r[3]) b.Add({r[0], r[1], r[2]}, {r[0], r[1], r[2]});
     return b;
+}
+
+// A model's voxels as a dense grid laid out so that one chosen local axis, counted up or
+// down, runs through consecutive cells: the axis an instance turns onto the output's fastest
+// one, so a row of the output reads a row of cells. For models that fill enough of their box;
+// sparse ones are drawn record by record.
+struct DenseLayout {
+    std::array<int64_t, 3> stride{};  // of each local axis
+    size_t fast = 0;
+    bool reversed = false;
+    std::vector<uint8_t> cells;
+
+    int64_t Index(const Vec& v, const std::array<int32_t, 3>& size) const {
+        int64_t i = 0;
+        for (size_t j = 0; j < 3; ++j) i += stride[j] * (j == fast && reversed ? size[j] - 1 - v[j] : v[j]);
+        return i;
+    }
+};
+
+void BuildLayout(const VoxSceneModel& m, size_t fast, bool reversed, DenseLayout& l) {
+    l.fast = fast;
+    l.reversed = reversed;
+    int64_t stride = 1;
+    l.stride[fast] = stride;
+    stride *= m.size[fast];
+    for (size_t j = 0; j < 3; ++j)
+        if (j != fast) {
+            l.stride[j] = stride;
+            stride *= m.size[j];
+        }
+    l.cells.assign(size_t(stride), 0);
+    // Each record's cell is the sum of one table entry per axis (a reversed fast axis counts
+    // from the far end).
+    std::array<std::array<uint32_t, 256>, 3> offset{};
+    for (size_t j = 0; j < 3; ++j)
+        for (int32_t v = 0; v < m.size[j]; ++v)
+            offset[j][size_t(v)] = uint32_t(l.stride[j] * (j == fast && reversed ? m.size[j] - 1 - v : v));
+    uint8_t* cells = l.cells.data();
+    const uint8_t* r = m.records.data();
+    const size_t n = m.count();
+    if (m.lo[3] > 0) {  // no record of colour 0: every record is a voxel
+        for (size_t i = 0; i < n; ++i, r += 4) {
+            uint32_t w;
+            std::memcpy(&w, r, 4);  // x, y, z, colour from low to high byte
+            cells[offset[0][w & 255] + offset[1][(w >> 8) & 255] + offset[2][(w >> 16) & 255]] = uint8_t(w >> 24);
+        }
+    } else {
+        for (size_t i = 0; i < n; ++i, r += 4)
+            if (r[3]) cells[offset[0][r[0]] + offset[1][r[1]] + offset[2][r[2]]] = r[3];
+    }
+}
+
+struct ModelCells {
+    Box box;
+    bool dense = false;
+    // By fast axis * 2 + reversed: how many instances draw from each, and the layouts kept
+    // for those more than one instance draws from.
+    std::array<int, 6> uses{};
+    std::array<std::optional<DenseLayout>, 6> layouts;
+};
+
+ModelCells Prepare(const VoxSceneModel& m) {
+    ModelCells c;
+    c.box = ModelVoxelBox(m);
+    const size_t volume = size_t(m.size[0]) * size_t(m.size[1]) * size_t(m.size[2]);
+    c.dense = !c.box.empty && volume <= 4 * m.count();
+    return c;
+}
+
+// Copies a row of cells over the output, leaving the output where a cell is empty.
+void DrawRow(const uint8_t* src, uint8_t* dst, int64_t n, bool overEmpty) {
+    if (overEmpty) {  // nothing drawn there yet: the empty cells may be copied too
+        std::memcpy(dst, src, size_t(n));
+        return;
+    }
+    typedef uint8_t Lanes __attribute__((vector_size(16)));
+    int64_t i = 0;
+    for (; i + 16 <= n; i += 16) {
+        Lanes s, d;
+        std::memcpy(&s, src + i, 16);
+        std::memcpy(&d, dst + i, 16);
+        d = s != 0 ? s : d;
+        std::memcpy(dst + i, &d, 16);
+    }
+    for (; i < n; ++i)
+        if (src[i]) dst[i] = src[i];
 }
 
 // Where an instance puts its voxels: world[i] = offset[i] + sign[i] * v[rotation.column[i]].
@@ -193,6 +276,21 @@ bool ChosenLayer(const VoxScene& scene, const std::string& name, int32_t& id, st
     return false;
 }
 
+// Whether the box of instance k meets the box of an instance drawn before it. Past a few
+// thousand instances it is taken to, which only costs the faster copy.
+bool OverlapsEarlier(const std::vector<Box>& boxes, size_t k) {
+    if (k > 4096) return true;
+    const Box& b = boxes[k];
+    for (size_t e = 0; e < k; ++e) {
+        const Box& o = boxes[e];
+        if (o.empty) continue;
+        bool meets = true;
+        for (size_t i = 0; i < 3; ++i) meets = meets && o.lo[i] <= b.hi[i] && b.lo[i] <= o.hi[i];
+        if (meets) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 bool VoxSceneImporter::Import(const VoxScene& scene, const VoxImportOptions& options, VoxImportResult& out,
@@ -220,26 +318,29 @@ bool VoxSceneImporter::Import(const VoxScene& scene, const VoxImportOptions& opt
     }
 
     // Bounds of everything drawn, from each model's voxel bounds.
-    std::vector<std::optional<Box>> modelBoxes(scene.models.size());
+    std::vector<std::optional<ModelCells>> models(scene.models.size());
     std::vector<Placement> placements(instances.size());
+    std::vector<Box> boxes(instances.size());
     Box all;
     int64_t placed = 0;
     for (size_t k = 0; k < instances.size(); ++k) {
         const Instance& in = instances[k];
         const VoxSceneModel& m = scene.models[in.model];
-        auto& mb = modelBoxes[in.model];
-        if (!mb) mb = ModelVoxelBox(m);
-        if (mb->empty) continue;
+        auto& mc = models[in.model];
+        if (!mc) mc = Prepare(m);
+        if (mc->box.empty) continue;
         placements[k] = PlacementOf(in, m);
         Vec a, b;
         for (size_t i = 0; i < 3; ++i) {
             const size_t j = in.rotation.column[i];
-            const int64_t p = placements[k].offset[i] + placements[k].sign[i] * mb->lo[j];
-            const int64_t q = placements[k].offset[i] + placements[k].sign[i] * mb->hi[j];
+            const int64_t p = placements[k].offset[i] + placements[k].sign[i] * mc->box.lo[j];
+            const int64_t q = placements[k].offset[i] + placements[k].sign[i] * mc->box.hi[j];
             a[i] = std::min(p, q);
             b[i] = std::max(p, q);
         }
+        boxes[k].Add(a, b);
         all.Add(a, b);
+        ++mc->uses[in.rotation.column[1] * 2 + in.rotation.negative[1]];
         placed += int64_t(m.count());
         ++out.instances;
     }
@@ -264,18 +365,52 @@ bool VoxSceneImporter::Import(const VoxScene& scene, const VoxImportOptions& opt
     out.grid = VoxelGrid(int(extent[0]), int(extent[2]), int(extent[1]));
     const int64_t fileStride[3] = {int64_t(out.grid.strideX()), 1, int64_t(out.grid.strideY())};
     uint8_t* cells = out.grid.data();
+    DenseLayout scratch;  // for layouts one instance draws from
     for (size_t k = 0; k < instances.size(); ++k) {
         const Instance& in = instances[k];
         const VoxSceneModel& m = scene.models[in.model];
-        if (modelBoxes[in.model]->empty) continue;
-        int64_t base = 0, step[3] = {0, 0, 0};
-        for (size_t i = 0; i < 3; ++i) {
-            base += fileStride[i] * (placements[k].offset[i] - all.lo[i]);
-            step[in.rotation.column[i]] = fileStride[i] * placements[k].sign[i];
+        const ModelCells& mc = *models[in.model];
+        if (mc.box.empty) continue;
+        const Placement& pl = placements[k];
+        if (!mc.dense) {
+            // Record by record: each record's cell is base + step . (x, y, z).
+            int64_t base = 0, step[3] = {0, 0, 0};
+            for (size_t i = 0; i < 3; ++i) {
+                base += fileStride[i] * (pl.offset[i] - all.lo[i]);
+                step[in.rotation.column[i]] = fileStride[i] * pl.sign[i];
+            }
+            const uint8_t* r = m.records.data();
+            for (size_t i = 0, n = m.count(); i < n; ++i, r += 4)
+                if (r[3]) cells[base + step[0] * r[0] + step[1] * r[1] + step[2] * r[2]] = r[3];
+            continue;
         }
-        const uint8_t* r = m.records.data();
-        for (size_t i = 0, n = m.count(); i < n; ++i, r += 4)
-            if (r[3]) cells[base + step[0] * r[0] + step[1] * r[1] + step[2] * r[2]] = r[3];
+        // Row by row over the instance's box in the output's order (file x, z, then y innermost,
+        // the output's fastest axis), from the layout whose consecutive cells are that row.
+        const size_t fast = in.rotation.column[1];
+        const bool reversed = in.rotation.negative[1];
+        ModelCells& cached = *models[in.model];
+        const size_t key = fast * 2 + reversed;
+        const DenseLayout* layout = &scratch;
+        if (cached.uses[key] > 1) {
+            if (!cached.layouts[key]) BuildLayout(m, fast, reversed, cached.layouts[key].emplace());
+            layout = &*cached.layouts[key];
+        } else {
+            BuildLayout(m, fast, reversed, scratch);
+        }
+        const Box& box = boxes[k];
+        const int64_t rowLength = box.hi[1] - box.lo[1] + 1;
+        const bool overEmpty = !OverlapsEarlier(boxes, k);
+        for (int64_t x = box.lo[0]; x <= box.hi[0]; ++x)
+            for (int64_t z = box.lo[2]; z <= box.hi[2]; ++z) {
+                const Vec w{x, box.lo[1], z};
+                Vec v{};
+                int64_t d = 0;
+                for (size_t i = 0; i < 3; ++i) {
+                    v[in.rotation.column[i]] = pl.sign[i] * (w[i] - pl.offset[i]);
+                    d += fileStride[i] * (w[i] - all.lo[i]);
+                }
+                DrawRow(layout->cells.data() + layout->Index(v, m.size), cells + d, rowLength, overEmpty);
+            }
     }
     out.voxelsPlaced = placed;
     return true;

@@ -1,5 +1,6 @@
 #include "core/vox_scene_reader.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <functional>
@@ -226,6 +227,30 @@ bool IsSceneLayoutId(const uint8_t* h) {
 
 }  // namespace
 
+void MeasureRecords(VoxSceneModel& m) {
+    // Sixteen lanes, four records at a time (lane j holds field j % 4), kept in a vector of
+    // the compiler's so the loop is vector minimum and maximum and the lanes alias nothing.
+    typedef uint8_t Lanes __attribute__((vector_size(16)));
+    Lanes lo, hi;
+    for (int j = 0; j < 16; ++j) lo[j] = 255, hi[j] = 0;
+    const uint8_t* p = m.records.data();
+    const size_t n = m.records.size(), blocks = n / 16 * 16;
+    for (size_t i = 0; i < blocks; i += 16) {
+        Lanes v;
+        std::memcpy(&v, p + i, 16);
+        lo = v < lo ? v : lo;
+        hi = v > hi ? v : hi;
+    }
+    for (size_t i = blocks; i < n; ++i) {
+        lo[i % 16] = std::min<uint8_t>(lo[i % 16], p[i]);
+        hi[i % 16] = std::max<uint8_t>(hi[i % 16], p[i]);
+    }
+    for (size_t k = 0; k < 4; ++k) {
+        m.lo[k] = std::min(std::min<uint8_t>(lo[k], lo[k + 4]), std::min<uint8_t>(lo[k + 8], lo[k + 12]));
+        m.hi[k] = std::max(std::max<uint8_t>(hi[k], hi[k + 4]), std::max<uint8_t>(hi[k + 8], hi[k + 12]));
+    }
+}
+
 std::optional<VoxScene> VoxSceneReader::Read(std::span<const uint8_t> data, std::string& error) {
     VoxScene scene;
     if (data.size() >= 8) std::memcpy(scene.version.data(), data.data() + 4, 4);
@@ -259,7 +284,9 @@ std::optional<VoxScene> VoxSceneReader::Read(std::span<const uint8_t> data, std:
             VoxSceneModel m;
             m.size = *pendingSize;
             m.records = std::span<const uint8_t>(h + 16, size_t(n) * 4);
-            for (size_t i = 0; i < m.records.size(); i += 4) {
+            MeasureRecords(m);
+            const bool inside = m.hi[0] < m.size[0] && m.hi[1] < m.size[1] && m.hi[2] < m.size[2];
+            for (size_t i = 0; !inside && i < m.records.size(); i += 4) {
                 const uint8_t* r = m.records.data() + i;
                 if (r[0] >= m.size[0] || r[1] >= m.size[1] || r[2] >= m.size[2])
                     return error = "damaged file: model " + std::to_string(scene.models.size()) + " has the voxel (" +

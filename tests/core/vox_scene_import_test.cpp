@@ -164,18 +164,27 @@ int Det(const Matrix& m) {
 const std::array<int32_t, 3> kShapeSize = {4, 3, 2};
 const std::vector<VoxSceneWriter::Record> kShape = {{0, 0, 0, 1}, {1, 0, 0, 2}, {0, 1, 0, 3}, {0, 0, 1, 4}, {3, 2, 1, 5}};
 const std::array<int32_t, 3> kShapeAt = {7, 8, 9};
+// The whole box, every cell its own colour: a model full enough to be drawn from its cells
+// rather than record by record.
+const std::vector<VoxSceneWriter::Record> kFullBox = [] {
+    std::vector<VoxSceneWriter::Record> r;
+    for (uint8_t z = 0; z < 2; ++z)
+        for (uint8_t y = 0; y < 3; ++y)
+            for (uint8_t x = 0; x < 4; ++x) r.push_back({x, y, z, uint8_t(1 + r.size())});
+    return r;
+}();
 
 // The rule: a voxel's centre, taken relative to the centre of its model's box, turns by the
 // matrix about that centre; the box centre sits at the translation, or half a voxel beyond it
 // on an axis where the turned box is odd (the translation names the middle voxel there).
-std::set<FileVoxel> ByTheMatrixRule(const Matrix& m) {
+std::set<FileVoxel> ByTheMatrixRule(const Matrix& m, const std::vector<VoxSceneWriter::Record>& shape = kShape) {
     double turnedSize[3];
     for (int i = 0; i < 3; ++i) {
         turnedSize[i] = 0;
         for (int j = 0; j < 3; ++j) turnedSize[i] += std::abs(m[size_t(i)][size_t(j)]) * kShapeSize[size_t(j)];
     }
     std::set<FileVoxel> out;
-    for (const auto& r : kShape) {
+    for (const auto& r : shape) {
         double p[3], w[3];
         for (int j = 0; j < 3; ++j) p[j] = r[size_t(j)] + 0.5 - kShapeSize[size_t(j)] / 2.0;
         for (int i = 0; i < 3; ++i) {
@@ -191,9 +200,9 @@ std::set<FileVoxel> ByTheMatrixRule(const Matrix& m) {
 
 // The shape turned by `rotation` at kShapeAt, and a one-voxel marker at (30, 30, 30) so the
 // shape's absolute place shows after the move to 0.
-Bytes TurnedShape(uint8_t rotation) {
+Bytes TurnedShape(uint8_t rotation, const std::vector<VoxSceneWriter::Record>& shape = kShape) {
     VoxSceneWriter w;
-    w.AddModel(kShapeSize, kShape);
+    w.AddModel(kShapeSize, shape);
     w.AddModel({1, 1, 1}, {{0, 0, 0, 9}});
     w.Transform(0, 1);
     w.Group(1, {2, 4});
@@ -233,6 +242,9 @@ TEST(VoxSceneImport, EveryRotationPlacesTheShapeByTheMatrixRule) {
         ASSERT_TRUE(r.ok) << r.error;
         const std::set<FileVoxel> expected = ByTheMatrixRule(*m);
         EXPECT_EQ(Voxels(r.result.grid), WithMarker(expected));
+        Imported full = Import(TurnedShape(uint8_t(b), kFullBox));
+        ASSERT_TRUE(full.ok) << full.error;
+        EXPECT_EQ(Voxels(full.result.grid), WithMarker(ByTheMatrixRule(*m, kFullBox)));
         if (auto it = byHand.find(b); it != byHand.end()) {
             EXPECT_EQ(expected, it->second);
             ++handChecked;
