@@ -106,40 +106,32 @@ TEST(VoxSceneImport, ThePaletteComesAlong) {
 }
 
 TEST(VoxSceneImport, GroupsAddTranslationsAndTurnTheirChildren) {
-    // root T0 -> G1 -> { T2 (0,0,0) -> S3 [colour 1], T4 (5,0,0) -> G5 -> { T6 (0,2,0) -> S7 [2],
-    //                                                                       T8 (0,0,3) -> S9 [3] } }
-    VoxSceneWriter w;
-    for (uint8_t c : {1, 2, 3}) w.AddModel({1, 1, 1}, {{0, 0, 0, c}});
-    w.Transform(0, 1);
-    w.Group(1, {2, 4});
-    w.Transform(2, 3);
-    w.Shape(3, 0);
-    w.Transform(4, 5, Frame{{5, 0, 0}});
-    w.Group(5, {6, 8});
-    w.Transform(6, 7, Frame{{0, 2, 0}});
-    w.Shape(7, 1);
-    w.Transform(8, 9, Frame{{0, 0, 3}});
-    w.Shape(9, 2);
-    Imported r = Import(w.ToBytes());
+    // root T0 (turned by `root`) -> G1 -> { T2 (0,0,0) -> S3 [colour 1],
+    //     T4 (5,0,0) -> G5 -> { T6 (0,2,0) -> S7 [2], T8 (0,0,3) -> S9 [3] } }
+    auto scene = [](uint8_t root) {
+        VoxSceneWriter w;
+        for (uint8_t c : {1, 2, 3}) w.AddModel({1, 1, 1}, {{0, 0, 0, c}});
+        w.Transform(0, 1, Frame{{0, 0, 0}, root});
+        w.Group(1, {2, 4});
+        w.Transform(2, 3);
+        w.Shape(3, 0);
+        w.Transform(4, 5, Frame{{5, 0, 0}});
+        w.Group(5, {6, 8});
+        w.Transform(6, 7, Frame{{0, 2, 0}});
+        w.Shape(7, 1);
+        w.Transform(8, 9, Frame{{0, 0, 3}});
+        w.Shape(9, 2);
+        return w.ToBytes();
+    };
+    Imported r = Import(scene(VoxRotation::kIdentityByte));
     ASSERT_TRUE(r.ok) << r.error;
     EXPECT_EQ(Voxels(r.result.grid), (std::set<FileVoxel>{{0, 0, 0, 1}, {5, 2, 0, 2}, {5, 0, 3, 3}}));
     EXPECT_EQ(r.result.instances, 3);
 
-    // Turning the group's transform by a quarter about z (x becomes y) carries the children's
-    // places along: (5,2,0) -> (-2,5,0), (5,0,3) -> (0,5,3); then all move to start at 0.
-    VoxSceneWriter turned;
-    for (uint8_t c : {1, 2, 3}) turned.AddModel({1, 1, 1}, {{0, 0, 0, c}});
-    turned.Transform(0, 1, Frame{{0, 0, 0}, 17});  // rows: (0 -1 0), (1 0 0), (0 0 1)
-    turned.Group(1, {2, 4});
-    turned.Transform(2, 3);
-    turned.Shape(3, 0);
-    turned.Transform(4, 5, Frame{{5, 0, 0}});
-    turned.Group(5, {6, 8});
-    turned.Transform(6, 7, Frame{{0, 2, 0}});
-    turned.Shape(7, 1);
-    turned.Transform(8, 9, Frame{{0, 0, 3}});
-    turned.Shape(9, 2);
-    r = Import(turned.ToBytes());
+    // Turning the root by a quarter about z (rows (0 -1 0), (1 0 0), (0 0 1): x becomes y)
+    // carries the children's places along: (5,2,0) -> (-2,5,0), (5,0,3) -> (0,5,3); then all
+    // move to start at 0.
+    r = Import(scene(17));
     ASSERT_TRUE(r.ok) << r.error;
     EXPECT_EQ(Voxels(r.result.grid), (std::set<FileVoxel>{{2, 0, 0, 1}, {0, 5, 0, 2}, {2, 5, 3, 3}}));
 }
