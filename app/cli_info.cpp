@@ -122,7 +122,7 @@ int RunInfo(const std::vector<std::string>& in) {
     if (visible.empty()) warn("no visible voxel: nothing to paint");
     if (const int models = bytes ? VoxSceneReader::ModelCount(*bytes) : 1; models > 1)
         warn("the file holds " + std::to_string(models) +
-             " models and the game shows only the last; kiln import FILE OUT.vox takes one frame of them");
+             " models and the game shows only the last; kiln import FILE OUT.vox --frame N takes model N");
     if (args.Has("--timing"))
         std::printf("load time: %.2f ms\n", std::chrono::duration<double, std::milli>(t1 - t0).count());
     if (args.Has("--voxels")) {
