@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <limits>
 
 #include "core/vox_rotation.h"
 #include "core/vox_scene_reader.h"
@@ -369,7 +368,7 @@ bool VoxSceneImporter::Import(const VoxScene& scene, const VoxImportOptions& opt
     for (size_t k = 0; k < instances.size(); ++k) {
         const Instance& in = instances[k];
         const VoxSceneModel& m = scene.models[in.model];
-        const ModelCells& mc = *models[in.model];
+        ModelCells& mc = *models[in.model];
         if (mc.box.empty) continue;
         const Placement& pl = placements[k];
         if (!mc.dense) {
@@ -388,12 +387,11 @@ bool VoxSceneImporter::Import(const VoxScene& scene, const VoxImportOptions& opt
         // the output's fastest axis), from the layout whose consecutive cells are that row.
         const size_t fast = in.rotation.column[1];
         const bool reversed = in.rotation.negative[1];
-        ModelCells& cached = *models[in.model];
         const size_t key = fast * 2 + reversed;
         const DenseLayout* layout = &scratch;
-        if (cached.uses[key] > 1) {
-            if (!cached.layouts[key]) BuildLayout(m, fast, reversed, cached.layouts[key].emplace());
-            layout = &*cached.layouts[key];
+        if (mc.uses[key] > 1) {
+            if (!mc.layouts[key]) BuildLayout(m, fast, reversed, mc.layouts[key].emplace());
+            layout = &*mc.layouts[key];
         } else {
             BuildLayout(m, fast, reversed, scratch);
         }
