@@ -30,6 +30,7 @@ struct Args {
 bool ParseArgs(const std::vector<std::string>& in, const std::vector<std::string>& flags,
                const std::vector<std::string>& withValue, Args& out, std::string& error);
 
+int RunImport(const std::vector<std::string>& args);
 int RunInfo(const std::vector<std::string>& args);
 int RunSamples(const std::vector<std::string>& args);
 int RunPlay(const std::vector<std::string>& args);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/cli.h"
+#include "core/vox_scene_reader.h"
 #include "core/voxel_model.h"
 #include "engine/core/log.h"
 #include "engine/io/file_util.h"
@@ -81,8 +82,13 @@ int RunInfo(const std::vector<std::string>& in) {
     auto t0 = std::chrono::steady_clock::now();
     if (engine::Extension(path) == ".png" || engine::Extension(path) == ".PNG") return InfoPicture(path, args, logStart, t0);
     auto chunk = MVImporter::LoadVOX(path);
+    const auto bytes = engine::ReadAllBytes(path);
     if (!chunk) {
-        std::printf("file: %s\naccepted: no (%s)\n", path.c_str(), LastProblem(logStart).c_str());
+        std::string reason = LastProblem(logStart);
+        if (bytes && VoxSceneReader::UsesSceneLayout(*bytes))
+            reason += "; the file uses the newer layout of current voxel editors (a scene graph, layers or several "
+                      "models): kiln import " + path + " OUT.vox converts it";
+        std::printf("file: %s\naccepted: no (%s)\n", path.c_str(), reason.c_str());
         return 2;
     }
     size_t inFile = 0;
@@ -114,6 +120,9 @@ int RunInfo(const std::vector<std::string>& in) {
         warn("more than 63 colours: numbers above 63 run past the number texture and show no number");
     if (!MVImporter::isValid) warn("an empty cell is enclosed by voxels: the model is reported as a colour error");
     if (visible.empty()) warn("no visible voxel: nothing to paint");
+    if (const int models = bytes ? VoxSceneReader::ModelCount(*bytes) : 1; models > 1)
+        warn("the file holds " + std::to_string(models) +
+             " models and the game shows only the last; kiln import FILE OUT.vox --frame N takes model N");
     if (args.Has("--timing"))
         std::printf("load time: %.2f ms\n", std::chrono::duration<double, std::milli>(t1 - t0).count());
     if (args.Has("--voxels")) {

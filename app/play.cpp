@@ -1,6 +1,7 @@
 // kiln play: the game with the desktop host, in a window, or headless without a display.
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 #include "app/autoplay.h"
 #include "app/cli.h"
@@ -8,11 +9,13 @@
 #include "app/home_page.h"
 #include "app/play_script.h"
 #include "app/samples.h"
+#include "app/vox_import_file.h"
 #include "app/window_loop.h"
 #include "capture/painting_capture.h"
 #include "tools/tool_panel.h"
 #include "capture/share_actions.h"
 #include "engine/core/engine.h"
+#include "engine/core/time.h"
 #include "engine/io/file_util.h"
 #include "engine/io/paths.h"
 #include "engine/io/player_prefs.h"
@@ -33,10 +36,12 @@ using engine::Paths;
 namespace {
 
 const char* kPlayHelp =
-    "usage: kiln play [--headless] [--sample NAME] [--out DIR] [--script FILE] [--seconds S]\n"
+    "usage: kiln play [FILE] [--headless] [--sample NAME] [--out DIR] [--script FILE] [--seconds S]\n"
     "  Opens the game with the desktop host's home page in a window. Without a display (or with\n"
     "  --headless) it plays a sample by itself instead: colour by colour, tapping every voxel,\n"
     "  and writes screenshots into DIR (default: the temporary data folder's 'play').\n"
+    "  FILE           opens that model (a file in the newer layout of current voxel editors is\n"
+    "                 converted first, as kiln import does, into the data folder's 'imported')\n"
     "  --script FILE  runs a scripted session headlessly (the commands are listed in the README)\n"
     "  --sample NAME  the sample to play headlessly (default: mushroom)\n"
     "  --seconds S    quit the window after S seconds (for checks)";
@@ -128,6 +133,11 @@ int RunHeadless(const Args& args) {
     std::string path;
     for (const auto& info : SampleList())
         if (info.name == name) path = Paths::Combine(samples, info.file);
+    if (!args.positional.empty()) {
+        std::string error;
+        path = PlayableFile(args.positional[0], Paths::PersistentDataPath(), error);
+        if (path.empty()) return Fail(error);
+    }
     if (path.empty()) return Fail("no sample named " + name);
     std::printf("playing %s headlessly\n", path.c_str());
     host.OpenModel(path);
@@ -141,6 +151,12 @@ int RunHeadless(const Args& args) {
 }
 
 int RunWindowed(const Args& args) {
+    std::string file;
+    if (!args.positional.empty()) {
+        std::string error;
+        file = PlayableFile(args.positional[0], Paths::PersistentDataPath(), error);
+        if (file.empty()) return Fail(error);
+    }
     engine::Runtime runtime;
     engine::Application::SetSystemLanguage(LanguageFromEnvironment());
     WindowOptions w;
@@ -157,7 +173,10 @@ int RunWindowed(const Args& args) {
     HomePage page(host, samples);
     host.onHomePageVisible = [&](bool v) { page.SetVisible(v); };
     host.onToast = [&](const std::string& t) { page.ShowToast(t); };
-    w.everyFrame = [&] { page.Refresh(); };
+    w.everyFrame = [&] {
+        page.Refresh();
+        if (!file.empty() && engine::Time::realtimeSinceStartup() > 0.3f) host.OpenModel(std::exchange(file, ""));
+    };
     int rc = RunWindowLoop(w);
     engine::PlayerPrefs::Save();
     host.Save();
@@ -174,7 +193,7 @@ int RunPlay(const std::vector<std::string>& in) {
         std::puts(kPlayHelp);
         return 0;
     }
-    if (!args.positional.empty()) return Fail("play takes no file; see kiln play --help");
+    if (args.positional.size() > 1) return Fail("play takes at most one FILE; see kiln play --help");
     if (!args.Has("--headless") && !args.Has("--script")) {
         if (HasDisplay()) {
             int rc = RunWindowed(args);
