@@ -38,6 +38,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/io/paths.h"
 #include "engine/math/vector.h"
 
 namespace engine {
@@ -47,12 +48,6 @@ struct WindowSettings {
     int width = 540;  // a phone's portrait shape at half the design size
     int height = 960;
     bool resizable = true;
-};
-
-struct FolderRoots {
-    std::string persistent;
-    std::string temporary;
-    std::vector<std::string> media;  // candidates in order of preference
 };
 
 enum class Key { Escape, Back };

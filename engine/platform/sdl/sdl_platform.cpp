@@ -7,7 +7,7 @@
 #include "engine/core/application.h"
 #include "engine/core/log.h"
 #include "engine/input/input.h"
-#include "engine/io/paths.h"
+#include "engine/platform/desktop_folders.h"
 #include "engine/render/graphics_device.h"
 
 namespace engine {
@@ -61,8 +61,7 @@ double SdlPlatform::NowSeconds() {
 }
 
 FolderRoots SdlPlatform::DataFolderRoots() {
-    Paths::Defaults d = Paths::DesktopDefaults();
-    return {std::move(d.persistent), std::move(d.temporary), std::move(d.media)};
+    return DesktopFolderRoots();
 }
 
 bool SdlPlatform::SetClipboardText(const std::string& text) {
