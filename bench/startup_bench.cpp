@@ -25,6 +25,16 @@ void BM_Startup_ToFirstDrawnHomePageFrame(benchmark::State& state) {
         return;
     }
     engine::Paths::ResetForTests(root);
+    {
+        // a player's second start: the host's state file exists
+        engine::ManualClock clock;
+        engine::Runtime runtime(&clock);
+        kiln::app::DesktopHost::Settings s;
+        s.samplesFolder = root + "/samples";
+        s.openSharedFiles = false;
+        kiln::app::DesktopHost host(s);
+        host.Save();
+    }
     int64_t drawCalls = 0;
     for (auto _ : state) {
         engine::ManualClock clock;
