@@ -37,6 +37,8 @@ public:
     // True until the object of this id is deleted (a destroy request still counts as alive
     // until the end of the frame).
     static bool IsAlive(uint64_t id);
+    // (a bare pointer cannot say: keep a Ref or the id)
+    static bool IsAlive(const Object*) = delete;
     bool destroyRequested() const { return destroyRequested_; }
 
 private:
