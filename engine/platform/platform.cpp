@@ -60,6 +60,12 @@ int FingerIds::Down(int64_t device, int64_t finger) {
     return -1;
 }
 
+std::vector<int> FingerIds::Ids() const {
+    std::vector<int> ids;
+    for (const Entry& e : used_) ids.push_back(e.id);
+    return ids;
+}
+
 int FingerIds::Up(int64_t device, int64_t finger) {
     for (auto it = used_.begin(); it != used_.end(); ++it) {
         if (it->device == device && it->finger == finger) {

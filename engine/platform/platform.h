@@ -98,6 +98,8 @@ public:
     int Find(int64_t device, int64_t finger) const;
     // Frees the finger's id; returns it, or -1 when it was not down.
     int Up(int64_t device, int64_t finger);
+    // The ids of the fingers that are down.
+    std::vector<int> Ids() const;
     void Clear() { used_.clear(); }
     int down() const { return int(used_.size()); }
 

@@ -1,3 +1,4 @@
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -12,6 +13,7 @@
 #include "engine/io/file_util.h"
 #include "engine/io/paths.h"
 #include "engine/platform/platform_loop.h"
+#include "engine/platform/sdl/sdl_platform.h"
 #include "engine/render/graphics.h"
 #include "engine/testing/harness.h"
 #include "engine/testing/headless_platform.h"
@@ -89,6 +91,27 @@ TEST_F(HomePageTest, ACardOpensItsModelThroughTheHostMessages) {
     EXPECT_FALSE(page->root()->transform().Find("Toast")->gameObject().activeSelf());
     page->SetVisible(false);
     EXPECT_FALSE(h.Click("DesktopHome/Page/Gallery/Content/tutorial")) << "a hidden page takes no clicks";
+}
+
+// On a touch screen: a finger's tap on a card (SDL finger events) opens its model.
+TEST_F(HomePageTest, AFingerOnATouchScreenOpensACard) {
+    h.RunFor(0.2);
+    engine::SdlPlatform sdl;
+    const engine::Rect card = RectOf("DesktopHome/Page/Gallery/Content/mushroom");
+    SDL_Event e{};
+    e.tfinger.touchId = 2;
+    e.tfinger.fingerId = 55;
+    e.tfinger.x = (card.x + card.width * 0.5f) / 1080.0f;
+    e.tfinger.y = 1.0f - (card.y + card.height * 0.5f) / 1920.0f;
+    e.type = SDL_FINGERDOWN;
+    sdl.HandleEvent(e);
+    h.RunFor(0.08);
+    e.type = SDL_FINGERUP;
+    sdl.HandleEvent(e);
+    h.RunFor(0.1);
+    ASSERT_NE(kiln::KilnNativeMethod::Instance, nullptr);
+    EXPECT_EQ(kiln::KilnNativeMethod::Instance->itemInfo.path, engine::Paths::Combine(s.samplesFolder, "mushroom.vox"));
+    EXPECT_EQ(host->state().selectedName, "mushroom");
 }
 
 // The page as the player sees it on the first frame: its light background everywhere, the

@@ -123,6 +123,35 @@ TEST_F(SdlFingers, MouseEventsMadeFromFingersAreSkipped) {
     EXPECT_EQ(engine::Input::touchCount(), 0);
 }
 
+// The window loses the focus while two fingers are down: they are lifted (no lift would come).
+TEST_F(SdlFingers, LosingTheFocusLiftsTheFingersThatAreDown) {
+    OpenBanner();
+    const engine::Vector2 c = Centre();
+    Finger(SDL_FINGERDOWN, 11, c + engine::Vector2{-100, 0});
+    Finger(SDL_FINGERDOWN, 12, c + engine::Vector2{100, 0});
+    h.Step();
+    ASSERT_EQ(engine::Input::touchCount(), 2);
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    sdl.HandleEvent(e);
+    EXPECT_EQ(sdl.fingersDown(), 0);
+    h.Step();
+    for (int i = 0; i < engine::Input::touchCount(); ++i)
+        EXPECT_EQ(engine::Input::GetTouch(i).phase, engine::TouchPhase::Canceled);
+    h.Step();
+    EXPECT_EQ(engine::Input::touchCount(), 0);
+    e.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+    sdl.HandleEvent(e);
+    // a later finger starts again from the lowest id
+    Finger(SDL_FINGERDOWN, 13, c);
+    h.Step();
+    ASSERT_EQ(engine::Input::touchCount(), 1);
+    EXPECT_EQ(engine::Input::GetTouch(0).fingerId, 0);
+    Finger(SDL_FINGERUP, 13, c);
+    h.Step();
+}
+
 // The other events a desktop sends: focus as pause and resume, a dropped file, closing.
 TEST(SdlPlatformEvents, FocusDropAndCloseReachTheProgram) {
     engine::Harness h;

@@ -83,6 +83,14 @@ bool SdlPlatform::OpenLink(const std::string& url) {
     return false;
 }
 
+void SdlPlatform::CancelFingers() {
+    for (int id : fingers_.Ids()) {
+        const Touch* t = Input::FindTouch(id);
+        Input::InjectTouch(id, TouchPhase::Canceled, t ? t->position : lastFingerPosition_);
+    }
+    fingers_.Clear();
+}
+
 Vector2 SdlPlatform::WindowPointToScreen(int x, int y) const {
     // SDL reports window points; the drawable may be larger on high-density screens
     SDL_Window* window = SDL_GL_GetCurrentWindow();
@@ -111,7 +119,12 @@ bool SdlPlatform::HandleEvent(const SDL_Event& e) {
                 GraphicsDevice::DrawableSize(w, h);
                 SurfaceResized(w, h);
             }
-            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) Pause(true);
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                // no button or finger is seen lifting once the focus is gone: lift them now
+                Input::mouse().CancelAll();
+                CancelFingers();
+                Pause(true);
+            }
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) Pause(false);
             return true;
         case SDL_APP_WILLENTERBACKGROUND: Pause(true); return true;
@@ -141,7 +154,8 @@ bool SdlPlatform::HandleEvent(const SDL_Event& e) {
         }
         case SDL_FINGERDOWN: {
             int id = fingers_.Down(e.tfinger.touchId, e.tfinger.fingerId);
-            if (id >= 0) Input::InjectTouch(id, TouchPhase::Began, FingerToScreen(e.tfinger.x, e.tfinger.y));
+            lastFingerPosition_ = FingerToScreen(e.tfinger.x, e.tfinger.y);
+            if (id >= 0) Input::InjectTouch(id, TouchPhase::Began, lastFingerPosition_);
             return true;
         }
         case SDL_FINGERMOTION: {

@@ -34,10 +34,12 @@ public:
     int fingersDown() const { return fingers_.down(); }
 
 private:
+    void CancelFingers();
     Vector2 WindowPointToScreen(int x, int y) const;
     static Vector2 FingerToScreen(float x, float y);
 
     FingerIds fingers_;
+    Vector2 lastFingerPosition_;
     bool open_ = false;
 };
 
