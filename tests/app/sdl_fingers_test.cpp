@@ -185,5 +185,15 @@ TEST(SdlPlatformEvents, FocusDropAndCloseReachTheProgram) {
     EXPECT_FALSE(sdl.HandleEvent(e));
 }
 
+// The clipboard through SDL (its video part on the dummy driver keeps the text in the process).
+TEST(SdlPlatformServices, TheClipboardKeepsWhatWasCopied) {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    engine::SdlPlatform sdl;
+    EXPECT_TRUE(sdl.SetClipboardText("#kiln #voxel"));
+    EXPECT_EQ(sdl.ClipboardText(), "#kiln #voxel");
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
 }  // namespace
 }  // namespace kiln::testing
