@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/cli.h"
+#include "engine/platform/desktop_folders.h"
 
 namespace kiln::app {
 
@@ -32,6 +33,7 @@ void Usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    engine::UseDesktopFolders();
     std::vector<std::string> args(argv + 1, argv + argc);
     if (args.empty() || args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
         Usage();

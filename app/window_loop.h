@@ -1,9 +1,12 @@
 #pragma once
-// The program's loop in a window: SDL events become touches (the mouse is one finger, the right
-// button or Ctrl a two-finger pan, the wheel a pinch), the runtime runs one frame at a time on
-// the steady clock and the frame is shown, at the target frame rate.
+// The program in a window: the desktop platform (engine/platform/sdl) opens the window and its
+// graphics context, and the platform loop runs the game's frames in it until it closes.
 #include <functional>
 #include <string>
+
+namespace engine {
+class Platform;
+}
 
 namespace kiln::app {
 
@@ -15,11 +18,17 @@ struct WindowOptions {
     double quitAfterSeconds = 0;
     // Called once a frame before the runtime's frame (toasts, the home page).
     std::function<void()> everyFrame;
+    // Called once the first frame is on the screen.
+    std::function<void()> firstFrameShown;
+    // A file dropped on the window (unset: logged and ignored).
+    std::function<void(const std::string& path)> fileDropped;
 };
 
 // Opens the window; false (with a log line) when there is no display to open it on.
 bool OpenGameWindow(const WindowOptions& options);
 // Runs until the window closes or the application quits; returns the exit code.
 int RunWindowLoop(const WindowOptions& options);
+// The window's platform (null before OpenGameWindow succeeded).
+engine::Platform* WindowPlatform();
 
 }  // namespace kiln::app

@@ -11,6 +11,7 @@
 #include "engine/io/image_codec.h"
 #include "engine/io/paths.h"
 #include "engine/io/player_prefs.h"
+#include "engine/platform/desktop_folders.h"
 
 namespace {
 
@@ -91,6 +92,7 @@ void BM_PlayerPrefs_SetIntAndSave_200Keys(benchmark::State& state) {
     PlayerPrefs::ReloadForTests();
     std::error_code ec;
     std::filesystem::remove_all(root, ec);
+    UseDesktopFolders();
     Paths::ResetToDefaults();
 }
 BENCHMARK(BM_PlayerPrefs_SetIntAndSave_200Keys)->Unit(benchmark::kMicrosecond);
@@ -107,6 +109,7 @@ void BM_PlayerPrefs_GetInt_200Keys(benchmark::State& state) {
     PlayerPrefs::ReloadForTests();
     std::error_code ec;
     std::filesystem::remove_all(root, ec);
+    UseDesktopFolders();
     Paths::ResetToDefaults();
 }
 BENCHMARK(BM_PlayerPrefs_GetInt_200Keys);

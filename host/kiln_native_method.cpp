@@ -33,7 +33,7 @@ void KilnNativeMethod::Awake() {
 }
 
 KilnNativeMethod& KilnNativeMethod::Target() {
-    if (Instance && Instance != this && engine::Object::IsAlive(Instance)) return *Instance;
+    if (Instance && Instance != this) return *Instance;
     return *this;
 }
 

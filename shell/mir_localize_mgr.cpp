@@ -73,7 +73,7 @@ const std::string& MirLocalizeMgr::GetLocalizedValue(std::string_view key) const
 }
 
 std::string MirLocalizeMgr::Localized(std::string_view key) {
-    if (!instance || !engine::Object::IsAlive(instance)) return "";
+    if (!instance) return "";
     return instance->GetLocalizedValue(key);
 }
 

@@ -16,7 +16,7 @@ void MirLocalizedText::SetLabelWriter(LabelWriter writer) { Writer() = std::move
 
 void MirLocalizedText::Start() {
     MirLocalizeMgr* manager = MirLocalizeMgr::instance;
-    if (!manager || !engine::Object::IsAlive(manager) || !manager->GetIsReady() || !Writer()) return;
+    if (!manager || !manager->GetIsReady() || !Writer()) return;
     Writer()(gameObject(), manager->GetLocalizedValue(key));
 }
 

@@ -167,7 +167,7 @@ void GameObject::UpdateActiveInHierarchy(bool parentActive) {
 }
 
 void Destroy(GameObject* obj, float delay) {
-    if (!Object::IsAlive(obj) || obj->destroyRequested()) return;
+    if (!obj || obj->destroyRequested()) return;
     RuntimeState& st = State();
     if (delay > 0.0f) {
         st.timedDestroys.push_back({Ref<GameObject>(obj), st.time.time + delay});
@@ -178,18 +178,18 @@ void Destroy(GameObject* obj, float delay) {
 }
 
 void Destroy(Component* c) {
-    if (!Object::IsAlive(c) || c->destroyRequested()) return;
+    if (!c || c->destroyRequested()) return;
     State().componentDestroyQueue.emplace_back(c);
     MarkDestroyRequested(*c);  // GetComponent no longer returns it
 }
 
 void DestroyImmediate(GameObject* obj) {
-    if (!Object::IsAlive(obj)) return;
+    if (!obj) return;
     lifecycle::DeleteObjectTree(obj);
 }
 
 void DontDestroyOnLoad(GameObject* obj) {
-    if (!Object::IsAlive(obj)) return;
+    if (!obj) return;
     RuntimeState& st = State();
     GameObject* root = &obj->transform().root()->gameObject();
     if (!st.keptScene) {

@@ -70,9 +70,4 @@ bool Object::IsAlive(uint64_t id) {
     return gen == uint32_t(id >> 32) && (gen & 1u);
 }
 
-bool Object::IsAlive(const Object* o) {
-    // an object that is still being used is alive; a deleted one has no readable slot
-    return o && IsAlive(o->instanceId());
-}
-
 }  // namespace engine

@@ -1,5 +1,14 @@
 #pragma once
-// The base of every scene object and component: an identity that survives deletion checks.
+// The base of every scene object and component.
+//
+// Identity: every object has a slot in a table and the slot a generation, together its
+// instanceId (generation << 32 | slot). The generation changes when the object is deleted, so
+// an id, or a Ref (pointer + id), taken before the deletion never matches the object that
+// takes the slot, or the memory, next. A bare pointer carries no generation: once its object
+// is deleted nothing can tell it from a new object made in the same memory, so there is no
+// pointer form of IsAlive. Code that keeps an object beyond the call that handed it over keeps
+// a Ref (or the id) and asks that; the functions taking a bare pointer (Destroy, ...) expect a
+// live object or null.
 #include <cstddef>
 #include <cstdint>
 #include <new>
@@ -25,9 +34,11 @@ public:
 
     // Unique among all objects of the process, also after deletion (generation << 32 | slot).
     uint64_t instanceId() const;
-    // True until the object is deleted (a destroy request still counts as alive until the end of the frame).
+    // True until the object of this id is deleted (a destroy request still counts as alive
+    // until the end of the frame).
     static bool IsAlive(uint64_t id);
-    static bool IsAlive(const Object* o);
+    // (a bare pointer cannot say: keep a Ref or the id)
+    static bool IsAlive(const Object*) = delete;
     bool destroyRequested() const { return destroyRequested_; }
 
 private:

@@ -301,9 +301,11 @@ void DeleteObjectTrees(const std::vector<GameObject*>& roots) {
             if (listed.count(&p->gameObject())) return true;
         return false;
     };
-    for (GameObject* root : roots) {
-        if (!Object::IsAlive(root)) continue;
-        if (!listed.empty() && insideAnother(root)) continue;
+    // held by handle: a callback of one tree may delete a later root
+    std::vector<Ref<GameObject>> rootRefs(roots.begin(), roots.end());
+    for (auto& rootRef : rootRefs) {
+        GameObject* root = rootRef.get();
+        if (!root || (!listed.empty() && insideAnother(root))) continue;
         tops.emplace_back(root);
         std::vector<Ref<GameObject>> order;  // pre-order
         stack.assign({root});

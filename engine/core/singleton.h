@@ -13,7 +13,7 @@ void WatchSingleton(Component* owner, void** slot, void* value);
 // Call from Awake: returns true when `self` became the instance.
 template <typename T>
 bool RegisterSingleton(T* self, T*& slot) {
-    if (slot != nullptr && Object::IsAlive(slot)) return slot == self;
+    if (slot != nullptr) return slot == self;  // cleared when its instance goes
     slot = self;
     detail::WatchSingleton(self, reinterpret_cast<void**>(&slot), static_cast<void*>(self));
     return true;

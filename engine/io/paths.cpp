@@ -1,12 +1,7 @@
 #include "engine/io/paths.h"
 
-#include <pwd.h>
-#include <unistd.h>
-
 #include <cstdlib>
-#include <fstream>
 #include <mutex>
-#include <optional>
 
 #include "engine/core/log.h"
 #include "engine/io/file_util.h"
@@ -33,11 +28,31 @@ PathState& State() {
     return s;
 }
 
+std::string TrimTrailingSlashes(std::string p) {
+    while (p.size() > 1 && p.back() == '/') p.pop_back();
+    return p;
+}
+
+Paths::DefaultsSource& Source() {
+    static Paths::DefaultsSource source = nullptr;
+    return source;
+}
+
+// Before a platform said where its folders are: folders under the system's temporary folder.
+Paths::Defaults FallbackDefaults() {
+    const char* tmp = std::getenv("TMPDIR");
+    const std::string base = Paths::Combine(tmp && tmp[0] == '/' ? tmp : "/tmp", "kiln");
+    Log::Warningf("paths: no platform gave the data folders; using {0}", base);
+    return {Paths::Combine(base, "persistent"), Paths::Combine(base, "temporary"), {Paths::Combine(base, "media")}};
+}
+
+Paths::Defaults CurrentDefaults() { return Source() ? Source()() : FallbackDefaults(); }
+
 // Only called with the mutex held.
 PathState& Ready() {
     PathState& s = State();
     if (!s.initialised) {
-        Paths::Defaults d = Paths::DesktopDefaults();
+        Paths::Defaults d = CurrentDefaults();
         s.persistent = std::move(d.persistent);
         s.temporary = std::move(d.temporary);
         s.media = std::move(d.media);
@@ -46,112 +61,7 @@ PathState& Ready() {
     return s;
 }
 
-// An environment variable holding an absolute path; relative or empty values are ignored
-// (the XDG base directory rules say so).
-std::optional<std::string> AbsoluteEnv(const char* name) {
-    const char* v = std::getenv(name);
-    if (v == nullptr || v[0] != '/') return std::nullopt;
-    return std::string(v);
-}
-
-std::string TrimTrailingSlashes(std::string p) {
-    while (p.size() > 1 && p.back() == '/') p.pop_back();
-    return p;
-}
-
-// Reads XDG_VIDEOS_DIR and XDG_PICTURES_DIR from a user-dirs.dirs file. Values are shell-quoted
-// and start with "$HOME/" or "/"; a value equal to the home folder means "not set".
-struct UserDirs {
-    std::optional<std::string> videos;
-    std::optional<std::string> pictures;
-};
-
-std::optional<std::string> ParseUserDirValue(std::string_view raw, const std::string& home) {
-    size_t i = 0;
-    while (i < raw.size() && (raw[i] == ' ' || raw[i] == '\t')) ++i;
-    if (i >= raw.size() || raw[i] != '"') return std::nullopt;
-    ++i;
-    std::string value;
-    bool closed = false;
-    for (; i < raw.size(); ++i) {
-        char c = raw[i];
-        if (c == '\\' && i + 1 < raw.size()) {
-            value.push_back(raw[++i]);
-        } else if (c == '"') {
-            closed = true;
-            break;
-        } else {
-            value.push_back(c);
-        }
-    }
-    if (!closed) return std::nullopt;
-    std::string path;
-    if (value == "$HOME" || value.rfind("$HOME/", 0) == 0) {
-        path = home + value.substr(5);
-    } else if (!value.empty() && value[0] == '/') {
-        path = value;
-    } else {
-        return std::nullopt;
-    }
-    path = TrimTrailingSlashes(path);
-    if (path == TrimTrailingSlashes(home)) return std::nullopt;
-    return path;
-}
-
-UserDirs ReadUserDirs(const std::string& file, const std::string& home) {
-    UserDirs dirs;
-    std::ifstream in(file);
-    if (!in) return dirs;
-    std::string line;
-    while (std::getline(in, line)) {
-        size_t start = line.find_first_not_of(" \t");
-        if (start == std::string::npos || line[start] == '#') continue;
-        size_t eq = line.find('=', start);
-        if (eq == std::string::npos) continue;
-        std::string_view name(line.data() + start, eq - start);
-        while (!name.empty() && (name.back() == ' ' || name.back() == '\t')) name.remove_suffix(1);
-        std::string_view raw(line.data() + eq + 1, line.size() - eq - 1);
-        if (name == "XDG_VIDEOS_DIR") {
-            if (auto p = ParseUserDirValue(raw, home)) dirs.videos = *p;
-        } else if (name == "XDG_PICTURES_DIR") {
-            if (auto p = ParseUserDirValue(raw, home)) dirs.pictures = *p;
-        }
-    }
-    return dirs;
-}
-
 }  // namespace
-
-std::string Paths::HomeFolder() {
-    if (auto home = AbsoluteEnv("HOME")) return TrimTrailingSlashes(*home);
-    if (const passwd* pw = getpwuid(getuid()); pw != nullptr && pw->pw_dir != nullptr && pw->pw_dir[0] == '/')
-        return TrimTrailingSlashes(pw->pw_dir);
-    return "/tmp";
-}
-
-Paths::Defaults Paths::DesktopDefaults() {
-    Defaults d;
-    const std::string home = HomeFolder();
-
-    if (auto v = AbsoluteEnv("KILN_DATA_DIR")) d.persistent = TrimTrailingSlashes(*v);
-    else if (auto x = AbsoluteEnv("XDG_DATA_HOME")) d.persistent = Combine(*x, "kiln");
-    else d.persistent = Combine(home, ".local/share/kiln");
-
-    if (auto v = AbsoluteEnv("KILN_TEMP_DIR")) d.temporary = TrimTrailingSlashes(*v);
-    else if (auto x = AbsoluteEnv("XDG_CACHE_HOME")) d.temporary = Combine(*x, "kiln");
-    else d.temporary = Combine(home, ".cache/kiln");
-
-    if (auto v = AbsoluteEnv("KILN_MEDIA_DIR")) {
-        d.media = {TrimTrailingSlashes(*v)};
-    } else {
-        std::string config = AbsoluteEnv("XDG_CONFIG_HOME").value_or(Combine(home, ".config"));
-        UserDirs dirs = ReadUserDirs(Combine(config, "user-dirs.dirs"), home);
-        d.media.push_back(dirs.videos.value_or(Combine(home, "Videos")));
-        std::string pictures = dirs.pictures.value_or(Combine(home, "Pictures"));
-        if (pictures != d.media.front()) d.media.push_back(pictures);
-    }
-    return d;
-}
 
 std::string Paths::PersistentDataPath() {
     std::lock_guard lock(Mutex());
@@ -197,8 +107,13 @@ uint64_t Paths::PersistentGeneration() {
     return State().generation;
 }
 
+void Paths::SetDefaultsSource(DefaultsSource source) {
+    std::lock_guard lock(Mutex());
+    Source() = source;
+}
+
 void Paths::ResetToDefaults() {
-    Defaults d = DesktopDefaults();
+    Defaults d = CurrentDefaults();
     std::lock_guard lock(Mutex());
     PathState& s = State();
     s.persistent = std::move(d.persistent);

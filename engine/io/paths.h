@@ -3,12 +3,9 @@
 // islands, thumbnails), the temporary cache folder (screenshots, videos being made) and the
 // candidate roots for external media (saved copies of videos and pictures).
 //
-// All three are settings. On first use they take the desktop defaults:
-//   persistent  $KILN_DATA_DIR, else $XDG_DATA_HOME/kiln, else ~/.local/share/kiln
-//   temporary   $KILN_TEMP_DIR, else $XDG_CACHE_HOME/kiln, else ~/.cache/kiln
-//   media       $KILN_MEDIA_DIR alone when set, else the user's videos and pictures folders
-//               from $XDG_CONFIG_HOME/user-dirs.dirs (else ~/.config/user-dirs.dirs),
-//               falling back to ~/Videos and ~/Pictures
+// All three are settings. On first use they take the defaults of the platform the program runs
+// on (SetDefaultsSource; the desktop's are in engine/platform/desktop_folders.h); without one,
+// folders under the system's temporary folder, with a log line.
 // The getters never create folders; callers create what they write into.
 #include <cstdint>
 #include <string>
@@ -16,6 +13,12 @@
 #include <vector>
 
 namespace engine {
+
+struct FolderRoots {
+    std::string persistent;
+    std::string temporary;
+    std::vector<std::string> media;  // candidates in order of preference
+};
 
 class Paths {
 public:
@@ -30,7 +33,11 @@ public:
     static void SetTemporaryCachePath(std::string path);
     static void SetExternalMediaRoots(std::vector<std::string> roots);
 
-    // Recomputes every setting from the environment (see above).
+    using Defaults = FolderRoots;
+    using DefaultsSource = FolderRoots (*)();
+    // Where the defaults come from (the platform's folders); null: the temporary fallback.
+    static void SetDefaultsSource(DefaultsSource source);
+    // Sets every setting to the defaults again.
     static void ResetToDefaults();
     // Points every setting under `root` (root/persistent, root/temporary, root/media), creates
     // those folders and drops the preference store's in-memory state so the next use reads
@@ -48,18 +55,6 @@ public:
     static std::string Combine(std::string_view a, std::string_view b, std::string_view c, const More&... more) {
         return Combine(Combine(a, b), c, more...);
     }
-
-    // The desktop defaults as computed from the current environment and files, without
-    // changing any setting.
-    struct Defaults {
-        std::string persistent;
-        std::string temporary;
-        std::vector<std::string> media;
-    };
-    static Defaults DesktopDefaults();
-
-    // The user's home folder: $HOME, else the password database entry, else "/tmp".
-    static std::string HomeFolder();
 };
 
 }  // namespace engine

@@ -42,9 +42,11 @@ void Harness::Start() {
     Log::Clear();
     Paths::ResetForTests(root_);
     runtime_ = std::make_unique<Runtime>(&clock_);
-    Screen::SetSize(options_.screenWidth, options_.screenHeight);
-    Screen::SetDpi(options_.dpi);
-    Application::SetHeadless(true);
+    platform_ = std::make_unique<HeadlessPlatform>(
+        clock_, FolderRoots{Paths::PersistentDataPath(), Paths::TemporaryCachePath(), Paths::ExternalMediaRoots()}, options_.dpi);
+    previousPlatform_ = Platform::Current();
+    Platform::SetCurrent(platform_.get());
+    platform_->OpenWindow({.width = options_.screenWidth, .height = options_.screenHeight});
     Application::SetSystemLanguage(options_.language);
     // Scene tests draw only when they look at a frame.
     Graphics::Get().renderEveryFrame = false;
@@ -56,6 +58,8 @@ void Harness::Start() {
 Harness::~Harness() {
     gestures_.reset();
     runtime_.reset();
+    if (Platform::Current() == platform_.get()) Platform::SetCurrent(previousPlatform_);
+    platform_.reset();
     host_.reset();
     PlayerPrefs::ReloadForTests();
     if (ownsRoot_ && !std::getenv("KILN_KEEP_TEST_FILES")) {
@@ -70,9 +74,11 @@ void Harness::LoadScene(const std::string& name) {
 }
 
 void Harness::StepSeconds(double seconds) {
+    if (!platform_->PumpEvents()) closeRequested_ = true;
     for (auto& hook : frameHooks_) hook();
     clock_.Advance(seconds);
     runtime_->Tick(seconds);
+    platform_->Present();
 }
 
 void Harness::Step() { StepSeconds(1.0 / std::max(1, options_.framesPerSecond)); }

@@ -17,6 +17,7 @@
 #include "engine/host/recording_host.h"
 #include "engine/io/image.h"
 #include "engine/testing/gesture_driver.h"
+#include "engine/testing/headless_platform.h"
 
 namespace engine {
 
@@ -66,6 +67,13 @@ public:
     const std::vector<LogLine>& LogLines() const { return Log::Lines(); }
     bool LogContains(std::string_view fragment) const { return Log::Contains(fragment); }
 
+    // The platform the world runs on (the current one while the harness lives): queue a
+    // device's system events on it (QueuePause, QueueFileDrop, QueueKey, QueueClose); they
+    // arrive at the next frame.
+    HeadlessPlatform& platform() { return *platform_; }
+    // The platform was asked to close (a close event, an unhandled Escape or Back).
+    bool closeRequested() const { return closeRequested_; }
+
     // The host the game talks to: records every call; answers can be set per method.
     RecordingHost& host() { return *host_; }
     // Gestures at screen points (origin bottom-left), frame by frame at the harness rate.
@@ -95,6 +103,9 @@ private:
     ManualClock clock_;
     std::string root_;
     std::unique_ptr<Runtime> runtime_;
+    std::unique_ptr<HeadlessPlatform> platform_;
+    Platform* previousPlatform_ = nullptr;
+    bool closeRequested_ = false;
     std::unique_ptr<RecordingHost> host_;
     std::unique_ptr<GestureDriver> gestures_;
     std::vector<std::function<void()>> frameHooks_;

@@ -103,7 +103,7 @@ GameObject* GetEventHandler(GameObject* start) {
 
 template <typename H, typename F>
 bool Execute(GameObject* target, F&& f) {
-    if (!target || !Object::IsAlive(target) || !target->activeInHierarchy()) return false;
+    if (!target || !target->activeInHierarchy()) return false;
     std::vector<Ref<Component>> handlers;
     for (const auto& c : target->components())
         if (dynamic_cast<H*>(c.get()) && c->enabled() && !c->destroyRequested()) handlers.emplace_back(c.get());

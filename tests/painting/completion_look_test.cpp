@@ -42,7 +42,7 @@ TEST_F(CompletionLook, TheDialogAndTheSharePanelFitAShortLandscapeWindow) {
     for (const char* path : {"PaintCompleteFirstlyDialog/Content", "PaintCompleteFirstlyDialog/Content/GetButton",
                              "PaintCompleteFirstlyDialog/Content/Close", "PaintCompleteFirstlyDialog/Content/StarArea"})
         EXPECT_TRUE(InsideWindow(h, path)) << path;
-    Screenshot("completion_landscape_dialog");
+    EXPECT_FALSE(Screenshot("completion_landscape_dialog", {"PaintCompleteFirstlyDialog/Content/GetButton"}).empty());
     ASSERT_TRUE(h.Click("PaintCompleteFirstlyDialog/Content/GetButton"));
     h.RunFor(3.0);
     ASSERT_TRUE(h.Click("Canvas/InGame/TopBar/OK"));
@@ -50,7 +50,7 @@ TEST_F(CompletionLook, TheDialogAndTheSharePanelFitAShortLandscapeWindow) {
     h.RunFor(0.5);
     for (const char* path : {"Canvas/Share/Back", "Canvas/Share/Title", "Canvas/Share/Bar/Home", "Canvas/Share/Promotion"})
         EXPECT_TRUE(InsideWindow(h, path)) << path;
-    Screenshot("completion_landscape_share");
+    EXPECT_FALSE(Screenshot("completion_landscape_share", {"Canvas/Share/Bar/Home", "Canvas/Share/Back"}).empty());
 }
 
 }  // namespace

@@ -159,6 +159,7 @@ TEST_F(PictureScene, APaintedCellIsReplacedByItsCubeThatDropsIntoPlace) {
     ASSERT_TRUE(c2d->LoadVoxelFromPNG(path));
     engine::GameObject* cell = Cell("Voxel (0, 0, 0)");
     auto* marker = engine::GameObject::Create("HintMarker", &cell->transform());
+    engine::Ref<engine::GameObject> markerRef(marker);
     engine::Ref<engine::GameObject> cellRef(cell);
 
     engine::GameObject* cube = c2d->PlaceCube({0, 0, 0, 178}, *cell, /*animate=*/true, /*tweenType=*/0);
@@ -177,7 +178,7 @@ TEST_F(PictureScene, APaintedCellIsReplacedByItsCubeThatDropsIntoPlace) {
 
     h.Step();
     EXPECT_FALSE(cellRef);  // destroyed at the end of the frame
-    EXPECT_TRUE(engine::Object::IsAlive(marker));
+    EXPECT_TRUE(markerRef);
     EXPECT_FALSE(cube->GetComponent<CubeAction>());  // removed itself after starting the drop
     h.RunFor(0.1);
     const float falling = cube->transform().localPosition().z;

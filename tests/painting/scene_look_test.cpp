@@ -22,7 +22,7 @@ TEST_F(PaintingScene, ScreenshotsNumberedHalfPaintedAndSwitchBar) {
     Settle(1.5);  // the model's reveal spin ends
     // Zoomed in a little, so the numbers show and the whole model stays in view.
     PinchZoom(0.5f);
-    const std::string numbered = Screenshot("scene_numbered");
+    const std::string numbered = Screenshot("scene_numbered", {"Canvas/InGame/PaletteBar", "Canvas/InGame/TopBar/Coins"});
     ASSERT_FALSE(numbered.empty());
     // Paint colour 1 (index 0) entirely, half of colour 2.
     for (MVVoxel v : VoxelsOfColor(0)) EXPECT_TRUE(TapVoxel(v)) << v;
@@ -37,7 +37,7 @@ TEST_F(PaintingScene, ScreenshotsNumberedHalfPaintedAndSwitchBar) {
     EXPECT_FALSE(Screenshot("scene_half_painted").empty());
     ASSERT_TRUE(h.Click("Canvas/InGame/SwitchColorButton"));
     Settle(0.5);
-    EXPECT_FALSE(Screenshot("scene_switch_bar").empty());
+    EXPECT_FALSE(Screenshot("scene_switch_bar", {"Canvas/InGame/SwitchColorButton", "Canvas/InGame/PaletteBar"}).empty());
 }
 
 }  // namespace
@@ -110,7 +110,7 @@ TEST_F(LandscapeScene, AShortLandscapeWindowKeepsEverythingOnScreenAndApart) {
     ASSERT_TRUE(h.Click("Canvas/InGame/SwitchColorButton"));
     h.RunFor(0.4);
     ExpectTidyLayout(h.options());
-    EXPECT_FALSE(Screenshot("scene_landscape").empty());
+    EXPECT_FALSE(Screenshot("scene_landscape", {"Canvas/InGame/PaletteBar", "Canvas/InGame/TopBar/Back"}).empty());
 }
 
 TEST_F(PaintingScene, ScreenshotsOfAPictureAndOfASolidModel) {
@@ -128,7 +128,7 @@ TEST_F(PaintingScene, ScreenshotsOfAPictureAndOfASolidModel) {
     ASSERT_TRUE(engine::WriteAllBytes(picture, engine::EncodePNG(img)));
     ASSERT_TRUE(OpenAndWait(picture));
     Settle(1.0);
-    EXPECT_FALSE(Screenshot("scene_picture").empty());
+    EXPECT_FALSE(Screenshot("scene_picture", {"Canvas/InGame/PaletteBar", "Canvas/InGame/TopBar/Back"}).empty());
     ASSERT_TRUE(h.Click("Canvas/InGame/TopBar/Back"));
     h.RunFor(0.2);
 

@@ -176,9 +176,13 @@ TEST_F(PlayScene, PausingSavesAsLeavingDoes) {
     const auto first = VoxelsOfColor(0);
     ASSERT_TRUE(TapVoxel(first[0]));
     ASSERT_TRUE(TapVoxel(first[1]));
-    engine::Application::SetPaused(true);
+    // the device sends the game to the background (through its platform, at the next frame)
+    h.platform().QueuePause(true);
+    h.Step();
     EXPECT_EQ(Read(Pad("flag.dat")), first[0].ToString() + first[1].ToString());
-    engine::Application::SetPaused(false);
+    h.platform().QueuePause(false);
+    h.Step();
+    EXPECT_FALSE(engine::Application::isPaused());
 }
 
 TEST_F(PlayScene, AFreshModelBecomesTappableWhenItsTopLayerHasTurned) {

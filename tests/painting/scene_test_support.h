@@ -9,6 +9,7 @@
 #include <fstream>
 #include <functional>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -205,13 +206,65 @@ protected:
         ASSERT_TRUE(engine::WriteAllText(path, text)) << path;
     }
     // Saves the current frame under the test output folder (KILN_SCREENSHOT_DIR, else the
-    // build's working folder) and returns the path; "" when no frame could be drawn.
-    std::string Screenshot(const std::string& name) {
+    // build's working folder) and returns the path; "" (and a test failure) when no frame could
+    // be drawn or the frame is blank (one flat colour, as a black window is). Each path in
+    // `drawn` names an interface object that must show on the frame (see DrawnAt).
+    std::string Screenshot(const std::string& name, const std::vector<std::string>& drawn = {}) {
+        const engine::Image img = h.Screenshot();
+        if (img.empty()) {
+            ADD_FAILURE() << name << ": no frame could be drawn";
+            return "";
+        }
+        if (DistinctColours(img) < 16) {
+            ADD_FAILURE() << name << ": the frame is blank";
+            return "";
+        }
+        for (const std::string& path : drawn) EXPECT_TRUE(DrawnAt(img, path)) << name << ": " << path << " is not on the frame";
         const char* dir = std::getenv("KILN_SCREENSHOT_DIR");
         const std::string folder = dir ? dir : "screenshots";
         engine::CreateDirectory(folder);
         const std::string path = folder + "/" + name + ".png";
-        return h.SaveScreenshot(path) ? path : "";
+        return engine::WriteAllBytes(path, engine::EncodePNG(img)) ? path : "";
+    }
+    // Colours on a grid of samples over the frame.
+    static size_t DistinctColours(const engine::Image& img) {
+        std::set<uint32_t> colours;
+        for (int y = 0; y < img.height; y += 9)
+            for (int x = 0; x < img.width; x += 9) {
+                const engine::Color32 c = img.At(x, y);
+                colours.insert(uint32_t(c.r) << 16 | uint32_t(c.g) << 8 | c.b);
+            }
+        return colours.size();
+    }
+    // The interface object at `path` is active and its rectangle on the frame shows more than
+    // the background right around it: some samples inside differ from the colour sampled just
+    // outside its corners.
+    static bool DrawnAt(const engine::Image& img, const std::string& path) {
+        engine::GameObject* go = engine::UiTesting::Find(path);
+        if (!go || !go->activeInHierarchy()) return false;
+        const engine::Rect r = go->GetComponent<engine::RectTransform>()->screenRect();
+        auto sample = [&](float sx, float sy) -> std::optional<engine::Color32> {
+            const int x = int(sx), y = img.height - 1 - int(sy);
+            if (x < 0 || y < 0 || x >= img.width || y >= img.height) return std::nullopt;
+            return img.At(x, y);
+        };
+        std::vector<engine::Color32> around;
+        for (auto p : {engine::Vector2{r.xMin() - 4, r.yMin() - 4}, engine::Vector2{r.xMax() + 4, r.yMin() - 4},
+                       engine::Vector2{r.xMin() - 4, r.yMax() + 4}, engine::Vector2{r.xMax() + 4, r.yMax() + 4}})
+            if (auto c = sample(p.x, p.y)) around.push_back(*c);
+        if (around.empty()) around.push_back(img.At(0, 0));
+        int differ = 0, total = 0;
+        for (int j = 1; j < 12; ++j)
+            for (int i = 1; i < 12; ++i) {
+                auto c = sample(r.x + r.width * float(i) / 12.0f, r.y + r.height * float(j) / 12.0f);
+                if (!c) continue;
+                ++total;
+                bool unlike = true;
+                for (const engine::Color32& a : around)
+                    if (std::abs(c->r - a.r) + std::abs(c->g - a.g) + std::abs(c->b - a.b) <= 24) unlike = false;
+                if (unlike) ++differ;
+            }
+        return total > 0 && differ * 50 >= total;  // at least 2 %
     }
 };
 

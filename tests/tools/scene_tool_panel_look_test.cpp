@@ -63,7 +63,7 @@ TEST_F(ToolScene, ThePortraitToolPanelWithABubbleAndTheComboIsTidy) {
     OpenAndZoom(WriteModel("heart", Heart()));
     EXPECT_TRUE(Shown(kToolPanel));
     EXPECT_FALSE(Shown(kComboPanel));
-    EXPECT_FALSE(Screenshot("tools_panel").empty());
+    EXPECT_FALSE(Screenshot("tools_panel", {kHintButton, kBucketButton, kBombButton}).empty());
 
     // No touch for a while: the general bubble beside the tools.
     h.RunFor(21.0);

@@ -49,12 +49,13 @@ TEST_F(CoreTest, LifecycleOrderOverFirstFramesAndDestroy) {
     Frame(0.02);  // exactly one fixed step
     EXPECT_EQ(calls, (std::vector<std::string>{"r.Start", "r.FixedUpdate", "r.Update", "r.LateUpdate"}));
     calls.clear();
+    const uint64_t id = go->instanceId();
     Destroy(go);
     EXPECT_TRUE(calls.empty()) << "destroy waits for the end of the frame";
-    EXPECT_TRUE(Object::IsAlive(go));
+    EXPECT_TRUE(Object::IsAlive(id));
     Frame(0.0);
     EXPECT_EQ(calls, (std::vector<std::string>{"r.Update", "r.LateUpdate", "r.OnDisable", "r.OnDestroy"}));
-    EXPECT_FALSE(Object::IsAlive(go));
+    EXPECT_FALSE(Object::IsAlive(id));
 }
 
 TEST_F(CoreTest, OnlyOverriddenHooksAreCalledAndPlainComponentsCostNothingPerFrame) {
@@ -129,8 +130,9 @@ TEST_F(CoreTest, DestroyTakesChildrenAndComponentDestroyLeavesObject) {
     calls.clear();
     Destroy(comp);
     EXPECT_EQ(root->GetComponent<Recorder>(), nullptr) << "a destroyed component is no longer found";
+    Ref<GameObject> rootRef(root);
     Frame(0);
-    EXPECT_TRUE(Object::IsAlive(root));
+    EXPECT_TRUE(rootRef);
     EXPECT_EQ(root->components().size(), 0u);
     Destroy(root);
     Ref<GameObject> childRef(child);
@@ -225,6 +227,7 @@ TEST_F(CoreTest, ManySiblingsDestroyedInOneFrameLeaveTogether) {
     ASSERT_NE(root->transform().FindChild("Cell 10"), nullptr);  // the name index exists from now on
     auto* grandchild = GameObject::Create("inner", &kids[4]->transform());
     grandchild->AddComponent<Recorder>("inner");
+    Ref<GameObject> grandchildRef(grandchild);
     kids[4]->AddComponent<Recorder>("outer");
     for (int i = 0; i < kCount; ++i)
         if (i % 3 != 0) Destroy(kids[size_t(i)]);
@@ -244,7 +247,7 @@ TEST_F(CoreTest, ManySiblingsDestroyedInOneFrameLeaveTogether) {
     EXPECT_EQ(root->transform().FindChild("Cell 10"), nullptr);
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "inner.OnDestroy"), 1);
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "outer.OnDestroy"), 1);
-    EXPECT_FALSE(Object::IsAlive(grandchild));
+    EXPECT_FALSE(grandchildRef);
 }
 
 }  // namespace
