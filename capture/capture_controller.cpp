@@ -90,6 +90,8 @@ bool CaptureController::CaptureStillImgNamed(const std::string& thumbnailName) {
     gc->autoSetTextureValue = false;
     const float numberFade = engine::Shader::GetGlobalFloat("_TexValue");
     engine::Shader::SetGlobalFloat("_TexValue", 0.0f);
+    // A thumbnail shows the selected colour's tint without its ring.
+    engine::Shader::SetGlobalFloat("_HighlightRing", 0.0f);
     // 5.
     still->capturedImagedName = target;
     still->captureStillImage = true;
@@ -97,6 +99,7 @@ bool CaptureController::CaptureStillImgNamed(const std::string& thumbnailName) {
     // 6.
     gc->autoSetTextureValue = true;
     engine::Shader::SetGlobalFloat("_TexValue", numberFade);
+    engine::Shader::SetGlobalFloat("_HighlightRing", 1.0f);
     t.SetLocalScale(scale);
     t.SetLocalPosition(position);
     t.SetLocalRotation(rotation);

@@ -239,6 +239,7 @@ uniform vec4 _HighlightColor;
 uniform vec4 _HighlightEdgeColor;
 uniform float _ColorHint;
 uniform float _TexValue;
+uniform float _HighlightRing;
 void main() {
     float brightness = dot(v_color.rgb, vec3(0.299, 0.587, 0.114));
     vec3 base = mix(_BaseColor.rgb, vec3(brightness), _ColorHint);
@@ -247,7 +248,7 @@ void main() {
     float lit = step(0.5, v_uv2.x);
     vec2 f = fract(v_uv * 8.0);
     float edge = min(min(f.x, 1.0 - f.x), min(f.y, 1.0 - f.y));
-    float ring = lit * _HighlightEdgeColor.a * (1.0 - smoothstep(0.07, 0.11, edge));
+    float ring = lit * _HighlightEdgeColor.a * _HighlightRing * (1.0 - smoothstep(0.07, 0.11, edge));
     base = mix(base, _HighlightColor.rgb, lit);
     base *= v_color.a;
     base = mix(base, _HighlightEdgeColor.rgb, ring);
@@ -275,6 +276,7 @@ struct Registry {
             shaders[n] = std::make_unique<Shader>(std::move(d));
         }
         globalFloats["_TexValue"] = 1.0f;
+        globalFloats["_HighlightRing"] = 1.0f;  // 0 leaves the highlight's ring out (captures)
     }
 };
 

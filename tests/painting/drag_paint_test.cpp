@@ -167,8 +167,15 @@ TEST_F(LargeModelDrag, ASweepPaintsTheWholeRowWhateverTheModelsSize) {
         ASSERT_TRUE(OpenModel(WriteLarge(c.name, c.sx, c.sy, c.sz, run)));
         ASSERT_TRUE(h.RunUntil([] { return GameController::instance->enableTapping; }, 0.1 * c.sy + 2.0));
         Settle(1.5);
-        // Zoom in until the row's voxels are wide enough under the finger.
-        for (int i = 0; i < 4; ++i) PinchZoom(1.5f);
+        // Zoom in until the row's voxels are wide enough under the finger (wider than the
+        // distance a finger moves before a drag begins).
+        auto voxelWidth = [&] {
+            std::vector<MVVoxel> row = VoxelsOfColor(0);
+            std::sort(row.begin(), row.end(), [](const MVVoxel& a, const MVVoxel& b) { return a.x < b.x; });
+            const std::optional<engine::Vector2> a = ScreenPointOf(row[0]), b = ScreenPointOf(row[1]);
+            return a && b ? (*b - *a).magnitude() : 0.0f;
+        };
+        for (int i = 0; i < 40 && voxelWidth() < 36.0f; ++i) PinchZoom(1.0f);
         const float distance = (gc().mainCamera->transform().position() - gc().modelRoot->transform().position()).magnitude();
         EXPECT_GT(distance, 200.0f);  // the model stands beyond a small model's reach
         SweepRow(run);
