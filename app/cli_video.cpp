@@ -6,9 +6,7 @@
 #include "app/autoplay.h"
 #include "app/cli.h"
 #include "app/desktop_host.h"
-#include "capture/completion_recording.h"
 #include "capture/completion_replay.h"
-#include "capture/painting_capture.h"
 #include "capture/video_capture_manager.h"
 #include "engine/core/engine.h"
 #include "engine/io/file_util.h"
@@ -16,8 +14,7 @@
 #include "engine/testing/harness.h"
 #include "engine/video/video_recorder.h"
 #include "painting/game_controller.h"
-#include "painting/main_scene.h"
-#include "shell/loading_controller.h"
+#include "game/install_game.h"
 #include "shell/tutorial_manager.h"
 
 namespace kiln::app {
@@ -60,16 +57,10 @@ int RunVideo(const std::vector<std::string>& in) {
     DesktopHost host(s);
     host.Install();
     TutorialManager::SetIsTutorialLevelFinished(true);
-    RegisterShellScenes();
-    ClearMainSceneExtensions();
-    RegisterMainScene();
-    InstallPaintingCapture();
+    // The video is made by CompletionReplay, not by the completion flow's OK.
+    InstallGame({.completionFlow = false});
     std::string video;
     bool reported = false;
-    CompletionRecording::Current().onCaptureEnd = [&](const std::string& path) {
-        video = path;
-        reported = true;
-    };
     h.LoadScene("Loading");
     h.RunFor(0.2);
     host.OpenModel(std::filesystem::absolute(file).lexically_normal().string());
@@ -80,7 +71,10 @@ int RunVideo(const std::vector<std::string>& in) {
     h.RunFor(1.0);  // the last paint effects settle
 
     auto* replay = gc.gameObject().AddComponent<CompletionReplay>();
-    replay->StartCoroutine(replay->Play());
+    replay->StartCoroutine(replay->Play([&](const std::string& path) {
+        video = path;
+        reported = true;
+    }));
     if (!h.RunUntil([&] { return replay->finished; }, 60.0) || !replay->started)
         return Fail("the recording of " + file + " did not start");
     // The encoder finishes the file on its own thread, in wall time.
@@ -90,7 +84,6 @@ int RunVideo(const std::vector<std::string>& in) {
     if (video.empty() || !engine::Exists(video)) return Fail("the video of " + file + " could not be written (see the log above)");
     if (!engine::CopyFile(video, out)) return Fail("could not write " + out);
     std::printf("%s: %d voxels, %.2f s\n", out.c_str(), painted, replay->recordingStopped - replay->recordingStarted);
-    CompletionRecording::Current().onCaptureEnd = nullptr;
     return 0;
 }
 

@@ -10,9 +10,7 @@
 #include <chrono>
 #include <string>
 
-#include "capture/completion_recording.h"
 #include "capture/completion_replay.h"
-#include "capture/painting_capture.h"
 #include "capture/video_capture_manager.h"
 #include "core/vox_shapes.h"
 #include "core/vox_writer.h"
@@ -23,8 +21,7 @@
 #include "engine/video/video_recorder.h"
 #include "host/kiln_native_method.h"
 #include "painting/game_controller.h"
-#include "painting/main_scene.h"
-#include "shell/loading_controller.h"
+#include "game/install_game.h"
 #include "shell/tutorial_manager.h"
 
 namespace {
@@ -36,16 +33,10 @@ double Now() { return std::chrono::duration<double>(std::chrono::steady_clock::n
 void BM_CompletionVideo_480x854_MengerSpongeL3_8000voxels_scene_llvmpipe(benchmark::State& state) {
     engine::Harness h({.screenWidth = 1080, .screenHeight = 1920, .framesPerSecond = 50});
     TutorialManager::SetIsTutorialLevelFinished(true);
-    RegisterShellScenes();
-    ClearMainSceneExtensions();
-    RegisterMainScene();
-    InstallPaintingCapture();
+    // The video is made by CompletionReplay, as kiln video makes it.
+    InstallGame({.completionFlow = false});
     std::string video;
     bool reported = false;
-    CompletionRecording::Current().onCaptureEnd = [&](const std::string& path) {
-        video = path;
-        reported = true;
-    };
     h.LoadScene("Loading");
     h.RunFor(0.2);
     const std::string model = h.root() + "/sponge.vox";
@@ -70,7 +61,10 @@ void BM_CompletionVideo_480x854_MengerSpongeL3_8000voxels_scene_llvmpipe(benchma
         reported = false;
         auto* replay = gc.gameObject().AddComponent<CompletionReplay>();
         const double begin = Now();
-        replay->StartCoroutine(replay->Play());
+        replay->StartCoroutine(replay->Play([&](const std::string& path) {
+            video = path;
+            reported = true;
+        }));
         bool done = h.RunUntil([&] { return replay->finished; }, 60);
         if (engine::VideoRecorder* r = VideoCaptureManager::Instance->videoRecorder.get()) done = done && r->WaitForEncoder(600);
         if (!done || !h.RunUntil([&] { return reported; }, 5) || video.empty()) {
@@ -89,7 +83,6 @@ void BM_CompletionVideo_480x854_MengerSpongeL3_8000voxels_scene_llvmpipe(benchma
     state.counters["voxels"] = painted;
     state.counters["x_realtime"] = benchmark::Counter(videoSeconds, benchmark::Counter::kIsRate);
     state.counters["main_thread_ms_per_frame"] = frames ? mainThread / frames * 1e3 : 0;
-    CompletionRecording::Current().onCaptureEnd = nullptr;
 }
 BENCHMARK(BM_CompletionVideo_480x854_MengerSpongeL3_8000voxels_scene_llvmpipe)
     ->Unit(benchmark::kSecond)->UseManualTime()->Iterations(2);

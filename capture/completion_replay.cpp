@@ -4,7 +4,6 @@
 #include <cmath>
 #include <vector>
 
-#include "capture/completion_recording.h"
 #include "core/mv_importer.h"
 #include "core/mv_vox_model.h"
 #include "engine/core/awaitables.h"
@@ -61,7 +60,7 @@ void Reveal(engine::GameObject& root, const MVVoxel& v) {
 
 }  // namespace
 
-engine::Routine CompletionReplay::Play() {
+engine::Routine CompletionReplay::Play(std::function<void(const std::string& path)> onWritten) {
     finished = false;
     started = false;
     GameController* gc = GameController::instance;
@@ -70,17 +69,16 @@ engine::Routine CompletionReplay::Play() {
         finished = true;
         co_return;
     }
-    const CompletionRecording& rec = CompletionRecording::Current();
-    // 1.
+    CompletionRecorder& rec = gc->recorder();
+    // Taps off, the camera back to its framing.
     gc->enableTapping = false;
     if (!gc->IsARPreviewActive()) gc->ResetCamera(false);
-    // 2.
+    // A pause, then the recording starts and one physics step passes.
     co_await engine::WaitForSeconds(kBeforeRecording);
-    // 3.
-    started = rec.StartRecordVideo();
+    started = rec.StartRecordVideo(std::move(onWritten));
     recordingStarted = engine::Time::time();
     co_await engine::WaitForFixedUpdate();
-    // 4.
+    // Every voxel hides (the ground plane stays) and the model starts to turn.
     engine::GameObject* root = gc->modelRoot.get();
     if (!root) {
         rec.StopRecordVideo();
@@ -90,7 +88,8 @@ engine::Routine CompletionReplay::Play() {
     for (engine::Transform* child : root->transform().children())
         if (child->gameObject().name() != "Plane") child->gameObject().SetActive(false);
     if (!gc->IsARPreviewActive() && !gc->is2DMode) gc->camera().SetYawing(true, 60);
-    // 5.
+    // The painted voxels reappear in painting order over kRevealSeconds: k + 1 per physics
+    // step, or one by one when there are fewer voxels than steps.
     const std::vector<MVVoxel> painted = gc->voxelDataModel->currentPaintedVoxelList;
     const int P = int(painted.size());
     const int F = int(std::floor(kRevealSeconds / engine::Time::fixedDeltaTime()));
@@ -109,7 +108,7 @@ engine::Routine CompletionReplay::Play() {
             co_await engine::WaitForSeconds(kRevealSeconds / float(P));
         }
     }
-    // 6.
+    // The finished model a while longer, then the end card, then the recording stops.
     co_await engine::WaitForSeconds(kAfterReveal);
     rec.SetEndLogoState(true);
     co_await engine::WaitForSeconds(kEndCardSeconds);

@@ -7,8 +7,11 @@
 //
 //   CompletionReplay::PaintAllColourByColour(*GameController::instance);
 //   auto* replay = controllerObject.AddComponent<CompletionReplay>();
-//   replay->StartCoroutine(replay->Play());
-//   ... frames until replay->finished and the video's path arrives through onCaptureEnd ...
+//   replay->StartCoroutine(replay->Play([](const std::string& path) { ... }));
+//   ... frames until replay->finished and the video's path arrives ...
+#include <functional>
+#include <string>
+
 #include "engine/core/component.h"
 #include "engine/core/routine.h"
 
@@ -34,8 +37,9 @@ public:
     // in the palette's order. Returns the voxels painted.
     static int PaintAllColourByColour(GameController& gc);
 
-    // The rebuild with the recording, through CompletionRecording::Current().
-    engine::Routine Play();
+    // The rebuild with the recording, through the controller's recorder service; onWritten
+    // gets the finished video's path ("" for a failed one).
+    engine::Routine Play(std::function<void(const std::string& path)> onWritten);
 };
 
 }  // namespace kiln

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <random>
 
-#include "capture/completion_recording.h"
 #include "core/mv_importer.h"
 #include "economy/cross_scene_data_manager.h"
 #include "engine/core/game_object.h"
@@ -80,7 +79,8 @@ void GameController::PaintComplete(bool shouldPlayParticle) {
         SoundsManager::PlayComplete();
         VibrateDevice();
         if (!TutorialManager::isTutorialLevelFinished()) {
-            if (hooks.finishTutorialLevel) hooks.finishTutorialLevel();
+            // The tutorial's own level end belongs to its guided steps, which the program does
+            // not have yet; the completion stops here all the same.
             return;
         }
         if (isInTutorial) return;
@@ -89,7 +89,7 @@ void GameController::PaintComplete(bool shouldPlayParticle) {
         engine::PlayerPrefs::SetInt(CrossSceneDataManager::kCompletedTemplateNumKey, n + 1);
         engine::PlayerPrefs::Save();
         const int h = progress.LoadTemplateMaxComboNum();
-        const int m = hooks.getMaxComboNumber ? hooks.getMaxComboNumber() : 0;
+        const int m = combo().GetMaxComboNumber();
         bool dialogOpened = false;
         if (h <= 0) {
             progress.SaveTemplateMaxComboNum(m);
@@ -108,8 +108,8 @@ void GameController::PaintComplete(bool shouldPlayParticle) {
     SetToolButtonsInteractable(false);
     if (ui) ui->ResetRemindStatus();
     else ResetRemindStatus();
-    if (hooks.setCurrentComboPanelState) hooks.setCurrentComboPanelState(false);
-    if (hooks.modelEvent) hooks.modelEvent("finish_pic");
+    combo().SetCurrentComboPanelState(false);
+    analytics().ModelEvent("finish_pic");
 }
 
 // ---------------------------------------------------------------- OK and the rendering
@@ -117,8 +117,8 @@ void GameController::PaintComplete(bool shouldPlayParticle) {
 void GameController::OnOK() {
     if (gameState != 0) return;
     // 1.
-    if (hooks.setPropertyTutorialTimerEnableState) hooks.setPropertyTutorialTimerEnableState(false);
-    if (hooks.setPropertyTutorialEnable) hooks.setPropertyTutorialEnable(false);
+    tools().SetPropertyTutorialTimerEnableState(false);
+    tools().SetPropertyTutorialEnable(false);
     SetActive(restColorPanel, false);
     StopAllCoroutines();
     StopPoolerParticle();
@@ -167,14 +167,17 @@ bool GameController::RevealVoxel(MVVoxel v) {
 
 engine::Routine GameController::RecordVideoRoutine1() {
     // 1.
-    if (hooks.setComboCountDownBarState) hooks.setComboCountDownBarState(false);
+    combo().SetComboCountDownBarState(false);
     enableTapping = false;
     if (!IsARPreviewActive()) ResetCamera(false);
     // 2.
     co_await engine::WaitForSeconds(0.5f);
     // 3.
-    const CompletionRecording& recording = CompletionRecording::Current();
-    const bool recordingStarted = recording.StartRecordVideo();
+    CompletionRecorder& recording = recorder();
+    engine::Ref<GameController> self(this);
+    const bool recordingStarted = recording.StartRecordVideo([self](const std::string& path) {
+        if (GameController* gc = self.get()) gc->OnCaptureEnd(path);
+    });
     co_await engine::WaitForFixedUpdate();
     // 4.
     if (engine::GameObject* root = modelRoot.get())
@@ -239,7 +242,7 @@ engine::Routine GameController::FinishRenderingRoutine() {
     gameState = 2;
     MirGameHelper::RenderCompleted();
     if (ui) ui->ShowCommentDialog();
-    if (hooks.modelEvent) hooks.modelEvent("enter_sharing");
+    analytics().ModelEvent("enter_sharing");
 }
 
 // ---------------------------------------------------------------- leaving the share panel
@@ -248,7 +251,7 @@ void GameController::OnBackToGame() {
     if (gameState != 2) return;
     UIController* ui = UIController::Instance;
     // 1.
-    if (hooks.setPropertyTutorialTimerEnableState) hooks.setPropertyTutorialTimerEnableState(true);
+    tools().SetPropertyTutorialTimerEnableState(true);
     if (ui) {
         SetActive(ui->instagramShareLink, false);
         SetActive(ui->shareText, false);
@@ -272,7 +275,7 @@ void GameController::OnBackToGame() {
     }
     // 4.
     ReloadColorPalette();
-    if (hooks.trackEvent) hooks.trackEvent("tap_back");
+    analytics().TrackEvent("tap_back");
     StartCoroutine(SelectNextColorRoutine(false));
 }
 
@@ -293,7 +296,7 @@ void GameController::OnBackHomeDirectly() {
         MirGameHelper::BackToGame(voxelDataModel->IsModelPainted(), native->itemInfo.modelName, native->itemInfo.forSale,
                                   voxelDataModel->IsAllColorFinished(), progress.LoadTemplateMaxComboNum());
     SoundsManager::PlayButtonClick();
-    if (hooks.trackEvent) hooks.trackEvent("tap_home");
+    analytics().TrackEvent("tap_home");
     CrossSceneDataManager::lastSceneName = engine::SceneManager::GetActiveScene().name();
     engine::SceneManager::LoadScene(std::string(scene_names::kHome));
 }
@@ -312,7 +315,7 @@ void GameController::SwitchToIslandScene(int islandButtonType) {
             progress.SaveDataOnExitPaint();
             progress.RecordPaintedCount();
         }
-        if (hooks.modelEvent) hooks.modelEvent("quit_editor");
+        analytics().ModelEvent("quit_editor");
         if (CrossSceneDataManager::islandTutorialEnableState) TGAEvent::TrackIslandTutorialEvent("S03");
     }
     // 2.
@@ -399,11 +402,11 @@ engine::Routine GameController::LoadNextModelRoutine(std::string modelPath) {
     LoadVoxelModel(modelPath, false);
     SetLight();
     SetToolButtonsInteractable(true);
-    if (hooks.initCombo) hooks.initCombo();
-    if (hooks.refreshPropBadges) hooks.refreshPropBadges();
+    combo().InitCombo();
+    tools().RefreshPropBadges();
     LoadSwitchColorCount();
     startTime = engine::Time::time();
-    if (hooks.setPropertyTutorialEnable) hooks.setPropertyTutorialEnable(true);
+    tools().SetPropertyTutorialEnable(true);
     StartCoroutine(SelectNextColorRoutine(false));
 }
 

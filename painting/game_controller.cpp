@@ -25,6 +25,7 @@
 #include "host/android_native_code.h"
 #include "host/kiln_native_method.h"
 #include "host/mir_game_helper.h"
+#include "host/remote_config.h"
 #include "host/scene_names.h"
 #include "input/gesture_manager.h"
 #include "input/painting_gesture_router.h"
@@ -80,7 +81,40 @@ bool GameController::IsTutorialComplete() {
     return !tutorial || tutorial->IsComplete();
 }
 
-bool GameController::IsARPreviewActive() const { return hooks.isARMode && hooks.isARMode(); }
+bool GameController::IsARPreviewActive() const { return services.ar && services.ar->IsARMode(); }
+
+// ---------------------------------------------------------------- services
+
+namespace {
+
+// What a service left out does: nothing.
+PaintingTools noTools;
+PaintingCombo noCombo;
+PaintingCapture noCapture;
+CompletionRecorder noRecorder;
+PaintingAnalytics noAnalytics;
+ARPreview noAR;
+
+}  // namespace
+
+PaintingTools& GameController::tools() { return services.tools ? *services.tools : noTools; }
+PaintingCombo& GameController::combo() { return services.combo ? *services.combo : noCombo; }
+PaintingCapture& GameController::capture() { return services.capture ? *services.capture : noCapture; }
+CompletionRecorder& GameController::recorder() { return services.recorder ? *services.recorder : noRecorder; }
+PaintingAnalytics& GameController::analytics() { return services.analytics ? *services.analytics : noAnalytics; }
+ARPreview& GameController::ar() { return services.ar ? *services.ar : noAR; }
+
+void GameController::ProgressScene::SaveComboData() { gc_.combo().SaveComboData(); }
+void GameController::ProgressScene::DeleteComboData() { gc_.combo().DeleteComboData(); }
+void GameController::ProgressScene::LoadComboData(int sourceType) { gc_.combo().LoadComboData(sourceType); }
+void GameController::ProgressScene::CaptureStillImg(const std::string& modelName) { gc_.capture().CaptureStillImg(modelName); }
+void GameController::ProgressScene::ShowPaintedVoxel(MVVoxel, engine::GameObject& voxelObject) {
+    VoxelLook::SetMaterial(voxelObject, gc_.correctMat);
+}
+void GameController::ProgressScene::SetOKBtnStatus(bool shouldPlayParticle) { gc_.SetOKBtnStatus(shouldPlayParticle); }
+void GameController::ProgressScene::ReplaceVoxelColor(int32_t colorIndex, int32_t switchIndex) {
+    gc_.ReplaceVoxelColor(colorIndex, MirColorUtil::SwitchColor(switchIndex));
+}
 
 engine::Ref<engine::GameObject> GameController::BackButton() const {
     return UIController::Instance ? UIController::Instance->backBtn : engine::Ref<engine::GameObject>();
@@ -94,11 +128,7 @@ engine::Ref<engine::GameObject> GameController::OkButton() const {
 
 void GameController::Awake() {
     if (engine::RegisterSingleton(this, instance)) PaintingGestureTarget::Register(this);
-    progress.hooks.showPaintedVoxel = [this](MVVoxel, engine::GameObject& go) { VoxelLook::SetMaterial(go, correctMat); };
-    progress.hooks.setOKBtnStatus = [this](bool shouldPlayParticle) { SetOKBtnStatus(shouldPlayParticle); };
-    progress.hooks.replaceVoxelColor = [this](int32_t colorIndex, int32_t switchIndex) {
-        ReplaceVoxelColor(colorIndex, MirColorUtil::SwitchColor(switchIndex));
-    };
+    progress.scene = &progressScene_;
     GameController2D::switchPaletteColor = [](int32_t k) -> std::optional<engine::Color> {
         if (k < 0 || k >= MirColorUtil::kSwitchPaletteSize) return std::nullopt;
         return MirColorUtil::SwitchColor(k);
@@ -113,7 +143,7 @@ void GameController::Start() {
     if (UIController* ui = UIController::Instance)
         if (engine::GameObject* ar = ui->arBtn.get()) ar->SetActive(false);
     // 2. and 8. The video capture and the still cameras (capture).
-    if (hooks.setupCapture) hooks.setupCapture();
+    capture().SetupCapture();
     // 4.
     paintCompleteAccountState = false;
     isFirstBombRemindTriggered = isFirstHintRemindTriggered = false;
@@ -129,7 +159,7 @@ void GameController::Start() {
     // 7.
     LikeListUtils::LoadLikeList();
     // 9.
-    voxelDataModel->DefaultSwitchColorCount = hooks.freeChangeColorConfig ? hooks.freeChangeColorConfig() : 0;
+    voxelDataModel->DefaultSwitchColorCount = RemoteConfig::free_change_color_config;
     // 10.
     if (engine::GameObject* c = captureFrameCanvas.get()) c->SetActive(false);
     isVibrate = engine::PlayerPrefs::GetInt(KilnNativeMethod::kVibrateKey, 1) == 1;
@@ -148,7 +178,7 @@ void GameController::Start() {
     if (CoinManager* coins = CoinManager::Instance) coins->SetTotalCoinTextColor(engine::Color::white());
     // 13.
     if (isBatch) {
-        if (hooks.runBatchCapture) hooks.runBatchCapture();
+        capture().RunBatchCapture();
         return;
     }
     // 14.
@@ -162,7 +192,7 @@ void GameController::Start() {
     LoadVoxelModel(path, false);
     // 17.
     SetLight();
-    if (hooks.refreshPropBadges) hooks.refreshPropBadges();
+    tools().RefreshPropBadges();
     LoadSwitchColorCount();
     // 18.
     StartCoroutine(SelectNextColorRoutine(false));
@@ -171,10 +201,10 @@ void GameController::Start() {
     // 20.
     if (engine::UiImage* bg = redPacketCloseButtonBG.get()) bg->color = is2DMode ? kPictureRedPacketColor : engine::Color::white();
     // 21.
-    if (hooks.initCombo) hooks.initCombo();
+    combo().InitCombo();
     // 22.
     startTime = engine::Time::time();
-    if (hooks.modelEvent) hooks.modelEvent("enter_editor");
+    analytics().ModelEvent("enter_editor");
     gameState = 0;
 }
 
@@ -220,7 +250,7 @@ void GameController::OnDestroy() {
 bool GameController::LoadVoxelModel(const std::string& filePath, bool allPainted) {
     // 1.
     lastPaintedTime = engine::Time::time();
-    if (hooks.recordLastPaintingTime) hooks.recordLastPaintingTime();
+    tools().RecordLastPaintingTime();
     completionHandled_ = false;
     currentFilename = filePath;
     voxfileLoaded = false;
@@ -268,7 +298,7 @@ bool GameController::LoadVoxelModel(const std::string& filePath, bool allPainted
             progress.controller2D = nullptr;
             LoadPaintedInfo();
             enableTapping = false;
-            if (IsTutorialComplete() && hooks.refreshARButton) hooks.refreshARButton();
+            if (IsTutorialComplete() ) ar().RefreshARButton();
         }
     }
     if (!loaded) {
@@ -376,11 +406,11 @@ void GameController::PaintCube(const engine::RaycastHit& hit, const std::functio
             engine::Tween::PunchScale(go->transform(), {0.3f, 0.3f, 0.3f}, 0.4f, 1, 1.0f);
         }
         lastPaintedTime = engine::Time::time();
-        if (hooks.recordLastPaintingTime) hooks.recordLastPaintingTime();
+        tools().RecordLastPaintingTime();
         voxelDataModel->AddVoxel(v);
         if (CoinManager* coins = CoinManager::Instance) coins->GetRandomCoin(hit.point, 1);
         progress.CaptureFirstValidPaintOperation();
-        if (!isBombMode && !isBucketMode && hooks.refreshCurrentComboNum) hooks.refreshCurrentComboNum();
+        if (!isBombMode && !isBucketMode ) combo().RefreshCurrentComboNum();
         if (voxelDataModel->IsColorFinished(currentColorIndex)) {
             SetColorToggleOK(currentColorIndex, true);
             StartCoroutine(SelectNextColorRoutine(true));
@@ -401,7 +431,7 @@ void GameController::OnTapVoxel(const engine::RaycastHit& hit) {
             if (TutorialManager* t = TutorialManager::instace) t->CheckIfTapFinished();
         if (!is2DMode) PlayPoolParticle(kTapPool, point);
         lastPaintedTime = engine::Time::time();
-        if (hooks.recordLastPaintingTime) hooks.recordLastPaintingTime();
+        tools().RecordLastPaintingTime();
     });
 }
 
@@ -454,8 +484,8 @@ void GameController::OnBackHome() {
     }
     // 5.
     SoundsManager::PlayButtonClick();
-    if (hooks.trackEvent) hooks.trackEvent("tap_home");
-    if (hooks.modelEvent) hooks.modelEvent("quit_editor");
+    analytics().TrackEvent("tap_home");
+    analytics().ModelEvent("quit_editor");
     // 6.
     CrossSceneDataManager::lastSceneName = engine::SceneManager::GetActiveScene().name();
     engine::SceneManager::LoadScene(std::string(scene_names::kHome));
@@ -485,7 +515,7 @@ void GameController::SetOKBtnStatus(bool shouldPlayParticle) {
     if (completionHandled_) return;
     completionHandled_ = true;
     // 1. to 3.: the tool hints stop, the OK button's finished look, the model framed again.
-    if (hooks.setPropertyTutorialEnable) hooks.setPropertyTutorialEnable(false);
+    tools().SetPropertyTutorialEnable(false);
     if (UIController* ui = UIController::Instance)
         if (engine::GameObject* promo = ui->shareRedPacket.get()) promo->SetActive(false);
     if (engine::UiImage* image = OKBtnImage.get(); image && ResMgr::Instance && ResMgr::Instance->allPaintSprite)
@@ -523,7 +553,7 @@ void GameController::VibrateDevice() {
 }
 
 void GameController::RefreshInGameCanvas() {
-    if (!isInTutorial && hooks.refreshARButton) hooks.refreshARButton();
+    if (!isInTutorial ) ar().RefreshARButton();
     if (engine::GameObject* g = inGameGroup.get()) g->SetActive(true);
     if (IsTutorialComplete())
         for (ColorToggle* t : PaletteToggles())
@@ -539,7 +569,7 @@ void GameController::UpdatePropButtonStateForTutorial() {
     if (engine::Button* b = hintButton.get()) b->SetInteractable(false);
     if (engine::Toggle* b = bombButton.get()) b->SetInteractable(false);
     if (engine::Button* b = bucketButton.get()) b->SetInteractable(false);
-    if (hooks.setPropLooksInteractable) hooks.setPropLooksInteractable(true);
+    tools().SetPropLooksInteractable(true);
 }
 
 bool GameController::GetIslandTutorialShowedState() const { return AndroidNativeCode::GetIsShowIslandNewGuide(); }
@@ -555,12 +585,12 @@ void GameController::SetToolButtonsInteractable(bool interactable) {
     if (engine::Button* b = hintButton.get()) b->SetInteractable(interactable);
     if (engine::Toggle* b = bombButton.get()) b->SetInteractable(interactable);
     if (engine::Button* b = bucketButton.get()) b->SetInteractable(interactable);
-    if (hooks.setPropLooksInteractable) hooks.setPropLooksInteractable(interactable);
+    tools().SetPropLooksInteractable(interactable);
 }
 
 void GameController::SetHintButtonInteractable(bool interactable) {
     if (engine::Button* b = hintButton.get()) b->SetInteractable(interactable);
-    if (hooks.setHintPropLookInteractable) hooks.setHintPropLookInteractable(interactable);
+    tools().SetHintPropLookInteractable(interactable);
 }
 
 }  // namespace kiln

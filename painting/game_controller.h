@@ -16,8 +16,8 @@
 //
 // The gesture routing of the scene reaches it as a PaintingGestureTarget (gates and the voxel
 // ray cast are the router's); the camera rig through a CameraLink. Subsystems built on top of
-// the painting scene (tools, combo, completion, capture, AR, analytics, remote settings) join
-// through `hooks` and the progress hooks; an unset hook is skipped.
+// the painting scene (tools, combo, capture, AR, analytics) serve it through `services`
+// (painting_services.h).
 #include <array>
 #include <deque>
 #include <functional>
@@ -37,6 +37,7 @@
 #include "engine/physics/raycast_hit.h"
 #include "input/painting_gesture_target.h"
 #include "painting/paint_progress.h"
+#include "painting/painting_services.h"
 
 namespace engine {
 class Animator;
@@ -79,48 +80,17 @@ public:
 
     static inline GameController* instance = nullptr;
 
-    // What the later subsystems of the scene plug in.
-    struct Hooks {
-        // Tools (bomb, bucket, hint, the tool bubbles of PropertyManager).
-        std::function<void()> recordLastPaintingTime;            // PropertyManager.RecordLastPaintingTime
-        std::function<void()> refreshPropBadges;                 // the hint, bomb and bucket badges
-        std::function<void(bool interactable)> setPropLooksInteractable;  // all three PropButton looks
-        std::function<void(bool interactable)> setHintPropLookInteractable;
-        std::function<void()> exitBucketMode;                    // ExitBucketMode
-        std::function<void(bool enable)> setPropertyTutorialEnable;  // false also resets the panel animation
-        std::function<void(bool enable)> setPropertyTutorialTimerEnableState;
-        // A tool badge counts up from one count to another (0 hint, 1 bomb): the tool reward
-        // after a tool tutorial (DynamicRefreshHintBadgeStatus, DynamicRefreshBombBadgeStatus).
-        std::function<void(int rewardType, int startNum, int endNum)> dynamicRefreshBadge;
-        // Combo.
-        std::function<void()> initCombo;  // InitComboNumber, InitCountDownProgressBarBaseSpeed
-        std::function<void()> refreshCurrentComboNum;
-        std::function<int()> getMaxComboNumber;                      // the best combo of this visit
-        std::function<void(bool state)> setCurrentComboPanelState;   // the combo panel
-        std::function<void(bool state)> setComboCountDownBarState;   // its count-down bar
-        // The OK button (the completion flow sets it to OnOK).
-        std::function<void()> onOK;
-        // Share panel actions, by the capture of `type` (0 the HD screenshot, 1 the video): save,
-        // share; and copying the share tags. A share panel button whose hook is unset is hidden.
-        std::function<void(int type)> saveCapture;
-        std::function<void(int type)> shareCapture;
-        std::function<void()> copyShareTags;
-        // The first-run tutorial: its level was painted to the end (TutorialManager.FinishTutorialLevel).
-        std::function<void()> finishTutorialLevel;
-        // Capture: the video capture and still cameras at scene start; the batch thumbnail tool.
-        std::function<void()> setupCapture;
-        std::function<void()> runBatchCapture;
-        // AR preview.
-        std::function<bool()> isARMode;
-        std::function<void()> refreshARButton;
-        // Remote setting free_change_color_config.
-        std::function<int()> freeChangeColorConfig;
-        // Analytics: a model event ("enter_editor"), a plain event ("tap_home"), a tool event ("03").
-        std::function<void(const std::string& name)> modelEvent;
-        std::function<void(const std::string& name)> trackEvent;
-        std::function<void(const std::string& code)> toolEvent;
-    };
-    Hooks hooks;
+    // What the subsystems on top of the painting scene serve it (filled in when the game is put
+    // together; a service left out is null and its accessor below does nothing).
+    PaintingServices services;
+    PaintingTools& tools();
+    PaintingCombo& combo();
+    PaintingCapture& capture();
+    CompletionRecorder& recorder();
+    PaintingAnalytics& analytics();
+    ARPreview& ar();
+    // The share panel's actions; null when the capture is not part of the program.
+    PaintingShare* share() { return services.share.get(); }
 
     // ---- scene references (set by the scene) ----
     engine::Ref<engine::Camera> mainCamera;
@@ -363,6 +333,22 @@ private:
     engine::Ref<engine::GameObject> BackButton() const;
     engine::Ref<engine::GameObject> OkButton() const;
 
+    // The progress rules reach the scene through this.
+    class ProgressScene : public PaintProgress::Scene {
+    public:
+        explicit ProgressScene(GameController& gc) : gc_(gc) {}
+        void SaveComboData() override;
+        void DeleteComboData() override;
+        void LoadComboData(int sourceType) override;
+        void CaptureStillImg(const std::string& modelName) override;
+        void ShowPaintedVoxel(MVVoxel v, engine::GameObject& voxelObject) override;
+        void SetOKBtnStatus(bool shouldPlayParticle) override;
+        void ReplaceVoxelColor(int32_t colorIndex, int32_t switchIndex) override;
+
+    private:
+        GameController& gc_;
+    };
+    ProgressScene progressScene_{*this};
     std::unique_ptr<CameraLink> camera_;
     // The completion steps ran for the open model (a tap on a finished model starts nothing).
     bool completionHandled_ = false;

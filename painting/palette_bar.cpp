@@ -195,7 +195,7 @@ void GameController::OnColorToggleValueChanged(ColorToggle& view, bool isOn) {
         HighlightCurrentSwitchColor();
         // 2.2
         if (isBucketMode) {
-            if (hooks.exitBucketMode) hooks.exitBucketMode();
+            tools().ExitBucketMode();
             SelectColorToggle(c);
         }
         // 2.3
@@ -333,7 +333,7 @@ void GameController::OnSwitchColorButtonClick() {
     }
     OpenSwitchColorPannel(!wasOpen);
     const bool enable = !(voxelDataModel->IsAllColorFinished() || switchColorPanelDisplayed);
-    if (hooks.setPropertyTutorialEnable) hooks.setPropertyTutorialEnable(enable);
+    tools().SetPropertyTutorialEnable(enable);
 }
 
 void GameController::OpenSwitchColorPannel(bool state) {
@@ -370,8 +370,8 @@ void GameController::OnSelectSwitchColor(const engine::Color& colour, int k) {
     if (engine::UiImage* ind = restColorIndicator.get()) ind->color = colour;
     // 4.
     if (changed) {
-        if (hooks.trackEvent) hooks.trackEvent("use_color");
-        if (hooks.toolEvent) hooks.toolEvent("03");
+        analytics().TrackEvent("use_color");
+        analytics().ToolEvent("03");
     }
 }
 

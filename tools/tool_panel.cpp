@@ -20,6 +20,7 @@
 #include "tools/property_manager.h"
 #include "tools/tool_art.h"
 #include "tools/tool_controller.h"
+#include "tools/tool_services.h"
 
 namespace kiln {
 
@@ -260,91 +261,6 @@ GameObject* BuildComboPanel(Transform* inGame, ComboController& combo) {
 
 }  // namespace
 
-// ---------------------------------------------------------------- hooks
-
-void InstallToolHooks(GameController& gc) {
-    auto& h = gc.hooks;
-    h.recordLastPaintingTime = [] {
-        if (PropertyManager* p = PropertyManager::Instance) p->RecordLastPaintingTime();
-    };
-    h.refreshPropBadges = [] {
-        if (ToolController* t = ToolController::Instance) {
-            t->UpdateHintBadgeStatus();
-            t->UpdateBombBadgeStatus();
-            t->UpdateBucketBadgeStatus();
-        }
-    };
-    h.setPropLooksInteractable = [](bool interactable) {
-        if (ToolController* t = ToolController::Instance)
-            for (PropButton* b : {t->bombPropButton.get(), t->bucketPropButton.get(), t->hintPropButton.get()})
-                if (b) b->SetPropInteractableState(interactable);
-    };
-    h.setHintPropLookInteractable = [](bool interactable) {
-        if (ToolController* t = ToolController::Instance)
-            if (PropButton* b = t->hintPropButton.get()) b->SetPropInteractableState(interactable);
-    };
-    h.exitBucketMode = [] {
-        if (ToolController* t = ToolController::Instance) t->ExitBucketMode();
-    };
-    h.setPropertyTutorialEnable = [](bool enable) {
-        if (PropertyManager* p = PropertyManager::Instance) p->SetPropertyTutorialEnable(enable);
-    };
-    h.setPropertyTutorialTimerEnableState = [](bool state) {
-        if (PropertyManager* p = PropertyManager::Instance) p->SetPropertyTutorialTimerEnableState(state);
-    };
-    h.dynamicRefreshBadge = [](int rewardType, int startNum, int endNum) {
-        ToolController* t = ToolController::Instance;
-        if (!t) return;
-        if (rewardType == 0) t->DynamicRefreshHintBadgeStatus(startNum, endNum);
-        else if (rewardType == 1) t->DynamicRefreshBombBadgeStatus(startNum, endNum);
-        else if (rewardType == 2) t->DynamicRefreshBucketBadgeStatus(startNum, endNum);
-    };
-    h.initCombo = [] {
-        if (ComboController* c = ComboController::Instance) {
-            c->InitComboNumber();
-            c->InitCountDownProgressBarBaseSpeed();
-        }
-    };
-    h.refreshCurrentComboNum = [] {
-        if (ComboController* c = ComboController::Instance) c->RefreshCurrentComboNum();
-    };
-    h.getMaxComboNumber = [] { return ComboController::Instance ? ComboController::Instance->GetMaxComboNumber() : 0; };
-    h.setCurrentComboPanelState = [](bool state) {
-        if (ComboController* c = ComboController::Instance) c->SetCurrentComboPanelState(state);
-    };
-    h.setComboCountDownBarState = [](bool state) {
-        if (ComboController* c = ComboController::Instance) c->SetCountDownBarState(state);
-    };
-    auto& p = gc.progress.hooks;
-    p.saveComboData = [] {
-        if (ComboController* c = ComboController::Instance) c->SaveComboData();
-        if (OptimizedComboManager* o = OptimizedComboManager::Instance) o->SaveOptimizedComboData();
-    };
-    p.deleteComboData = [] {
-        if (ComboController* c = ComboController::Instance) c->DeleteComboData();
-        if (OptimizedComboManager* o = OptimizedComboManager::Instance) o->DeleteOptimizedComboData();
-    };
-    p.loadComboData = [](int sourceType) {
-        if (ComboController* c = ComboController::Instance) c->LoadComboData(sourceType);
-        if (OptimizedComboManager* o = OptimizedComboManager::Instance) o->LoadOptimizedComboData(sourceType);
-    };
-    // A tap on a voxel goes to the bomb, then to the bucket, before it paints.
-    auto voxelOf = [](const engine::RaycastHit& hit) -> const MVVoxModelVoxel* {
-        const GameObject* go = hit.gameObject();
-        return go ? go->GetComponent<MVVoxModelVoxel>() : nullptr;
-    };
-    gc.tapInterceptors.push_back([voxelOf](const engine::RaycastHit& hit) {
-        ToolController* t = ToolController::Instance;
-        const MVVoxModelVoxel* v = voxelOf(hit);
-        return t && v && t->OnTapBomb(v->voxel);
-    });
-    gc.tapInterceptors.push_back([voxelOf](const engine::RaycastHit& hit) {
-        ToolController* t = ToolController::Instance;
-        const MVVoxModelVoxel* v = voxelOf(hit);
-        return t && v && t->OnTapBucket(v->voxel);
-    });
-}
-
 // ---------------------------------------------------------------- the panel
 
 ToolPanelObjects BuildToolPanel(MainSceneObjects& scene) {
@@ -433,12 +349,8 @@ ToolPanelObjects BuildToolPanel(MainSceneObjects& scene) {
     out.hintButton->onClick.AddListener([] {
         if (ToolController* t = ToolController::Instance) t->OnClickHintButton();
     });
-    InstallToolHooks(*gc);
+    InstallToolServices(*gc);
     return out;
-}
-
-void InstallMainSceneTools() {
-    AddMainSceneExtension([](MainSceneObjects& scene) { BuildToolPanel(scene); });
 }
 
 }  // namespace kiln

@@ -176,7 +176,7 @@ void ToolController::FinishBomb(const std::set<int>& touched) {
     GameController* gc = gameController.get();
     if (!gc) return;
     gc->progress.CaptureFirstValidPaintOperation();
-    if (gc->hooks.refreshCurrentComboNum) gc->hooks.refreshCurrentComboNum();
+    gc->combo().RefreshCurrentComboNum();
     gc->VibrateDevice();
     TGAEvent::CountToolUse("bomb");
     TGAEvent::TrackEvent("use_bomb");
@@ -194,7 +194,7 @@ void ToolController::FinishBomb(const std::set<int>& touched) {
     }
     if (anyFinished) gc->StartCoroutine(gc->SelectNextColorRoutine(true));
     gc->lastPaintedTime = engine::Time::time();
-    if (gc->hooks.recordLastPaintingTime) gc->hooks.recordLastPaintingTime();
+    gc->tools().RecordLastPaintingTime();
     UnSelectBombToggle();
     gc->SetOKBtnStatus(true);
     TGAEvent::TrackPropEvent("02", gc->is2DMode);
@@ -205,7 +205,7 @@ void ToolController::FinishBucket(int colorIndex) {
     GameController* gc = gameController.get();
     if (!gc) return;
     gc->progress.CaptureFirstValidPaintOperation();
-    if (gc->hooks.refreshCurrentComboNum) gc->hooks.refreshCurrentComboNum();
+    gc->combo().RefreshCurrentComboNum();
     gc->VibrateDevice();
     TGAEvent::CountToolUse("bucket");
     TGAEvent::TrackEvent("use_bucket");
@@ -219,7 +219,7 @@ void ToolController::FinishBucket(int colorIndex) {
         gc->StartCoroutine(gc->SelectNextColorRoutine(true));
     }
     gc->lastPaintedTime = engine::Time::time();
-    if (gc->hooks.recordLastPaintingTime) gc->hooks.recordLastPaintingTime();
+    gc->tools().RecordLastPaintingTime();
     if (gc->isBucketMode) {
         ExitBucketMode();
         gc->SelectColorToggle(gc->lastSelectIndex);
@@ -250,7 +250,7 @@ void ToolController::FinishPaintAll() {
     if (!gc) return;
     SetPaintMaskPanelState(false);
     gc->progress.CaptureFirstValidPaintOperation();
-    if (gc->hooks.refreshCurrentComboNum) gc->hooks.refreshCurrentComboNum();
+    gc->combo().RefreshCurrentComboNum();
     gc->SetOKBtnStatus(true);
 }
 

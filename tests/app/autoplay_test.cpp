@@ -9,8 +9,7 @@
 #include "engine/io/paths.h"
 #include "engine/testing/harness.h"
 #include "painting/game_controller.h"
-#include "painting/main_scene.h"
-#include "shell/loading_controller.h"
+#include "game/install_game.h"
 #include "shell/tutorial_manager.h"
 
 namespace {
@@ -28,8 +27,7 @@ TEST(Autoplay, PaintsASampleModelAndAPictureToTheEndByTaps) {
         kiln::app::DesktopHost host(s);
         host.Install();
         kiln::TutorialManager::SetIsTutorialLevelFinished(true);
-        kiln::RegisterShellScenes();
-        kiln::RegisterMainScene();
+        kiln::InstallGame(kiln::GameFeatures::PaintingOnly());
         h.LoadScene("Loading");
         h.RunFor(0.3);
         host.OpenModel(engine::Paths::Combine(samples, sample));

@@ -12,8 +12,6 @@
 #include <vector>
 
 #include "capture/capture_controller.h"
-#include "capture/completion_recording.h"
-#include "capture/painting_capture.h"
 #include "capture/video_capture_manager.h"
 #include "engine/io/image_codec.h"
 #include "tests/painting/scene_test_support.h"
@@ -22,14 +20,17 @@ namespace kiln::testing {
 
 class CaptureScene : public PaintingScene {
 protected:
+    GameFeatures Features() const override {
+        GameFeatures f = PaintingScene::Features();
+        f.capture = true;
+        return f;
+    }
     void SetUp() override {
         PaintingScene::SetUp();
-        InstallPaintingCapture();
-        CompletionRecording::Current().onCaptureEnd = nullptr;
         CaptureController::clockSeconds = nullptr;
     }
     void TearDown() override {
-        CompletionRecording::Current().onCaptureEnd = nullptr;
+        VideoCaptureManager::videoCaptureCompleteHandler = nullptr;
         CaptureController::clockSeconds = nullptr;
         PaintingScene::TearDown();
     }

@@ -6,9 +6,7 @@
 #include <chrono>
 #include <thread>
 
-#include "capture/painting_capture.h"
 #include "engine/core/time.h"
-#include "capture/share_actions.h"
 #include "engine/io/file_util.h"
 #include "engine/io/paths.h"
 
@@ -17,15 +15,10 @@ namespace {
 
 class CompletionWithCapture : public CompletionScene {
 protected:
-    void SetUp() override {
-        CompletionScene::SetUp();
-        InstallPaintingCapture();
-        AddMainSceneExtension([](MainSceneObjects& scene) {
-            if (GameController* gc = scene.gameController) {
-                gc->hooks.saveCapture = [](int type) { ShareActions::OnClickSave(type); };
-                gc->hooks.shareCapture = [](int type) { ShareActions::OnClickShare(type); };
-            }
-        });
+    GameFeatures Features() const override {
+        GameFeatures f = CompletionScene::Features();
+        f.capture = true;
+        return f;
     }
 };
 

@@ -12,11 +12,11 @@
 #include "capture/capture_art.h"
 #include "capture/completion_replay.h"
 #include "capture/share_actions.h"
-#include "capture/share_panel_calls.h"
 #include "capture/video_recorder_controller.h"
 #include "engine/core/time.h"
 #include "engine/video/video_recorder.h"
 #include "painting/main_scene_art.h"
+#include "shell/ui_controller.h"
 
 namespace kiln::testing {
 namespace {
@@ -31,17 +31,23 @@ protected:
     // The OK button starts the rebuild with the recording; the file's arrival opens the share
     // panel (gameState 2) with the video's path.
     void StandInForTheCompletionFlow() {
-        gc().hooks.onOK = [this] {
+        engine::GameObject* ok = UIController::Instance ? UIController::Instance->okBtn.get() : nullptr;
+        ASSERT_NE(ok, nullptr);
+        ok->GetComponent<engine::Button>()->onClick.AddListener([this] {
             gc().progress.SaveDataOnExitPaint();
             gc().gameState = 1;
             replay = gc().gameObject().AddComponent<CompletionReplay>();
-            replay->StartCoroutine(replay->Play());
-        };
-        CompletionRecording::Current().onCaptureEnd = [this](const std::string& path) {
-            capturedPaths.push_back(path);
-            gc().capturedVideoPath = path;
-            gc().gameState = 2;
-        };
+            replay->StartCoroutine(replay->Play([this](const std::string& path) { VideoWritten(path); }));
+        });
+    }
+    void VideoWritten(const std::string& path) {
+        capturedPaths.push_back(path);
+        gc().capturedVideoPath = path;
+        gc().gameState = 2;
+    }
+    // Where the recorder reports a file it was started for here.
+    std::function<void(const std::string&)> Report() {
+        return [this](const std::string& path) { VideoWritten(path); };
     }
     // The encoder works in wall time on its own thread (however fast the frames go here): wait
     // for it, then for the frame that hands the path over.
@@ -143,12 +149,13 @@ TEST_F(CompletionVideo, OKRecordsTheRebuildAsAnMp4ThatIsSavedAndShared) {
     EXPECT_GT(logo, 1000) << "the logo's cube shows on the end card";
 
     // The share panel's buttons: save it (the copy exists) and share it (method 2 with the path).
-    SharePanelCalls::Current().OnClickSave(1);
+    ASSERT_NE(gc().share(), nullptr);
+    gc().share()->OnClickSave(1);
     const std::string copy = h.root() + "/media/VoxelVideo/flag.mp4";
     ASSERT_TRUE(engine::Exists(copy));
     EXPECT_EQ(Read(copy), bytes);
     EXPECT_EQ(h.host().Calls("refreshVideoFolder").at(0).args, (engine::HostArgs{copy}));
-    SharePanelCalls::Current().OnClickShare(1);
+    gc().share()->OnClickShare(1);
     ASSERT_EQ(h.host().Count("shareMore"), 1u);
     EXPECT_EQ(h.host().Calls("shareMore")[0].args.back().AsString(), video);
 }
@@ -157,12 +164,12 @@ TEST_F(CompletionVideo, ASecondRecordingWaitsForTheFirstFileAndAFailedOneStillRe
     ASSERT_TRUE(OpenAndWait(WriteFlag()));
     Settle(1.0);
     StandInForTheCompletionFlow();
-    const CompletionRecording& rec = CompletionRecording::Current();
-    ASSERT_TRUE(rec.StartRecordVideo());
-    EXPECT_FALSE(rec.StartRecordVideo()) << "one recording at a time";
+    CompletionRecorder& rec = gc().recorder();
+    ASSERT_TRUE(rec.StartRecordVideo(Report()));
+    EXPECT_FALSE(rec.StartRecordVideo(Report())) << "one recording at a time";
     h.RunFor(0.5);
     rec.StopRecordVideo();
-    EXPECT_FALSE(rec.StartRecordVideo()) << "not while the file is being written";
+    EXPECT_FALSE(rec.StartRecordVideo(Report())) << "not while the file is being written";
     ASSERT_TRUE(WaitForVideo());
     EXPECT_TRUE(engine::Exists(capturedPaths[0]));
 
@@ -173,7 +180,7 @@ TEST_F(CompletionVideo, ASecondRecordingWaitsForTheFirstFileAndAFailedOneStillRe
     Write(h.TemporaryPath(".video"), "a file where the folder should be");
     VideoCaptureManager::Instance->outputPath = h.TemporaryPath(".video/x/flag.mp4");
     gc().currentFilename.clear();  // keeps the output path set above
-    ASSERT_TRUE(rec.StartRecordVideo());
+    ASSERT_TRUE(rec.StartRecordVideo(Report()));
     h.RunFor(0.3);
     rec.StopRecordVideo();
     ASSERT_TRUE(WaitForVideo());

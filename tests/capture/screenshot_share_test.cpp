@@ -5,7 +5,6 @@
 #include "capture/capture_art.h"
 #include "capture/main_camera_capture.h"
 #include "capture/share_actions.h"
-#include "capture/share_panel_calls.h"
 #include "engine/io/paths.h"
 #include "engine/render/graphics.h"
 #include "engine/render/texture.h"
@@ -45,8 +44,7 @@ protected:
     }
     std::vector<std::string> events;
     void TrackEvents() {
-        gc().hooks.trackEvent = [this](const std::string& e) { events.push_back("event " + e); };
-        gc().hooks.modelEvent = [this](const std::string& e) { events.push_back("model " + e); };
+        gc().services.analytics = std::make_unique<RecordingAnalytics>(events, "model ", "event ", std::nullopt);
     }
 };
 
@@ -62,7 +60,7 @@ TEST_F(ShareScene, TheHDScreenshotIsTheCentreSquareWithTheWatermarkAndTheFrameSh
     ASSERT_FALSE(gc().captureFrameCanvas->activeSelf());
 
     // The share panel's camera button.
-    SharePanelCalls::Current().CaptureHDScreenShot();
+    gc().share()->CaptureHDScreenShot();
     const std::string path = h.TemporaryPath("captured/VoxelImage1700000000.png");
     ASSERT_TRUE(engine::Exists(path));
     Keep(path, "hd_screenshot.png");

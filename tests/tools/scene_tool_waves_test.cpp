@@ -185,11 +185,15 @@ TEST_F(ToolScene, PaintAllOnAPartlyPaintedModelPaintsExactlyTheRestAndReachesThe
     OpenAndZoom(WriteModel("flag", FlatModel({"1122", "1552", "1122"})));
     // The completion check, when it finds every colour finished, switches the tool bubbles off.
     int completions = 0;
-    auto bubbles = gc().hooks.setPropertyTutorialEnable;
-    gc().hooks.setPropertyTutorialEnable = [&, bubbles](bool enable) {
-        if (!enable) ++completions;
-        if (bubbles) bubbles(enable);
+    struct CountingTools : ToolServices {
+        explicit CountingTools(int& n) : offs(n) {}
+        void SetPropertyTutorialEnable(bool enable) override {
+            if (!enable) ++offs;
+            ToolServices::SetPropertyTutorialEnable(enable);
+        }
+        int& offs;
     };
+    gc().services.tools = std::make_unique<CountingTools>(completions);
     // A few voxels by hand.
     const auto first = VoxelsOfColor(0);
     for (int i = 0; i < 3; ++i) ASSERT_TRUE(TapVoxel(first[size_t(i)]));

@@ -20,7 +20,7 @@
 #include "tools/property_manager.h"
 #include "tools/tool_counts.h"
 #include "tools/tool_controller.h"
-#include "tools/tool_panel.h"
+#include "tools/tool_services.h"
 
 namespace kiln::testing {
 
@@ -36,9 +36,10 @@ public:
     explicit ToolScene(engine::HarnessOptions options = {}) : PaintingScene(std::move(options)) {}
 
 protected:
-    void SetUp() override {
-        PaintingScene::SetUp();
-        InstallMainSceneTools();
+    GameFeatures Features() const override {
+        GameFeatures f = PaintingScene::Features();
+        f.tools = true;
+        return f;
     }
 
     ToolController& tools() { return *ToolController::Instance; }
