@@ -7,6 +7,7 @@
 #include "engine/core/game_object.h"
 #include "engine/render/instance_batch.h"
 #include "engine/render/material.h"
+#include "core/voxel_shaders.h"
 #include "engine/render/mesh.h"
 #include "engine/render/renderer.h"
 #include "engine/render/texture.h"
@@ -14,15 +15,16 @@
 namespace kiln {
 
 VoxelMaterials VoxelMaterials::Create(std::shared_ptr<engine::Texture2D> numberTexture) {
+    RegisterVoxelShaders();
     VoxelMaterials m;
-    m.initMat = std::make_shared<engine::Material>("MagicaVoxel/MyVoxel");
+    m.initMat = std::make_shared<engine::Material>(kUnpaintedVoxelShader);
     m.initMat->name = "VoxelUnpainted";
     m.initMat->SetMainTexture(std::move(numberTexture));
     m.initMat->SetColor("_BaseColor", {0.95f, 0.95f, 0.96f, 1});
     // The selected colour's voxels take a light tint of the accent colour.
     m.initMat->SetColor("_HighlightColor", {0.62f, 0.86f, 0.90f, 1});
     m.initMat->SetFloat("_ColorHint", 0.12f);
-    m.correctMat = std::make_shared<engine::Material>("MagicaVoxel/Painted");
+    m.correctMat = std::make_shared<engine::Material>(kPaintedVoxelShader);
     m.correctMat->name = "VoxelPainted";
     return m;
 }

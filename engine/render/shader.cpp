@@ -215,31 +215,10 @@ std::vector<ShaderDesc> BuiltIns() {
     out.push_back(Desc("UI/Default", kTexturedVertexColor, BlendMode::Alpha, CullMode::Off));
     out.push_back(Desc("Particles/Alpha", kTexturedVertexColor, BlendMode::Alpha, CullMode::Off));
     out.push_back(Desc("Particles/Additive", kTexturedVertexColor, BlendMode::Additive, CullMode::Off));
-    out.push_back(Desc("MagicaVoxel/Painted", R"(
+    out.push_back(Desc("Unlit/VertexColorShaded", R"(
 uniform vec4 _Color;
 void main() { fragColor = vec4(v_color.rgb * v_color.a, 1.0) * _Color; }
 )"));
-    ShaderDesc unpainted = Desc("MagicaVoxel/MyVoxel", R"(
-uniform sampler2D _MainTex;
-uniform vec4 _Color;
-uniform vec4 _BaseColor;
-uniform vec4 _HighlightColor;
-uniform float _ColorHint;
-uniform float _TexValue;
-void main() {
-    float brightness = dot(v_color.rgb, vec3(0.299, 0.587, 0.114));
-    vec3 base = mix(_BaseColor.rgb, vec3(brightness), _ColorHint);
-    base = mix(base, _HighlightColor.rgb, step(0.5, v_uv2.x));
-    base *= v_color.a;
-    vec4 number = texture(_MainTex, v_uv);
-    float ink = number.a * clamp(_TexValue, 0.0, 1.0);
-    fragColor = vec4(mix(base, number.rgb, ink), 1.0) * _Color;
-}
-)");
-    unpainted.vectorDefaults["_BaseColor"] = {0.93f, 0.93f, 0.93f, 1};
-    unpainted.vectorDefaults["_HighlightColor"] = {0.62f, 0.64f, 0.70f, 1};
-    unpainted.floatDefaults["_ColorHint"] = 0.15f;
-    out.push_back(std::move(unpainted));
     return out;
 }
 
@@ -253,7 +232,6 @@ struct Registry {
             std::string n = d.name;
             shaders[n] = std::make_unique<Shader>(std::move(d));
         }
-        globalFloats["_TexValue"] = 1.0f;
     }
 };
 
@@ -280,6 +258,8 @@ Shader* Shader::Find(std::string_view name) {
     }
     return it->second.get();
 }
+
+bool Shader::Has(std::string_view name) { return R().shaders.find(name) != R().shaders.end(); }
 
 Shader* Shader::Register(ShaderDesc desc) {
     auto& s = R().shaders;
