@@ -115,7 +115,7 @@ void GameController::PaintComplete(bool shouldPlayParticle) {
 // ---------------------------------------------------------------- OK and the rendering
 
 void GameController::OnOK() {
-    if (gameState != 0) return;
+    if (gameState != kPainting) return;
     // 1.
     tools().SetPropertyTutorialTimerEnableState(false);
     tools().SetPropertyTutorialEnable(false);
@@ -130,7 +130,7 @@ void GameController::OnOK() {
     }
     SoundsManager::PlayButtonClick();
     // 3.
-    gameState = 1;
+    gameState = kCompletionRendering;
     if (currentColorIndex != kToolModeColorIndex) lastSelectIndex = currentColorIndex;
     // 4.
     if (!MirGameHelper::CheckPermission()) return;  // the host asks and calls back
@@ -139,7 +139,7 @@ void GameController::OnOK() {
 
 void GameController::CheckPermissionCallback(const std::string& returnCode) {
     if (!IsPermissionGranted(returnCode)) return;
-    if (gameState != 1) return;  // an answer that comes while no rendering waits for it
+    if (gameState != kCompletionRendering) return;  // an answer that comes while no rendering waits for it
     engine::Ref<GameController> self(this);
     auto record = [self] {
         if (GameController* g = self.get()) g->RecordVideo();
@@ -218,7 +218,7 @@ engine::Routine GameController::RecordVideoRoutine1() {
 }
 
 void GameController::OnCaptureEnd(const std::string& path) {
-    if (gameState != 1) return;
+    if (gameState != kCompletionRendering) return;
     capturedVideoPath = path;
     StartCoroutine(FinishRenderingRoutine());
 }
@@ -239,7 +239,7 @@ engine::Routine GameController::FinishRenderingRoutine() {
     co_await engine::WaitForSeconds(0.3f);
     SetActive(renderingFinishedPanel, false);
     if (ui) SetActive(ui->shareRedPacket, voxelDataModel->IsAllColorFinished());
-    gameState = 2;
+    gameState = kSharePanelShown;
     MirGameHelper::RenderCompleted();
     if (ui) ui->ShowCommentDialog();
     analytics().ModelEvent("enter_sharing");
@@ -248,7 +248,7 @@ engine::Routine GameController::FinishRenderingRoutine() {
 // ---------------------------------------------------------------- leaving the share panel
 
 void GameController::OnBackToGame() {
-    if (gameState != 2) return;
+    if (gameState != kSharePanelShown) return;
     UIController* ui = UIController::Instance;
     // 1.
     tools().SetPropertyTutorialTimerEnableState(true);
@@ -280,7 +280,7 @@ void GameController::OnBackToGame() {
 }
 
 void GameController::RestorePaint() {
-    gameState = 0;
+    gameState = kPainting;
     if (engine::GameObject* root = modelRoot.get())
         for (engine::Transform* child : root->transform().children()) {
             child->gameObject().SetActive(true);
@@ -350,7 +350,7 @@ void GameController::EnterNextItemMethod(const std::string& info) {
 }
 
 void GameController::OnClickNextTemplateBtn() {
-    if (gameState != 2) return;
+    if (gameState != kSharePanelShown) return;
     if (nextModelPath.empty()) {
         engine::Log::Warning("[GameController] No next model has been offered");
         return;
@@ -389,7 +389,7 @@ engine::Routine GameController::LoadNextModelRoutine(std::string modelPath) {
     camera().SetYawing(false, 60);
     currentColorIndex = 0;
     enableTapping = true;
-    gameState = 0;
+    gameState = kPainting;
     // A fresh painting state, so nothing of the finished model carries over.
     auto fresh = std::make_shared<VoxelDataModel>();
     fresh->DefaultSwitchColorCount = voxelDataModel->DefaultSwitchColorCount;

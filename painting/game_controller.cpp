@@ -205,7 +205,7 @@ void GameController::Start() {
     // 22.
     startTime = engine::Time::time();
     analytics().ModelEvent("enter_editor");
-    gameState = 0;
+    gameState = kPainting;
 }
 
 void GameController::FixedUpdate() {
@@ -410,7 +410,7 @@ void GameController::PaintCube(const engine::RaycastHit& hit, const std::functio
         voxelDataModel->AddVoxel(v);
         if (CoinManager* coins = CoinManager::Instance) coins->GetRandomCoin(hit.point, 1);
         progress.CaptureFirstValidPaintOperation();
-        if (!isBombMode && !isBucketMode ) combo().RefreshCurrentComboNum();
+        if (!activeTool) combo().RefreshCurrentComboNum();
         if (voxelDataModel->IsColorFinished(currentColorIndex)) {
             SetColorToggleOK(currentColorIndex, true);
             StartCoroutine(SelectNextColorRoutine(true));

@@ -22,9 +22,11 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "core/voxel_layer.h"
 #include "core/voxel_data_model.h"
 #include "engine/core/component.h"
 #include "engine/core/object.h"
@@ -68,8 +70,11 @@ class SwitchColorBarController;
 // "EnterNextItemMethod" (the next model offered) and "CheckPermissionCallback".
 class GameController : public engine::Component, public PaintingGestureTarget, public engine::MessageReceiver {
 public:
-    static constexpr int modelLayer = 9;
-    static constexpr int modelLayerMask = 512;
+    static constexpr int modelLayer = kVoxelLayer;
+    static constexpr int modelLayerMask = kVoxelLayerMask;
+    // gameState: painting, the completion rendering under way, the share panel shown (the
+    // numbers other parts read).
+    enum GameState : int { kPainting = 0, kCompletionRendering = 1, kSharePanelShown = 2 };
     // Index of a tool mode (bomb or bucket) in currentColorIndex: every voxel lit, none paints.
     static constexpr int kToolModeColorIndex = -2;
     // The particle pools.
@@ -143,15 +148,17 @@ public:
     std::string currentFilename;
     bool is2DMode = false;
     bool isInTutorial = false;
-    int gameState = 0;  // 0 painting, 1 completion rendering, 2 share panel
+    int gameState = kPainting;
     int currentColorIndex = 0;
     int lastSelectIndex = 0;
     bool enableTapping = true;
     bool voxfileLoaded = false;
     bool isVibrate = true;
     bool paintCompleteAccountState = false;
-    bool isBombMode = false;
-    bool isBucketMode = false;
+    // The tool mode that is on (the bomb or the bucket: the next tap on a voxel uses it), or
+    // none while painting colour by colour.
+    std::optional<ToolKind> activeTool;
+    bool IsToolActive(ToolKind tool) const { return activeTool == tool; }
     bool isDragPainting = false;
     bool switchColorPanelDisplayed = false;
     bool autoSetTextureValue = true;
@@ -162,7 +169,7 @@ public:
     std::string capturedImagePath, capturedVideoPath, hdPicName;
     std::string nextModelPath, nextIconPath;
     int isNextTemplate = 0;
-    int rewardType = 0;  // the tool of the tool reward dialog: 0 hint, 1 bomb
+    int rewardType = int(ToolRewardType::Hint);  // the tool of the tool reward dialog (ToolRewardType)
     // A uniform integer 0..999 for the completion reward (tests replace it).
     std::function<int()> rewardRandom;
     int bombDiameterSize3D = 9;
@@ -311,7 +318,7 @@ public:
 
     // ---- PaintingGestureTarget ----
     bool IsTappingEnabled() const override { return enableTapping; }
-    bool IsToolModeOn() const override { return isBombMode || isBucketMode; }
+    bool IsToolModeOn() const override { return activeTool.has_value(); }
     bool IsAllColorFinished() const override { return voxelDataModel->IsAllColorFinished(); }
     bool IsDragPainting() const override { return isDragPainting; }
     bool IsModelLoaded() const override { return voxfileLoaded; }

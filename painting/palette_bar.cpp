@@ -194,7 +194,7 @@ void GameController::OnColorToggleValueChanged(ColorToggle& view, bool isOn) {
         HilightCurrentColor();
         HighlightCurrentSwitchColor();
         // 2.2
-        if (isBucketMode) {
+        if (IsToolActive(ToolKind::Bucket)) {
             tools().ExitBucketMode();
             SelectColorToggle(c);
         }

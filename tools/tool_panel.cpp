@@ -2,6 +2,7 @@
 
 #include "painting/completion_ui_kit.h"
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "tools/prop_button.h"
 #include "tools/property_manager.h"
 #include "tools/tool_art.h"
+#include "tools/tool_descriptor.h"
 #include "tools/tool_controller.h"
 #include "tools/tool_services.h"
 
@@ -275,17 +277,25 @@ ToolPanelObjects BuildToolPanel(MainSceneObjects& scene) {
     out.combo = GameObject::Create("ComboController")->AddComponent<ComboController>();
     out.optimizedCombo = GameObject::Create("OptimizedComboManager")->AddComponent<OptimizedComboManager>();
 
-    // The column of tool buttons, bottom up: bomb, bucket, hint.
-    const float height = 3 * kButtonSize + 2 * kButtonGap;
+    // The column of tool buttons, in the tool table's order from the top.
+    const auto& table = ToolTable();
+    const int count = int(table.size());
+    const float height = float(count) * kButtonSize + float(count - 1) * kButtonGap;
     RectTransform* panel = Place(Ui("ToolPanel", inGame), {1, 0}, {1, 0}, {1, 0}, {-kPanelRight, kPanelBottom},
                                  {kButtonSize, height});
     Transform* p = &panel->transform();
-    const float yBomb = kButtonSize * 0.5f;
-    const float yBucket = yBomb + kButtonSize + kButtonGap;
-    const float yHint = yBucket + kButtonSize + kButtonGap;
-    ToolButton hint = BuildToolButton("HintButton", p, yHint, ToolArt::Hint());
-    ToolButton bucket = BuildToolButton("BucketButton", p, yBucket, ToolArt::Bucket());
-    ToolButton bomb = BuildToolButton("BombButton", p, yBomb, ToolArt::Bomb());
+    std::map<ToolKind, ToolButton> buttons;
+    std::map<ToolKind, float> rowY;
+    for (int i = 0; i < count; ++i) {
+        const ToolDescriptor& d = table[size_t(i)];
+        const float y = kButtonSize * 0.5f + float(count - 1 - i) * (kButtonSize + kButtonGap);
+        rowY[d.kind] = y;
+        buttons[d.kind] = BuildToolButton(std::string(d.buttonName), p, y, d.icon());
+    }
+    const ToolButton& hint = buttons[ToolKind::Hint];
+    const ToolButton& bucket = buttons[ToolKind::Bucket];
+    const ToolButton& bomb = buttons[ToolKind::Bomb];
+    const float yHint = rowY[ToolKind::Hint], yBucket = rowY[ToolKind::Bucket], yBomb = rowY[ToolKind::Bomb];
 
     out.hintButton = hint.root->gameObject().AddComponent<engine::Button>();
     out.hintButton->targetGraphic = hint.look->buttonBG.get();

@@ -55,7 +55,7 @@ TEST_F(ToolScene, ABombPaintsItsLayersOutwardsAndThePaletteMovesOn) {
 
     // Done: the mask is down, the bomb is off, colour 1 is marked done and colour 2 selected.
     EXPECT_FALSE(Shown(kPaintMask));
-    EXPECT_FALSE(gc().isBombMode);
+    EXPECT_FALSE(gc().IsToolActive(ToolKind::Bomb));
     EXPECT_FALSE(gc().bombButton->isOn());
     EXPECT_EQ(gc().currentColorIndex, 1);
     EXPECT_TRUE(Toggle(1)->toggle->isOn());
@@ -114,7 +114,7 @@ TEST_F(ToolScene, ABombOnAPicturePaintsTheDiscInRingsOfEqualSquaredDistance) {
         when, [&](MVVoxel v) { return int(std::lower_bound(rings.begin(), rings.end(), d2(v)) - rings.begin()); },
         ToolController::kBombWaveDelay2D);
     EXPECT_FALSE(Shown(kPaintMask));
-    EXPECT_FALSE(gc().isBombMode);
+    EXPECT_FALSE(gc().IsToolActive(ToolKind::Bomb));
     EXPECT_EQ(Remaining(centre.colorIndex), int(cells.size() - inDisc));
 }
 
@@ -166,7 +166,7 @@ TEST_F(ToolScene, ABucketPaintsItsWholeColourHiddenVoxelsIncludedAndThePaletteMo
     for (MVVoxel v : blue) EXPECT_TRUE(when.count(v)) << v;
     ExpectWaveTimes(when, [](MVVoxel v) { return 4 - int(v.y); }, ToolController::kBucketWaveDelay);
     // The colour is done; colour 1 comes back (the smallest unfinished); the mode is over.
-    EXPECT_FALSE(gc().isBucketMode);
+    EXPECT_FALSE(gc().IsToolActive(ToolKind::Bucket));
     EXPECT_FALSE(Shown(kPaintMask));
     EXPECT_EQ(gc().currentColorIndex, 0);
     EXPECT_TRUE(Toggle(0)->toggle->isOn());
