@@ -297,14 +297,19 @@ void BuildCompletionFlow(MainSceneObjects& scene) {
     OnClick(share.copyTags, [g] {
         if (PaintingShare* s = g ? g->share() : nullptr) s->ShareByClipboarManager();
     });
+    OnClick(share.camera, [g] {
+        if (PaintingShare* s = g ? g->share() : nullptr) s->CaptureHDScreenShot();
+    });
     auto hasShare = [g] { return g && g->share() != nullptr; };
     auto* buttons = share.root->AddComponent<SharePanelButtons>();
     buttons->entries = {
         {&share.save->gameObject(), hasShare},
         {&share.share->gameObject(), hasShare},
         {&share.copyTags->gameObject(), hasShare},
+        {&share.camera->gameObject(), hasShare},
         {&share.home->gameObject(), {}},
     };
+    buttons->spacing = 210;  // five buttons across the bar
     // Until a next model is offered, the share panel has no next button.
     share.next->gameObject().SetActive(false);
     ui->SetShareIslandButtonAnchoredPosition(0);
