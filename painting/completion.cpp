@@ -67,7 +67,8 @@ void GameController::ResetRemindStatus() {
 
 void GameController::PaintComplete(bool shouldPlayParticle) {
     UIController* ui = UIController::Instance;
-    // 4.
+    // The celebration (spin, confetti, sound); outside the tutorial, the count of completed
+    // models, the best combo and the completion dialog.
     if (shouldPlayParticle) {
         const bool ar = IsARPreviewActive();
         if (!ar && !is2DMode) camera().SetYawing(true, 60);
@@ -104,7 +105,7 @@ void GameController::PaintComplete(bool shouldPlayParticle) {
             ui->SetBackAndOkBtnActiveState(false);
         }
     }
-    // 5.
+    // The tools and the combo panel are put away; the finish event.
     SetToolButtonsInteractable(false);
     if (ui) ui->ResetRemindStatus();
     else ResetRemindStatus();
@@ -116,23 +117,23 @@ void GameController::PaintComplete(bool shouldPlayParticle) {
 
 void GameController::OnOK() {
     if (gameState != kPainting) return;
-    // 1.
+    // The tool hints stop, the remaining panel hides, routines and particles stop.
     tools().SetPropertyTutorialTimerEnableState(false);
     tools().SetPropertyTutorialEnable(false);
     SetActive(restColorPanel, false);
     StopAllCoroutines();
     StopPoolerParticle();
     camera().UIParticleCameraClose();
-    // 2.
+    // The progress is saved and the painted count recorded.
     if (voxfileLoaded) {
         progress.SaveDataOnExitPaint();
         progress.RecordPaintedCount();
     }
     SoundsManager::PlayButtonClick();
-    // 3.
+    // The rendering state; the colour to come back to.
     gameState = kCompletionRendering;
     if (currentColorIndex != kToolModeColorIndex) lastSelectIndex = currentColorIndex;
-    // 4.
+    // With the host's permission the rendering starts, else the host asks and calls back.
     if (!MirGameHelper::CheckPermission()) return;  // the host asks and calls back
     CheckPermissionCallback("1");
 }
@@ -166,26 +167,26 @@ bool GameController::RevealVoxel(MVVoxel v) {
 }
 
 engine::Routine GameController::RecordVideoRoutine1() {
-    // 1.
+    // Taps off, the combo bar hidden, the camera framing the model.
     combo().SetComboCountDownBarState(false);
     enableTapping = false;
     if (!IsARPreviewActive()) ResetCamera(false);
-    // 2.
+    // A short pause before the recording.
     co_await engine::WaitForSeconds(0.5f);
-    // 3.
+    // The recording starts; one physics step passes.
     CompletionRecorder& recording = recorder();
     engine::Ref<GameController> self(this);
     const bool recordingStarted = recording.StartRecordVideo([self](const std::string& path) {
         if (GameController* gc = self.get()) gc->OnCaptureEnd(path);
     });
     co_await engine::WaitForFixedUpdate();
-    // 4.
+    // Every voxel hides (the ground plane stays); the rendering note shows; the model turns.
     if (engine::GameObject* root = modelRoot.get())
         for (engine::Transform* child : root->transform().children())
             if (child->gameObject().name() != "Plane") child->gameObject().SetActive(false);
     SetActive(renderingPanel, true);
     if (!IsARPreviewActive() && !is2DMode) camera().SetYawing(true, 60);
-    // 5.
+    // The painted voxels reappear in painting order over 5 s.
     const std::vector<MVVoxel> painted = voxelDataModel->currentPaintedVoxelList;
     const int p = int(painted.size());
     const int f = int(5.0f / engine::Time::fixedDeltaTime());
@@ -208,7 +209,7 @@ engine::Routine GameController::RecordVideoRoutine1() {
             co_await engine::WaitForSeconds(std::max(0.0f, start + float(shown) * each - engine::Time::time()));
         }
     }
-    // 6.
+    // The finished model a while longer, the end card, then the recording stops.
     co_await engine::WaitForSeconds(2.0f);
     recording.SetEndLogoState(true);
     co_await engine::WaitForSeconds(1.2f);
@@ -224,18 +225,18 @@ void GameController::OnCaptureEnd(const std::string& path) {
 }
 
 engine::Routine GameController::FinishRenderingRoutine() {
-    // 1.
+    // The host hears which model was finished.
     KilnNativeMethod* native = KilnNativeMethod::Instance;
     MirGameHelper::GetNextModelInfo(std::to_string(native ? native->itemInfo.id : 0), is2DMode,
                                     voxelDataModel->IsAllColorFinished());
-    // 2.
+    // The share panel fades in with its island button; the rendering is over.
     UIController* ui = UIController::Instance;
     if (FaderControl* f = fade.get()) f->FadeInPanel(shareGroup.get(), {});
     else SetActive(shareGroup, true);
     if (ui) ui->SetIslandButtonActiveState(1);
     SetActive(renderingPanel, false);
     SetActive(renderingFinishedPanel, true);
-    // 3.
+    // A moment later: the promotion, the share state, the host told, the rating prompt.
     co_await engine::WaitForSeconds(0.3f);
     SetActive(renderingFinishedPanel, false);
     if (ui) SetActive(ui->shareRedPacket, voxelDataModel->IsAllColorFinished());
@@ -250,18 +251,18 @@ engine::Routine GameController::FinishRenderingRoutine() {
 void GameController::OnBackToGame() {
     if (gameState != kSharePanelShown) return;
     UIController* ui = UIController::Instance;
-    // 1.
+    // The tool hints resume; the author link and tags hide; the remaining panel unless finished.
     tools().SetPropertyTutorialTimerEnableState(true);
     if (ui) {
         SetActive(ui->instagramShareLink, false);
         SetActive(ui->shareText, false);
     }
     SetActive(restColorPanel, !voxelDataModel->IsAllColorFinished());
-    // 2.
+    // The camera frames the model again and stops turning.
     if (!IsARPreviewActive()) ResetCamera(false);
     camera().SetYawing(false, 60);
     SoundsManager::PlayButtonClick();
-    // 3.
+    // Back to the painting interface; painting resumes when the cross-fade ends.
     engine::Ref<GameController> self(this);
     auto restore = [self] {
         if (GameController* g = self.get()) g->RestorePaint();
@@ -273,7 +274,7 @@ void GameController::OnBackToGame() {
         SetActive(inGameGroup, true);
         restore();
     }
-    // 4.
+    // The palette bar is rebuilt and the next colour selected.
     ReloadColorPalette();
     analytics().TrackEvent("tap_back");
     StartCoroutine(SelectNextColorRoutine(false));
@@ -306,7 +307,7 @@ void GameController::SwitchToIslandScene(int islandButtonType) {
         engine::Log::Error("[GameController] There is no island scene to go to");
         return;
     }
-    // 1.
+    // From the painting screen: the click, the video, the progress and the leaving events.
     if (islandButtonType == 0) {
         AndroidNativeCode::OnKilnBtnClick("player_btn_Island");
         camera().UIParticleCameraClose();
@@ -318,15 +319,15 @@ void GameController::SwitchToIslandScene(int islandButtonType) {
         analytics().ModelEvent("quit_editor");
         if (CrossSceneDataManager::islandTutorialEnableState) TGAEvent::TrackIslandTutorialEvent("S03");
     }
-    // 2.
+    // The host hears of the way to the island.
     KilnNativeMethod* native = KilnNativeMethod::Instance;
     AndroidNativeCode::ShareToIsland(voxelDataModel->IsModelPainted(), engine::FileNameWithoutExtension(currentFilename),
                                      native ? native->itemInfo.forSale : 0, voxelDataModel->IsAllColorFinished(),
                                      progress.LoadTemplateMaxComboNum());
     MirGameHelper::MainSceneCallBack();
-    // 3.
+    // The island event.
     TGAEvent::TrackInIslandEvent(islandButtonType == 0 ? "paint" : "share");
-    // 4.
+    // The scene left is remembered and "Island" opens.
     CrossSceneDataManager::lastSceneName = engine::SceneManager::GetActiveScene().name();
     engine::SceneManager::LoadScene(std::string(scene_names::kIsland));
 }
@@ -361,7 +362,7 @@ void GameController::OnClickNextTemplateBtn() {
 void GameController::LoadNextModel(const std::string& modelPath) { StartCoroutine(LoadNextModelRoutine(modelPath)); }
 
 engine::Routine GameController::LoadNextModelRoutine(std::string modelPath) {
-    // 1.
+    // The finished model, its plane and its palette go.
     if (engine::GameObject* plane = planeObject.get()) {
         plane->SetActive(false);
         plane->transform().SetParent(nullptr, true);
@@ -379,7 +380,7 @@ engine::Routine GameController::LoadNextModelRoutine(std::string modelPath) {
     else ResetRemindStatus();
     for (ColorToggle* t : PaletteToggles()) engine::Destroy(&t->gameObject());
     co_await engine::WaitForEndOfFrame();
-    // 2.
+    // Back to the painting interface with a fresh painting state and no progress flags.
     if (FaderControl* f = fade.get()) {
         f->SwichPanel(shareGroup.get(), inGameGroup.get(), {}, {});
     } else {
@@ -398,7 +399,7 @@ engine::Routine GameController::LoadNextModelRoutine(std::string modelPath) {
     progress.isInTutorial = isInTutorial;
     progress.validPaintOperateionState = false;
     MirGameHelper::UpDataModelInfo();
-    // 3.
+    // The next model opens with the tools, the combo and the badges reset.
     LoadVoxelModel(modelPath, false);
     SetLight();
     SetToolButtonsInteractable(true);
