@@ -27,7 +27,7 @@ TEST(Autoplay, PaintsASampleModelAndAPictureToTheEndByTaps) {
         kiln::app::DesktopHost host(s);
         host.Install();
         kiln::TutorialManager::SetIsTutorialLevelFinished(true);
-        kiln::InstallGame(kiln::GameFeatures::PaintingOnly());
+        kiln::InstallGame({.tools = false});  // the tool column would hide voxels from the fixed taps
         h.LoadScene("Loading");
         h.RunFor(0.3);
         host.OpenModel(engine::Paths::Combine(samples, sample));

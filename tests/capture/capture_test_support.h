@@ -31,11 +31,6 @@ inline void KeepFile(const std::string& path, const std::string& name) {
 
 class CaptureScene : public PaintingScene {
 protected:
-    GameFeatures Features() const override {
-        GameFeatures f = PaintingScene::Features();
-        f.capture = true;
-        return f;
-    }
     void SetUp() override {
         PaintingScene::SetUp();
         CaptureController::clockSeconds = nullptr;

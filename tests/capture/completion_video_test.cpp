@@ -25,6 +25,12 @@ using engine::Color32;
 
 class CompletionVideo : public CaptureScene {
 protected:
+    // These tests stand in for the completion flow on the OK button (below).
+    GameFeatures Features() const override {
+        GameFeatures f = CaptureScene::Features();
+        f.completionFlow = false;
+        return f;
+    }
     CompletionReplay* replay = nullptr;
     std::vector<std::string> capturedPaths;
 

@@ -21,10 +21,10 @@ bool InsideWindow(engine::Harness& h, const std::string& path) {
 class CompletionLook : public PaintingScene {
 public:
     CompletionLook() : PaintingScene({.screenWidth = 1280, .screenHeight = 720}) {}
+    // Without the capture, as in the completion scenes (the share panel comes in game time).
     GameFeatures Features() const override {
         GameFeatures f = PaintingScene::Features();
-        f.completionFlow = true;
-        f.analytics = true;
+        f.capture = false;
         return f;
     }
 };

@@ -19,10 +19,11 @@ protected:
     std::string flag;
     int comboMax = 7;
 
+    // Without the capture: the flow's steps are timed in game time here, while a real recorder
+    // finishes its file in wall time (tests/capture has the flow with the recorder).
     GameFeatures Features() const override {
         GameFeatures f = PaintingScene::Features();
-        f.completionFlow = true;
-        f.analytics = true;
+        f.capture = false;
         return f;
     }
     // The combo of this visit, as the test sets it.

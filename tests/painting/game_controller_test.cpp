@@ -108,10 +108,6 @@ TEST_F(ControllerScene, TapsRightAfterAPinchAndDuringTheRevealPaintNothing) {
 }
 
 TEST_F(ControllerScene, TheSceneStartsWithAPastelBackgroundTheBalanceAndTheEntryEvent) {
-    // The game with its analytics, this once.
-    GameFeatures withAnalytics = Features();
-    withAnalytics.analytics = true;
-    InstallGame(withAnalytics);
     ASSERT_TRUE(OpenModel(model));
     const auto backgrounds = SceneColors::Backgrounds();
     EXPECT_NE(std::find(backgrounds.begin(), backgrounds.end(), gc().mainCamera->backgroundColor), backgrounds.end());

@@ -90,9 +90,9 @@ public:
 protected:
     engine::Harness h;
 
-    // What the game is put together with for this fixture: the painting scene alone here; the
-    // fixtures of the subsystems above add theirs.
-    virtual GameFeatures Features() const { return GameFeatures::PaintingOnly(); }
+    // What the game is put together with for this fixture: the whole game, as kiln play has
+    // it; a fixture that leaves a feature out names it (and says why).
+    virtual GameFeatures Features() const { return {}; }
 
     void SetUp() override {
         LikeListUtils::likeList.clear();

@@ -36,11 +36,6 @@ public:
     explicit ToolScene(engine::HarnessOptions options = {}) : PaintingScene(std::move(options)) {}
 
 protected:
-    GameFeatures Features() const override {
-        GameFeatures f = PaintingScene::Features();
-        f.tools = true;
-        return f;
-    }
 
     ToolController& tools() { return *ToolController::Instance; }
     int Remaining(int c) { return (*gc().voxelDataModel->colorCountArray)[size_t(c)]; }
