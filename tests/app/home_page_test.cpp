@@ -7,7 +7,7 @@
 #include "engine/io/paths.h"
 #include "engine/testing/harness.h"
 #include "host/kiln_native_method.h"
-#include "shell/loading_controller.h"
+#include "game/install_game.h"
 
 namespace {
 
@@ -18,7 +18,7 @@ TEST(HomePage, ACardOpensItsModelThroughTheHostMessages) {
     s.openSharedFiles = false;
     kiln::app::DesktopHost host(s);
     host.Install();
-    kiln::RegisterShellScenes();
+    kiln::InstallGame({});
     h.LoadScene("Loading");
     kiln::app::HomePage page(host, s.samplesFolder);
     h.RunFor(0.2);
