@@ -57,8 +57,9 @@ int RunVideo(const std::vector<std::string>& in) {
     DesktopHost host(s);
     host.Install();
     TutorialManager::SetIsTutorialLevelFinished(true);
-    // The video is made by CompletionReplay, not by the completion flow's OK.
-    InstallGame({.completionFlow = false});
+    // The video is made by CompletionReplay, which paints the model itself: neither the
+    // completion flow's OK nor the tools take part.
+    InstallGame({.tools = false, .completionFlow = false});
     std::string video;
     bool reported = false;
     h.LoadScene("Loading");

@@ -34,7 +34,7 @@ void BM_CompletionVideo_480x854_MengerSpongeL3_8000voxels_scene_llvmpipe(benchma
     engine::Harness h({.screenWidth = 1080, .screenHeight = 1920, .framesPerSecond = 50});
     TutorialManager::SetIsTutorialLevelFinished(true);
     // The video is made by CompletionReplay, as kiln video makes it.
-    InstallGame({.completionFlow = false});
+    InstallGame({.tools = false, .completionFlow = false});
     std::string video;
     bool reported = false;
     h.LoadScene("Loading");

@@ -25,9 +25,11 @@ using engine::Color32;
 
 class CompletionVideo : public CaptureScene {
 protected:
-    // These tests stand in for the completion flow on the OK button (below).
+    // These tests stand in for the completion flow on the OK button (below), as kiln video
+    // does: without the flow and without the tools.
     GameFeatures Features() const override {
         GameFeatures f = CaptureScene::Features();
+        f.tools = false;
         f.completionFlow = false;
         return f;
     }
