@@ -147,6 +147,48 @@ IslandTutorial BuildIslandTutorial(Transform* canvas, Vector2 islandButtonPos, f
     return t;
 }
 
+// What the interface root asks of the painting scene, answered by its controller.
+class ControllerLink : public UIController::PaintingLink {
+public:
+    explicit ControllerLink(GameController& gc) : gc_(&gc) {}
+    int GameState() const override { return gc_ ? gc_->gameState : 0; }
+    int RewardType() const override { return gc_ ? gc_->rewardType : 0; }
+    void SetRewardType(int type) override {
+        if (GameController* c = gc_.get()) c->rewardType = type;
+    }
+    void SetInTutorial(bool on) override {
+        if (GameController* c = gc_.get()) c->isInTutorial = on;
+    }
+    void ResetRemindStatus() override {
+        if (GameController* c = gc_.get()) c->ResetRemindStatus();
+    }
+    bool Is2DMode() const override { return gc_ && gc_->is2DMode; }
+    bool IsARMode() const override { return gc_ && gc_->IsARPreviewActive(); }
+    bool IsTestMode() const override { return gc_ && gc_->isTestMode; }
+    int MaxComboNumber() const override {
+        GameController* c = gc_.get();
+        return c ? c->combo().GetMaxComboNumber() : 0;
+    }
+    void CompletionDialogClosed() override {
+        if (GameController* c = gc_.get()) c->paintCompleteAccountState = false;
+    }
+    void ZoomInModel() override {
+        if (GameController* c = gc_.get()) c->ZoomInModel();
+    }
+    void ResetCamera() override {
+        if (GameController* c = gc_.get()) c->ResetCamera(true);
+    }
+    // The reward dialog's type: 0 the hint, 1 the bomb.
+    void DynamicRefreshBadge(int type, int startNum, int endNum) override {
+        GameController* c = gc_.get();
+        if (c && (type == int(ToolRewardType::Hint) || type == int(ToolRewardType::Bomb)))
+            c->tools().DynamicRefreshBadge(ToolOf(ToolRewardType(type)), startNum, endNum);
+    }
+
+private:
+    engine::Ref<GameController> gc_;
+};
+
 }  // namespace
 
 void BuildCompletionFlow(MainSceneObjects& scene) {
@@ -210,40 +252,7 @@ void BuildCompletionFlow(MainSceneObjects& scene) {
     ui->bombTutorialDialogTemplate = engine::Template(CompletionDialogs::kBombTutorial);
     ui->rewardCompleteDialogTemplate = engine::Template(CompletionDialogs::kRewardComplete);
     ui->commentDialogTemplate = engine::Template(CompletionDialogs::kComment);
-    UIController::PaintingLink& link = ui->painting;
-    link.gameState = [g] { return g ? g->gameState : 0; };
-    link.rewardType = [g] { return g ? g->rewardType : 0; };
-    link.setRewardType = [g](int type) {
-        if (GameController* c = g.get()) c->rewardType = type;
-    };
-    link.setInTutorial = [g](bool on) {
-        if (GameController* c = g.get()) c->isInTutorial = on;
-    };
-    link.resetRemindStatus = [g] {
-        if (GameController* c = g.get()) c->ResetRemindStatus();
-    };
-    link.is2DMode = [g] { return g && g->is2DMode; };
-    link.isARMode = [g] { return g && g->IsARPreviewActive(); };
-    link.isTestMode = [g] { return g && g->isTestMode; };
-    link.maxComboNumber = [g] {
-        GameController* c = g.get();
-        return c ? c->combo().GetMaxComboNumber() : 0;
-    };
-    link.completionDialogClosed = [g] {
-        if (GameController* c = g.get()) c->paintCompleteAccountState = false;
-    };
-    link.zoomInModel = [g] {
-        if (GameController* c = g.get()) c->ZoomInModel();
-    };
-    link.resetCamera = [g] {
-        if (GameController* c = g.get()) c->ResetCamera(true);
-    };
-    link.dynamicRefreshBadge = [g](int type, int from, int to) {
-        // The reward dialog's type: 0 the hint, 1 the bomb.
-        GameController* c = g.get();
-        if (c && (type == int(ToolRewardType::Hint) || type == int(ToolRewardType::Bomb)))
-            c->tools().DynamicRefreshBadge(ToolOf(ToolRewardType(type)), from, to);
-    };
+    ui->paintingLink = std::make_unique<ControllerLink>(*gc);
 
     // Buttons. OK ends painting and starts the completion rendering.
     if (Transform* ok = canvas->Find("InGame/TopBar/OK"))
