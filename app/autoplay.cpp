@@ -105,7 +105,7 @@ int TapVisible(Harness& h, int colorIndex, AutoplayResult& r, int& remaining) {
         if (!gc) return taps;
         if (gc->voxelDataModel->IsVoxelPainted(v)) --remaining;
         if (gc->voxelDataModel->IsAllColorFinished()) r.finished = true;
-        if (r.finished || gc->gameState != 0) return taps;
+        if (r.finished || gc->gameState != GameController::kPainting) return taps;
     }
     return taps;
 }
@@ -210,7 +210,7 @@ AutoplayResult PaintOpenModel(Harness& h, const std::string& outDir) {
         for (int attempt = 0; attempt < 24 && remaining > 0; ++attempt) {
             TapVisible(h, colour, r, remaining);
             gc = GameController::instance;
-            if (!gc || gc->gameState != 0) break;
+            if (!gc || gc->gameState != GameController::kPainting) break;
             if (!halfShot && gc->voxelDataModel->PaintedVoxelCount() * 2 >= total) {
                 Shot(h, outDir, "half_painted.png", r);
                 halfShot = true;
@@ -231,7 +231,7 @@ AutoplayResult PaintOpenModel(Harness& h, const std::string& outDir) {
         if (remaining > 0) HintTheRest(h, colour, r, remaining);
         if (r.finished) break;
         r.unreachable += remaining;
-        if (!GameController::instance || GameController::instance->gameState != 0) break;
+        if (!GameController::instance || GameController::instance->gameState != GameController::kPainting) break;
     }
     h.RunFor(2.0);
     gc = GameController::instance;

@@ -17,9 +17,7 @@
 #include "input/zoom_rig.h"
 #include "painting/game_controller.h"
 #include "painting/game_controller_2d.h"
-#include "painting/completion_scene.h"
-#include "painting/main_scene.h"
-#include "shell/loading_controller.h"
+#include "game/install_game.h"
 #include "shell/tutorial_manager.h"
 
 namespace kiln::app {
@@ -76,9 +74,7 @@ int RunRender(const std::vector<std::string>& in) {
     DesktopHost host(s);
     host.Install();
     TutorialManager::SetIsTutorialLevelFinished(true);
-    RegisterShellScenes();
-    RegisterMainScene();
-    InstallCompletionFlow();  // the painting interface as the game shows it (the coin counter's layout)
+    InstallGame({.capture = false});  // the painting scene as the game shows it, without the capture cameras
     h.LoadScene("Loading");
     h.RunFor(0.2);
     host.OpenModel(engine::Paths::Combine(engine::DirectoryName(file).empty() ? "." : engine::DirectoryName(file), engine::FileName(file)));

@@ -6,15 +6,13 @@
 #include "app/cli.h"
 #include "app/desktop_host.h"
 #include "capture/batch_capture_tool.h"
-#include "capture/painting_capture.h"
 #include "engine/core/engine.h"
 #include "engine/io/file_util.h"
 #include "engine/io/paths.h"
 #include "engine/testing/harness.h"
 #include "host/kiln_native_method.h"
 #include "painting/game_controller.h"
-#include "painting/main_scene.h"
-#include "shell/loading_controller.h"
+#include "game/install_game.h"
 #include "shell/tutorial_manager.h"
 
 namespace kiln::app {
@@ -52,21 +50,18 @@ int RunThumbnails(const std::vector<std::string>& in) {
     DesktopHost host(s);
     host.Install();
     TutorialManager::SetIsTutorialLevelFinished(true);
-    RegisterShellScenes();
-    ClearMainSceneExtensions();
-    RegisterMainScene();
-    InstallPaintingCapture();
+    InstallGame({.batchThumbnailFolder = dir});
     BatchCaptureTool* tool = nullptr;
-    AddMainSceneExtension([&tool, dir](MainSceneObjects& scene) {
-        scene.gameController->isBatch = true;
-        tool = scene.gameController->GetComponent<BatchCaptureTool>();
-        if (tool) tool->sourceFolder = dir;
-    });
     h.LoadScene("Loading");
     h.RunFor(0.2);
     engine::SendMessage(std::string(KilnNativeMethod::kReceiverName), "EntryMainScene", "");
     const double budget = 10.0 + double(models) * 2.0 * (BatchCaptureTool::kSettleSeconds + BatchCaptureTool::kAfterCaptureSeconds);
-    if (!h.RunUntil([&] { return tool && tool->finished; }, budget)) return Fail("the batch tool did not finish");
+    if (!h.RunUntil(
+            [&] {
+                if (!tool && GameController::instance) tool = GameController::instance->GetComponent<BatchCaptureTool>();
+                return tool && tool->finished;
+            },
+            budget)) return Fail("the batch tool did not finish");
 
     int written = 0;
     for (const std::string& thumb : tool->thumbnails) {

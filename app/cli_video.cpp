@@ -6,9 +6,7 @@
 #include "app/autoplay.h"
 #include "app/cli.h"
 #include "app/desktop_host.h"
-#include "capture/completion_recording.h"
 #include "capture/completion_replay.h"
-#include "capture/painting_capture.h"
 #include "capture/recording_clock.h"
 #include "capture/video_capture_manager.h"
 #include "engine/core/time.h"
@@ -18,9 +16,7 @@
 #include "engine/testing/harness.h"
 #include "engine/video/video_recorder.h"
 #include "painting/game_controller.h"
-#include "painting/completion_scene.h"
-#include "painting/main_scene.h"
-#include "shell/loading_controller.h"
+#include "game/install_game.h"
 #include "shell/tutorial_manager.h"
 
 namespace kiln::app {
@@ -63,11 +59,8 @@ int RunVideo(const std::vector<std::string>& in) {
     DesktopHost host(s);
     host.Install();
     TutorialManager::SetIsTutorialLevelFinished(true);
-    RegisterShellScenes();
-    ClearMainSceneExtensions();
-    RegisterMainScene();
-    InstallPaintingCapture();
-    InstallCompletionFlow();
+    // The player's OK through the scene's own completion rendering; no tools take part.
+    InstallGame({.tools = false});
     h.LoadScene("Loading");
     h.RunFor(0.2);
     host.OpenModel(std::filesystem::absolute(file).lexically_normal().string());
@@ -79,7 +72,7 @@ int RunVideo(const std::vector<std::string>& in) {
 
     // The player's OK: the scene's own completion rendering records the video.
     RecordingClock clock;
-    clock.Watch(CompletionRecording::Current());
+    clock.Watch(gc);
     gc.OnOK();
     if (!h.RunUntil([&] { return clock.stopped >= 0 || gc.gameState == 2; }, 120.0) || clock.started < 0)
         return Fail("the recording of " + file + " did not start");

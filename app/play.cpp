@@ -11,21 +11,13 @@
 #include "app/samples.h"
 #include "app/vox_import_file.h"
 #include "app/window_loop.h"
-#include "capture/painting_capture.h"
-#include "tools/tool_panel.h"
-#include "capture/share_actions.h"
 #include "engine/core/engine.h"
 #include "engine/core/time.h"
 #include "engine/io/file_util.h"
 #include "engine/io/paths.h"
 #include "engine/io/player_prefs.h"
 #include "engine/testing/harness.h"
-#include "host/remote_config.h"
-#include "painting/completion_scene.h"
-#include "painting/game_controller.h"
-#include "painting/like_list_utils.h"
-#include "painting/main_scene.h"
-#include "shell/loading_controller.h"
+#include "game/install_game.h"
 #include "shell/mir_localize_mgr.h"
 #include "shell/tutorial_manager.h"
 
@@ -65,23 +57,6 @@ void SkipMissingTutorial() {
     if (!TutorialManager::isTutorialLevelFinished()) TutorialManager::SetIsTutorialLevelFinished(true);
 }
 
-void RegisterGame() {
-    RegisterShellScenes();
-    RegisterMainScene();
-    InstallMainSceneTools();
-    InstallPaintingCapture();
-    InstallCompletionFlow();
-    // The share panel's save, share and copy-tags buttons act through the capture.
-    AddMainSceneExtension([](MainSceneObjects& scene) {
-        if (GameController* gc = scene.gameController) {
-            gc->hooks.saveCapture = [](int type) { ShareActions::OnClickSave(type); };
-            gc->hooks.shareCapture = [](int type) { ShareActions::OnClickShare(type); };
-            gc->hooks.copyShareTags = [] { ShareActions::ShareByClipboarManager(); };
-        }
-    });
-    LoadingController::startSteps = {[] { RemoteConfig::LoadingConfig(); }, [] { LikeListUtils::LoadLikeList(); }};
-}
-
 void PrintFiles(const engine::Harness& h) {
     std::printf("files written under %s:\n", h.root().c_str());
     for (const auto& f : h.FilesWritten()) std::printf("  %s\n", f.c_str());
@@ -101,7 +76,7 @@ int RunHeadless(const Args& args) {
     host.Load();
     host.Install();
     SkipMissingTutorial();
-    RegisterGame();
+    InstallGame({});
     h.LoadScene("Loading");
     h.RunFor(0.3);
 
@@ -168,7 +143,7 @@ int RunWindowed(const Args& args) {
     host.Load();
     host.Install();
     SkipMissingTutorial();
-    RegisterGame();
+    InstallGame({});
     engine::SceneManager::LoadScene("Loading");
     HomePage page(host, samples);
     host.onHomePageVisible = [&](bool v) { page.SetVisible(v); };

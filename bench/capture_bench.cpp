@@ -10,9 +10,7 @@
 #include <chrono>
 #include <string>
 
-#include "capture/completion_recording.h"
 #include "capture/completion_replay.h"
-#include "capture/painting_capture.h"
 #include "capture/recording_clock.h"
 #include "capture/video_capture_manager.h"
 #include "core/vox_shapes.h"
@@ -25,9 +23,7 @@
 #include "engine/video/video_recorder.h"
 #include "host/kiln_native_method.h"
 #include "painting/game_controller.h"
-#include "painting/completion_scene.h"
-#include "painting/main_scene.h"
-#include "shell/loading_controller.h"
+#include "game/install_game.h"
 #include "shell/tutorial_manager.h"
 
 namespace {
@@ -39,11 +35,8 @@ double Now() { return std::chrono::duration<double>(std::chrono::steady_clock::n
 void BM_CompletionVideo_480x854_MengerSpongeL3_8000voxels_scene_llvmpipe(benchmark::State& state) {
     engine::Harness h({.screenWidth = 1080, .screenHeight = 1920, .framesPerSecond = 50});
     TutorialManager::SetIsTutorialLevelFinished(true);
-    RegisterShellScenes();
-    ClearMainSceneExtensions();
-    RegisterMainScene();
-    InstallPaintingCapture();
-    InstallCompletionFlow();
+    // The player's OK through the scene's own completion rendering, as kiln video makes it.
+    InstallGame({.tools = false});
     h.LoadScene("Loading");
     h.RunFor(0.2);
     const std::string model = h.root() + "/sponge.vox";
@@ -64,7 +57,7 @@ void BM_CompletionVideo_480x854_MengerSpongeL3_8000voxels_scene_llvmpipe(benchma
     h.RunFor(1.0);
     // The scene's own completion rendering, timed from the recorder's start to its stop.
     RecordingClock clock;
-    clock.Watch(CompletionRecording::Current());
+    clock.Watch(gc);
     double videoSeconds = 0, mainThread = 0;
     int frames = 0;
     for (auto _ : state) {

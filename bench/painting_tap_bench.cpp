@@ -23,8 +23,7 @@
 #include "engine/testing/harness.h"
 #include "host/kiln_native_method.h"
 #include "painting/game_controller.h"
-#include "painting/main_scene.h"
-#include "shell/loading_controller.h"
+#include "game/install_game.h"
 #include "shell/tutorial_manager.h"
 
 namespace {
@@ -36,9 +35,7 @@ void BM_Tap_PaintingScene_MengerSpongeL4_145688VisibleVoxels(benchmark::State& s
     engine::Harness h{{.screenWidth = 1080, .screenHeight = 1920, .framesPerSecond = 60}};
     TutorialManager::SetIsTutorialLevelFinished(true);
     TutorialManager::SetIsComplete(true);
-    RegisterShellScenes();
-    ClearMainSceneExtensions();
-    RegisterMainScene();
+    InstallGame(GameFeatures::PaintingOnly());  // a tap's own cost, without the tools' interceptors
     h.LoadScene("Loading");
     h.RunFor(0.2);
     const std::string model = h.root() + "/sponge.vox";

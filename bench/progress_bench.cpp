@@ -23,6 +23,13 @@
 
 namespace {
 
+// Counts the restored voxels the progress shows painted.
+struct CountingScene : kiln::PaintProgress::Scene {
+    explicit CountingScene(int& n) : shown(n) {}
+    void ShowPaintedVoxel(kiln::MVVoxel, engine::GameObject&) override { ++shown; }
+    int& shown;
+};
+
 using namespace kiln;
 
 constexpr int kX = 50, kY = 50, kZ = 40;  // 100 000 cells
@@ -99,7 +106,8 @@ void BM_RestoreProgressWithObjects_100000PaintedVoxels(benchmark::State& state) 
     b.h.Step();  // the objects' first frame, as in the scene (and a quick clean-up at the end)
     b.progress.modelRoot = root;
     int shownCalls = 0;
-    b.progress.hooks.showPaintedVoxel = [&](MVVoxel, engine::GameObject&) { ++shownCalls; };
+    CountingScene counting(shownCalls);
+    b.progress.scene = &counting;
     int shown = 0;
     for (auto _ : state) {
         *b.model.colorCountArray = b.fullCounts;

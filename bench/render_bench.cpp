@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/voxel_shaders.h"
 #include "engine/core/engine.h"
 #include "engine/render/render.h"
 #include "engine/testing/harness.h"
@@ -23,14 +24,19 @@ double Now() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
+std::shared_ptr<Material> VoxelMaterial(const char* shader) {
+    kiln::RegisterVoxelShaders();
+    return std::make_shared<Material>(shader);
+}
+
 // A 54 x 54 x 51 block (146 000 voxels after trimming the last layer) under one batch root,
 // seen from the painting camera's angle, filling a portrait screen.
 struct VoxelScene {
     Harness h{[] { HarnessOptions o; o.screenWidth = 1080; o.screenHeight = 1920; return o; }()};
     GameObject* root = nullptr;
     std::vector<VoxelInstance*> voxels;
-    std::shared_ptr<Material> painted = std::make_shared<Material>("MagicaVoxel/Painted");
-    std::shared_ptr<Material> unpainted = std::make_shared<Material>("MagicaVoxel/MyVoxel");
+    std::shared_ptr<Material> painted = VoxelMaterial(kiln::kPaintedVoxelShader);
+    std::shared_ptr<Material> unpainted = VoxelMaterial(kiln::kUnpaintedVoxelShader);
 
     VoxelScene() {
         auto* camGo = GameObject::Create("Main Camera");

@@ -23,10 +23,8 @@
 #include "engine/testing/harness.h"
 #include "host/kiln_native_method.h"
 #include "painting/game_controller.h"
-#include "painting/main_scene.h"
-#include "shell/loading_controller.h"
+#include "game/install_game.h"
 #include "shell/tutorial_manager.h"
-#include "tools/tool_panel.h"
 
 namespace {
 
@@ -67,10 +65,7 @@ void BM_PaintingSceneMemoryPerVisibleVoxel_MengerSpongeL4vsL2(benchmark::State& 
         engine::Harness h{{.screenWidth = 1080, .screenHeight = 1920, .framesPerSecond = 60}};
         TutorialManager::SetIsTutorialLevelFinished(true);
         TutorialManager::SetIsComplete(true);
-        RegisterShellScenes();
-        ClearMainSceneExtensions();
-        RegisterMainScene();
-        if (!std::getenv("NOTOOLS")) InstallMainSceneTools();
+        InstallGame({.completionFlow = false, .capture = false});
         h.LoadScene("Loading");
         h.RunFor(0.2);
         const std::string small = h.root() + "/small.vox", large = h.root() + "/large.vox";

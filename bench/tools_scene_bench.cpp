@@ -20,11 +20,9 @@
 #include "engine/testing/harness.h"
 #include "host/kiln_native_method.h"
 #include "painting/game_controller.h"
-#include "painting/main_scene.h"
-#include "shell/loading_controller.h"
+#include "game/install_game.h"
 #include "shell/tutorial_manager.h"
 #include "tools/tool_controller.h"
-#include "tools/tool_panel.h"
 
 namespace {
 
@@ -40,10 +38,7 @@ struct SpongeScene {
     SpongeScene() {
         TutorialManager::SetIsTutorialLevelFinished(true);
         TutorialManager::SetIsComplete(true);
-        RegisterShellScenes();
-        ClearMainSceneExtensions();
-        RegisterMainScene();
-        InstallMainSceneTools();
+        InstallGame({.completionFlow = false, .capture = false});
         h.LoadScene("Loading");
         h.RunFor(0.2);
         const std::string model = h.root() + "/sponge.vox";

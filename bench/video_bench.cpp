@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "core/voxel_shaders.h"
 #include "engine/core/engine.h"
 #include "engine/io/file_util.h"
 #include "engine/io/paths.h"
@@ -57,7 +58,8 @@ struct VoxelBall {
         camGo->transform().SetPosition({0, 0, -60});
         root = GameObject::Create("Model");
         root->AddComponent<InstanceBatch>();
-        auto painted = std::make_shared<Material>("MagicaVoxel/Painted");
+        kiln::RegisterVoxelShaders();
+        auto painted = std::make_shared<Material>(kiln::kPaintedVoxelShader);
         engine::CornerShade shade;  // every face exposed, its first corner darker
         shade.levels = {170, 255, 255, 255};
         for (int k = 0; k < 24; ++k) shade.bits |= uint64_t(k % 4 == 0 ? 0 : 1) << (2 * k);

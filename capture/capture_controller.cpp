@@ -59,7 +59,7 @@ bool CaptureController::CaptureStillImg(const std::string& filePath) {
 bool CaptureController::CaptureStillImgNamed(const std::string& thumbnailName) {
     GameController* gc = Controller();
     if (!gc) return false;
-    // 1.
+    // No thumbnail during the AR preview.
     if (gc->IsARPreviewActive()) return false;
     CaptureStillImage* still = stillCamera ? stillCamera.get() : CaptureStillImage::instance;
     engine::GameObject* root = gc->modelRoot.get();
@@ -67,19 +67,19 @@ bool CaptureController::CaptureStillImgNamed(const std::string& thumbnailName) {
         engine::Log::Error("[CaptureController] No still camera or no model for the thumbnail " + thumbnailName);
         return false;
     }
-    // 2.
+    // The target file; the still camera and every voxel shown.
     const std::string target = ThumbnailPathNamed(thumbnailName);
     if (target.empty()) return false;
     engine::GameObject& stillObject = still->gameObject();
     stillObject.SetActive(true);
     for (engine::Transform* child : root->transform().children())
         if (!child->gameObject().activeSelf()) child->gameObject().SetActive(true);
-    // 3.
+    // The background: the scene's for a finished model, else white.
     engine::Camera& camera = *still->Camera_;
     const bool finished = gc->voxelDataModel && gc->voxelDataModel->IsAllColorFinished();
     const engine::Camera* main = gc->mainCamera.get();
     camera.backgroundColor = finished && !gc->isBatch && main ? main->backgroundColor : engine::Color::white();
-    // 4.
+    // The model at scale 1, at the origin, unturned, with the numbers hidden.
     engine::Transform& t = root->transform();
     const engine::Vector3 scale = t.localScale(), position = t.localPosition();
     const engine::Quaternion rotation = t.localRotation();
@@ -92,11 +92,11 @@ bool CaptureController::CaptureStillImgNamed(const std::string& thumbnailName) {
     engine::Shader::SetGlobalFloat("_TexValue", 0.0f);
     // A thumbnail shows the selected colour's tint without its ring.
     engine::Shader::SetGlobalFloat("_HighlightRing", 0.0f);
-    // 5.
+    // The still camera renders once into the file.
     still->capturedImagedName = target;
     still->captureStillImage = true;
     const bool written = still->RenderStill();
-    // 6.
+    // The numbers and the model's place come back.
     gc->autoSetTextureValue = true;
     engine::Shader::SetGlobalFloat("_TexValue", numberFade);
     engine::Shader::SetGlobalFloat("_HighlightRing", 1.0f);
@@ -113,13 +113,13 @@ void CaptureController::CaptureHDScreenShot() { StartCoroutine(CaptureHDScreenSh
 
 engine::Routine CaptureController::CaptureHDScreenShotRoutine() {
     GameController* gc = Controller();
-    // 1.
+    // The camera flash and its sound.
     if (engine::Animator* flash = lightingEffect.get()) {
         flash->gameObject().SetActive(true);
         flash->Play("Lighting", -1, 0.0f);
     }
     if (SoundsManager* sounds = SoundsManager::Instance) SoundsManager::PlayAudioSource(sounds->CameraSFX);
-    // 2.
+    // The main camera's centre square at 1024.
     engine::Image hd;
     if (MainCameraCapture* capture = MainCameraCapture::instance) hd = capture->CaptureHDTexture(kHDSize, true);
     else if (engine::Camera* cam = gc ? gc->mainCamera.get() : engine::Camera::main())
@@ -128,10 +128,10 @@ engine::Routine CaptureController::CaptureHDScreenShotRoutine() {
         engine::Log::Error("[CaptureController] The screenshot could not be drawn");
         co_return;
     }
-    // 3.
+    // The frame's watermark shows; the picture gets the watermark stamped in.
     if (engine::GameObject* mark = frameWaterMark.get()) mark->SetActive(true);
     engine::Image stamped = AddWatermark(hd, waterMarkTexture ? *waterMarkTexture : CaptureArt::Watermark(), kWatermarkX, kWatermarkY);
-    // 4.
+    // The stamped copy is written as PNG under its time-stamped name and shown in the frame.
     const int64_t seconds = clockSeconds ? clockSeconds()
                                          : std::chrono::duration_cast<std::chrono::seconds>(
                                                std::chrono::system_clock::now().time_since_epoch()).count();
@@ -147,7 +147,7 @@ engine::Routine CaptureController::CaptureHDScreenShotRoutine() {
         gc->hdPicName = path;
         gc->capturedImagePath = path;
     }
-    // 5.
+    // Half a second later the frame appears.
     co_await engine::WaitForSeconds(kFrameAppearDelay);
     engine::GameObject* frame = gc ? gc->captureFrameCanvas.get() : nullptr;
     if (frame) frame->SetActive(true);

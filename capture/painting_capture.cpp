@@ -7,10 +7,8 @@
 #include "capture/capture_art.h"
 #include "capture/capture_controller.h"
 #include "capture/capture_still_image.h"
-#include "capture/completion_recording.h"
 #include "capture/main_camera_capture.h"
 #include "capture/share_actions.h"
-#include "capture/share_panel_calls.h"
 #include "capture/video_capture_manager.h"
 #include "capture/video_recorder_controller.h"
 #include "engine/core/game_object.h"
@@ -143,7 +141,85 @@ void BuildCaptureFrame(CaptureController& capture, GameController& gc) {
     capture.lightingEffect = flashAnimator;
 }
 
-void ExtendMainScene(MainSceneObjects& scene) {
+
+// The capture cameras, the thumbnail and the batch tool.
+class CaptureServices : public PaintingCapture {
+public:
+    CaptureServices(VideoCaptureManager* video, VideoRecorderController* recorder, CaptureController* capture,
+                    MainCameraCapture* hd, BatchCaptureTool* batch)
+        : video_(video), recorder_(recorder), capture_(capture), hd_(hd), batch_(batch) {}
+    void SetupCapture() override {
+        if (VideoCaptureManager* v = video_.get())
+            if (VideoRecorderController* r = recorder_.get()) v->captureCamera = r->GetAssistantCamera();
+        if (MainCameraCapture* m = hd_.get()) m->SetEnabled(false);
+    }
+    void RunBatchCapture() override {
+        if (BatchCaptureTool* b = batch_.get()) b->StartCoroutine(b->Run());
+    }
+    void CaptureStillImg(const std::string& modelName) override {
+        if (CaptureController* c = capture_.get()) c->CaptureStillImgNamed(modelName);
+    }
+
+private:
+    engine::Ref<VideoCaptureManager> video_;
+    engine::Ref<VideoRecorderController> recorder_;
+    engine::Ref<CaptureController> capture_;
+    engine::Ref<MainCameraCapture> hd_;
+    engine::Ref<BatchCaptureTool> batch_;
+};
+
+// The completion video: the recording goes next to the model's saved videos; the file's
+// arrival is reported to whoever started it.
+class RecorderServices : public CompletionRecorder {
+public:
+    RecorderServices(GameController& gc, VideoCaptureManager* video, VideoRecorderController* recorder)
+        : gc_(&gc), video_(video), recorder_(recorder) {}
+    bool StartRecordVideo(std::function<void(const std::string& path)> onWritten) override {
+        VideoCaptureManager* v = video_.get();
+        if (!v) return false;
+        if (GameController* g = gc_.get(); g && !g->currentFilename.empty())
+            v->outputPath = MirGameHelper::GetSavedVideoPath(g->currentFilename);
+        if (!v->StartRecordVideo()) return false;
+        VideoCaptureManager::videoCaptureCompleteHandler = std::move(onWritten);
+        return true;
+    }
+    void SetEndLogoState(bool state) override {
+        if (VideoRecorderController* r = recorder_.get()) r->SetEndLogoState(state);
+    }
+    void StopRecordVideo() override {
+        if (VideoCaptureManager* v = video_.get()) v->StopRecordVideo();
+    }
+
+private:
+    engine::Ref<GameController> gc_;
+    engine::Ref<VideoCaptureManager> video_;
+    engine::Ref<VideoRecorderController> recorder_;
+};
+
+// The share panel's actions and the HD screenshot.
+class ShareServices : public PaintingShare {
+public:
+    explicit ShareServices(CaptureController* capture) : capture_(capture) {}
+    void OnClickSave(int type) override { ShareActions::OnClickSave(type); }
+    void OnClickShare(int type) override { ShareActions::OnClickShare(type); }
+    void OnClickInstagram(int type) override { ShareActions::OnClickInstagram(type); }
+    void ShareByClipboarManager() override { ShareActions::ShareByClipboarManager(); }
+    void SkipInstagramPage() override { ShareActions::SkipInstagramPage(); }
+    void DisplayBioButton(engine::GameObject* button) override { ShareActions::DisplayBioButton(button); }
+    void CaptureHDScreenShot() override {
+        if (CaptureController* c = capture_.get()) c->CaptureHDScreenShot();
+    }
+    void OnCloseCaptureFrame() override {
+        if (CaptureController* c = capture_.get()) c->OnCloseCaptureFrame();
+    }
+
+private:
+    engine::Ref<CaptureController> capture_;
+};
+
+}  // namespace
+
+void BuildPaintingCapture(MainSceneObjects& scene) {
     GameController* gc = scene.gameController;
     if (!gc) return;
     GameObject& controllerObject = gc->gameObject();
@@ -170,61 +246,9 @@ void ExtendMainScene(MainSceneObjects& scene) {
     auto* batch = controllerObject.AddComponent<BatchCaptureTool>();
     BuildCaptureFrame(*capture, *gc);
 
-    engine::Ref<GameController> gcRef(gc);
-    engine::Ref<VideoCaptureManager> videoRef(video);
-    engine::Ref<VideoRecorderController> recorderRef(recorder);
-    engine::Ref<CaptureController> captureRef(capture);
-    engine::Ref<MainCameraCapture> hdRef(hd);
-    engine::Ref<BatchCaptureTool> batchRef(batch);
-
-    gc->progress.hooks.captureStillImg = [captureRef](const std::string& modelName) {
-        if (CaptureController* c = captureRef.get()) c->CaptureStillImgNamed(modelName);
-    };
-    gc->hooks.setupCapture = [videoRef, recorderRef, hdRef] {
-        if (VideoCaptureManager* v = videoRef.get())
-            if (VideoRecorderController* r = recorderRef.get()) v->captureCamera = r->GetAssistantCamera();
-        if (MainCameraCapture* m = hdRef.get()) m->SetEnabled(false);
-        VideoCaptureManager::videoCaptureCompleteHandler = [](const std::string& path) {
-            const CompletionRecording& rec = CompletionRecording::Current();
-            if (rec.onCaptureEnd) rec.onCaptureEnd(path);
-        };
-    };
-    gc->hooks.runBatchCapture = [batchRef] {
-        if (BatchCaptureTool* b = batchRef.get()) b->StartCoroutine(b->Run());
-    };
-
-    CompletionRecording& rec = CompletionRecording::Current();
-    rec.startRecordVideo = [videoRef, gcRef] {
-        VideoCaptureManager* v = videoRef.get();
-        if (!v) return false;
-        if (GameController* g = gcRef.get(); g && !g->currentFilename.empty())
-            v->outputPath = MirGameHelper::GetSavedVideoPath(g->currentFilename);
-        return v->StartRecordVideo();
-    };
-    rec.stopRecordVideo = [videoRef] {
-        if (VideoCaptureManager* v = videoRef.get()) v->StopRecordVideo();
-    };
-    rec.setEndLogoState = [recorderRef](bool state) {
-        if (VideoRecorderController* r = recorderRef.get()) r->SetEndLogoState(state);
-    };
-
-    SharePanelCalls& panel = SharePanelCalls::Current();
-    panel.onClickSave = [](int type) { ShareActions::OnClickSave(type); };
-    panel.onClickShare = [](int type) { ShareActions::OnClickShare(type); };
-    panel.onClickInstagram = [](int type) { ShareActions::OnClickInstagram(type); };
-    panel.shareByClipboarManager = [] { ShareActions::ShareByClipboarManager(); };
-    panel.skipInstagramPage = [] { ShareActions::SkipInstagramPage(); };
-    panel.displayBioButton = [](engine::GameObject* button) { ShareActions::DisplayBioButton(button); };
-    panel.captureHDScreenShot = [captureRef] {
-        if (CaptureController* c = captureRef.get()) c->CaptureHDScreenShot();
-    };
-    panel.onCloseCaptureFrame = [captureRef] {
-        if (CaptureController* c = captureRef.get()) c->OnCloseCaptureFrame();
-    };
+    gc->services.capture = std::make_unique<CaptureServices>(video, recorder, capture, hd, batch);
+    gc->services.recorder = std::make_unique<RecorderServices>(*gc, video, recorder);
+    gc->services.share = std::make_unique<ShareServices>(capture);
 }
-
-}  // namespace
-
-void InstallPaintingCapture() { AddMainSceneExtension(ExtendMainScene); }
 
 }  // namespace kiln

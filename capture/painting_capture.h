@@ -1,6 +1,6 @@
 #pragma once
-// Joins the capture subsystem to the painting scene "Main". InstallPaintingCapture registers a
-// scene extension that, every time the scene is built:
+// The capture subsystem's part of the painting scene "Main". BuildPaintingCapture, run on a
+// freshly built scene when the game is put together with its capture:
 //
 //   - puts CaptureStillImage on the rig's "Capture Camera" (the still camera; it draws the
 //     model's layer only) and MainCameraCapture (disabled) on the main camera;
@@ -9,14 +9,11 @@
 //     object;
 //   - builds the screenshot frame ("CaptureFrameCanvas": BackgroundImg/FrameImage with
 //     CaptureRawImage, WaterMark, Save, Share and Close) and the camera flash ("CaptureFlash");
-//   - plugs the thumbnail into the progress save, the capture set-up and the batch tool into the
-//     controller's hooks, and fills CompletionRecording (the completion rendering's calls) and
-//     SharePanelCalls (the share panel's buttons).
-//
-// Call once per program (or per test) after RegisterMainScene; ClearMainSceneExtensions
-// removes it with the others.
+//   - gives the painting controller its capture, recorder and share services.
 namespace kiln {
 
-void InstallPaintingCapture();
+struct MainSceneObjects;
+
+void BuildPaintingCapture(MainSceneObjects& scene);
 
 }  // namespace kiln

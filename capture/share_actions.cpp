@@ -18,8 +18,8 @@ namespace {
 void Track(const char* event, const char* modelEvent) {
     GameController* gc = GameController::instance;
     if (!gc) return;
-    if (gc->hooks.trackEvent) gc->hooks.trackEvent(event);
-    if (gc->hooks.modelEvent) gc->hooks.modelEvent(modelEvent);
+    gc->analytics().TrackEvent(event);
+    gc->analytics().ModelEvent(modelEvent);
 }
 
 // The capture, or "" with a log line when it does not exist.

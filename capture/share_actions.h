@@ -6,8 +6,7 @@
 // `type` picks the capture: 0 the HD screenshot (GameController::capturedImagePath), any other
 // value the completion video (GameController::capturedVideoPath).
 //
-// Analytics go through the painting controller's hooks (trackEvent, modelEvent); an unset hook
-// is skipped. A capture that does not exist (no screenshot taken, a failed recording) is not
+// Analytics go through the painting controller's analytics service. A capture that does not exist (no screenshot taken, a failed recording) is not
 // saved or shared: the action logs and stops, and shows no confirmation.
 #include <string>
 #include <string_view>

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/voxel_layer.h"
 #include "core/color_counts.h"
 #include "core/mv_main_chunk.h"
 #include "core/mv_voxel.h"
@@ -36,8 +37,8 @@ public:
     // Largest grid length on any axis: voxel coordinates are single bytes.
     static constexpr int kMaxModelSize = 256;
     // Layer of voxel objects and the ray-cast mask that selects it.
-    static constexpr int kModelLayer = 9;
-    static constexpr int kModelLayerMask = 1 << kModelLayer;
+    static constexpr int kModelLayer = kVoxelLayer;
+    static constexpr int kModelLayerMask = kVoxelLayerMask;
 
     // Instantiated once per voxel (a mesh holder, a renderer, a collider, layer 9); set by the
     // painting controller before each load. When unset, plain objects are created.

@@ -1,3 +1,4 @@
+#include "core/voxel_shaders.h"
 #include "core/mv_vox_model.h"
 
 #include <vector>
@@ -33,7 +34,10 @@ bool MVVoxModel::LoadVOXFile(const std::string& path, const std::string& alphaMa
     if (!chunk) return false;
 
     std::shared_ptr<engine::Material> material = voxMaterial;
-    if (!material) material = std::make_shared<engine::Material>("MagicaVoxel/MyVoxel");
+    if (!material) {
+        RegisterVoxelShaders();
+        material = std::make_shared<engine::Material>(kUnpaintedVoxelShader);
+    }
     MVImporter::BuildVoxelObjects(*chunk, gameObject(), material, sizePerVox);
     vox = std::move(chunk);
     return true;

@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/voxel_layer.h"
 #include "core/color_counts.h"
 #include "core/mv_main_chunk.h"
 #include "core/mv_voxel.h"
@@ -26,7 +27,7 @@ public:
     std::shared_ptr<UsedPalette> usedPallate = NewUsedPalette();
     std::shared_ptr<Palette> palette = std::make_shared<Palette>();
     std::vector<MVVoxel> currentPaintedVoxelList;
-    int32_t modelLayerMask = 512;
+    int32_t modelLayerMask = kVoxelLayerMask;
     int32_t totalVoxelCount = 0;
     std::shared_ptr<VoxelGrid> voxels;  // none until a model is loaded
     // Colour index -> index into the switch palette, for colours the player recoloured.

@@ -27,21 +27,21 @@ void PlaceAt(engine::Component* c, engine::Vector2 p) {
 }  // namespace
 
 void PaintCompleteFirstlyDialog::Start() {
-    // 1. Stars.
+    // Stars.
     if (PaintCompleteStarArea* stars = starArea.get()) stars->SetStarNum(3);
     if (engine::Animator* a = contentAnim.get()) a->SetInteger("StarNum", 3);
     StartCoroutine(ReceiveStarAfter(5.0f));
-    // 2. The layout without the double button.
+    // The layout without the double button.
     if (engine::Button* b = getDoubleButton.get()) b->gameObject().SetActive(false);
     PlaceAt(coinIconImage.get(), {-85, 0});
     PlaceAt(coinCountText.get(), {100, -19});
     PlaceAt(getImmediatelyButton.get(), {0, -282});
     PlaceAt(getRewardText.get(), {0, 219});
-    // 3.
+    // The best combo shown; no reward video watched yet.
     rewardVideoWatchedState = false;
     if (engine::Text* t = maxComboNumText.get()) t->text = std::to_string(maxComboNum);
     if (engine::Text* t = coinCountText.get()) t->text = std::to_string(totalRewardCoinNum);
-    // 4.
+    // The buttons.
     engine::Ref<PaintCompleteFirstlyDialog> self(this);
     if (engine::Button* b = closeButton.get())
         b->onClick.AddListener([self] {
@@ -51,7 +51,7 @@ void PaintCompleteFirstlyDialog::Start() {
         b->onClick.AddListener([self] {
             if (PaintCompleteFirstlyDialog* d = self.get()) d->GetImmediatelyButtonClick();
         });
-    // 5.
+    // The reward doubles by itself.
     rewardCoinMultiple = 2;
     StartCoroutine(DoubleRewardRoutine());
 }

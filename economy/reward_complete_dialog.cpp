@@ -13,7 +13,7 @@
 namespace kiln {
 
 void RewardCompleteDialog::Start() {
-    const bool bomb = rewardType == 1;
+    const bool bomb = rewardType == int(ToolRewardType::Bomb);
     for (engine::UiImage* image : {rewardImage.get(), flyImage.get()})
         if (image) {
             image->sprite = bomb ? bombSprite : hintSprite;
@@ -43,7 +43,7 @@ engine::Routine RewardCompleteDialog::ShowRoutine() {
     }
     co_await engine::WaitForSeconds(1.6f - waited);
     if (FlyToTarget2D* fly = flyToTarget.get()) fly->Fly();
-    else HandleReward(rewardType == 1 ? 1 : 0);
+    else HandleReward(int(rewardType == int(ToolRewardType::Bomb) ? ToolRewardType::Bomb : ToolRewardType::Hint));
 }
 
 void RewardCompleteDialog::HandleReward(int type) {

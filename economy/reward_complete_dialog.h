@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 
+#include "economy/tool_kind.h"
 #include "economy/economy_dialog.h"
 #include "engine/core/object.h"
 #include "engine/core/routine.h"
@@ -22,8 +23,8 @@ class FlyToTarget2D;
 
 class RewardCompleteDialog : public EconomyDialog {
 public:
-    // Input: 0 hint, 1 bomb.
-    int rewardType = 0;
+    // Input: the tool handed out (ToolRewardType: 0 hint, 1 bomb).
+    int rewardType = int(ToolRewardType::Hint);
     int32_t rewardMultiple = 1;
     int32_t propNum = 2;
     engine::Ref<FlyToTarget2D> flyToTarget;

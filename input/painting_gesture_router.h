@@ -17,6 +17,7 @@
 //
 // The orbit drags and the pinch go to OrbitRig and ZoomRig directly. The island scene routes
 // its own gestures (FingerGestureController).
+#include "core/voxel_layer.h"
 #include "engine/core/component.h"
 #include "engine/core/object.h"
 #include "engine/input/gesture.h"
@@ -40,8 +41,8 @@ public:
     static constexpr const char* kTapMessage = "OnTap";
     static constexpr const char* kLongPressMessage = "OnLongPress";
     static constexpr const char* kDragPaintMessage = "OnDragPaint";
-    static constexpr int kVoxelLayer = 9;
-    static constexpr int kVoxelLayerMask = 1 << kVoxelLayer;  // 512
+    static constexpr int kVoxelLayer = kiln::kVoxelLayer;
+    static constexpr int kVoxelLayerMask = kiln::kVoxelLayerMask;
     static constexpr float kTapRayLength = 1000;
     static constexpr float kMinDragPaintMoveSqr = 2;          // pixels²
     static constexpr float kStopSpinSpeed = 60;

@@ -105,7 +105,7 @@ void GameController::AfterAppearance() {
     enableTapping = true;
     if (!TutorialManager::isPropertyTutorFinished() && TutorialManager::isTutorialLevelFinished()) {
         if (TutorialManager* t = TutorialManager::instace) t->ShowPropertyTutorDlg();
-        if (hooks.setPropertyTutorialTimerEnableState) hooks.setPropertyTutorialTimerEnableState(false);
+        tools().SetPropertyTutorialTimerEnableState(false);
     }
 }
 

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <random>
 
-#include "capture/completion_recording.h"
 #include "core/mv_importer.h"
 #include "economy/cross_scene_data_manager.h"
 #include "engine/core/game_object.h"
@@ -68,7 +67,8 @@ void GameController::ResetRemindStatus() {
 
 void GameController::PaintComplete(bool shouldPlayParticle) {
     UIController* ui = UIController::Instance;
-    // 4.
+    // The celebration (spin, confetti, sound); outside the tutorial, the count of completed
+    // models, the best combo and the completion dialog.
     if (shouldPlayParticle) {
         const bool ar = IsARPreviewActive();
         if (!ar && !is2DMode) camera().SetYawing(true, 60);
@@ -80,7 +80,8 @@ void GameController::PaintComplete(bool shouldPlayParticle) {
         SoundsManager::PlayComplete();
         VibrateDevice();
         if (!TutorialManager::isTutorialLevelFinished()) {
-            if (hooks.finishTutorialLevel) hooks.finishTutorialLevel();
+            // The tutorial's own level end belongs to its guided steps, which the program does
+            // not have yet; the completion stops here all the same.
             return;
         }
         if (isInTutorial) return;
@@ -89,7 +90,7 @@ void GameController::PaintComplete(bool shouldPlayParticle) {
         engine::PlayerPrefs::SetInt(CrossSceneDataManager::kCompletedTemplateNumKey, n + 1);
         engine::PlayerPrefs::Save();
         const int h = progress.LoadTemplateMaxComboNum();
-        const int m = hooks.getMaxComboNumber ? hooks.getMaxComboNumber() : 0;
+        const int m = combo().GetMaxComboNumber();
         bool dialogOpened = false;
         if (h <= 0) {
             progress.SaveTemplateMaxComboNum(m);
@@ -104,12 +105,12 @@ void GameController::PaintComplete(bool shouldPlayParticle) {
             ui->SetBackAndOkBtnActiveState(false);
         }
     }
-    // 5.
+    // The tools and the combo panel are put away; the finish event.
     SetToolButtonsInteractable(false);
     if (ui) ui->ResetRemindStatus();
     else ResetRemindStatus();
-    if (hooks.setCurrentComboPanelState) hooks.setCurrentComboPanelState(false);
-    if (hooks.modelEvent) hooks.modelEvent("finish_pic");
+    combo().SetCurrentComboPanelState(false);
+    analytics().ModelEvent("finish_pic");
 }
 
 // ---------------------------------------------------------------- OK and the rendering
@@ -117,32 +118,34 @@ void GameController::PaintComplete(bool shouldPlayParticle) {
 void GameController::OnOK() {
     // A press while painting, or again after the host refused its permission (the rendering
     // has not started then, and the player may have granted it meanwhile).
-    if (gameState != 0 && !awaitingPermission_) return;
-    // 1.
-    if (hooks.setPropertyTutorialTimerEnableState) hooks.setPropertyTutorialTimerEnableState(false);
-    if (hooks.toolPanelAnimReset) hooks.toolPanelAnimReset();  // the bubbles stay on for later
+    if (gameState != kPainting && !awaitingPermission_) return;
+    // The tool hints' timer stops and the showing bubble goes (the bubbles stay on for later),
+    // the remaining panel hides, routines and particles stop.
+    tools().SetPropertyTutorialTimerEnableState(false);
+    tools().ToolPanelAnimReset();
     SetActive(restColorPanel, false);
     StopAllCoroutines();
     StopPoolerParticle();
     camera().UIParticleCameraClose();
-    // 2.
+    // The progress is saved and the painted count recorded.
     if (voxfileLoaded) {
         progress.SaveDataOnExitPaint();
         progress.RecordPaintedCount();
     }
     SoundsManager::PlayButtonClick();
-    // 3.
-    gameState = 1;
+    // The rendering state; the colour to come back to.
+    gameState = kCompletionRendering;
     if (currentColorIndex != kToolModeColorIndex) lastSelectIndex = currentColorIndex;
-    // 4.
+    // With the host's permission the rendering starts, else the host asks and calls back (and
+    // the next press asks again).
     awaitingPermission_ = !MirGameHelper::CheckPermission();
-    if (awaitingPermission_) return;  // the host asks and calls back
+    if (awaitingPermission_) return;
     CheckPermissionCallback("1");
 }
 
 void GameController::CheckPermissionCallback(const std::string& returnCode) {
     if (!IsPermissionGranted(returnCode)) return;
-    if (gameState != 1) return;  // an answer that comes while no rendering waits for it
+    if (gameState != kCompletionRendering) return;  // an answer that comes while no rendering waits for it
     awaitingPermission_ = false;
     engine::Ref<GameController> self(this);
     auto record = [self] {
@@ -170,23 +173,26 @@ bool GameController::RevealVoxel(MVVoxel v) {
 }
 
 engine::Routine GameController::RecordVideoRoutine1() {
-    // 1.
-    if (hooks.setComboCountDownBarState) hooks.setComboCountDownBarState(false);
+    // Taps off, the combo bar hidden, the camera framing the model.
+    combo().SetComboCountDownBarState(false);
     enableTapping = false;
     if (!IsARPreviewActive()) ResetCamera(false);
-    // 2.
+    // A short pause before the recording.
     co_await engine::WaitForSeconds(0.5f);
-    // 3.
-    const CompletionRecording& recording = CompletionRecording::Current();
-    const bool recordingStarted = recording.StartRecordVideo();
+    // The recording starts; one physics step passes.
+    CompletionRecorder& recording = recorder();
+    engine::Ref<GameController> self(this);
+    const bool recordingStarted = recording.StartRecordVideo([self](const std::string& path) {
+        if (GameController* gc = self.get()) gc->OnCaptureEnd(path);
+    });
     co_await engine::WaitForFixedUpdate();
-    // 4.
+    // Every voxel hides (the ground plane stays); the rendering note shows; the model turns.
     if (engine::GameObject* root = modelRoot.get())
         for (engine::Transform* child : root->transform().children())
             if (child->gameObject().name() != "Plane") child->gameObject().SetActive(false);
     SetActive(renderingPanel, true);
     if (!IsARPreviewActive() && !is2DMode) camera().SetYawing(true, 60);
-    // 5.
+    // The painted voxels reappear in painting order over 5 s.
     const std::vector<MVVoxel> painted = voxelDataModel->currentPaintedVoxelList;
     const int p = int(painted.size());
     const int f = int(5.0f / engine::Time::fixedDeltaTime());
@@ -209,7 +215,7 @@ engine::Routine GameController::RecordVideoRoutine1() {
             co_await engine::WaitForSeconds(std::max(0.0f, start + float(shown) * each - engine::Time::time()));
         }
     }
-    // 6.
+    // The finished model a while longer, the end card, then the recording stops.
     co_await engine::WaitForSeconds(2.0f);
     recording.SetEndLogoState(true);
     co_await engine::WaitForSeconds(1.2f);
@@ -219,50 +225,50 @@ engine::Routine GameController::RecordVideoRoutine1() {
 }
 
 void GameController::OnCaptureEnd(const std::string& path) {
-    if (gameState != 1) return;
+    if (gameState != kCompletionRendering) return;
     capturedVideoPath = path;
     StartCoroutine(FinishRenderingRoutine());
 }
 
 engine::Routine GameController::FinishRenderingRoutine() {
-    // 1.
+    // The host hears which model was finished.
     KilnNativeMethod* native = KilnNativeMethod::Instance;
     MirGameHelper::GetNextModelInfo(std::to_string(native ? native->itemInfo.id : 0), is2DMode,
                                     voxelDataModel->IsAllColorFinished());
-    // 2.
+    // The share panel fades in with its island button; the rendering is over.
     UIController* ui = UIController::Instance;
     if (FaderControl* f = fade.get()) f->FadeInPanel(shareGroup.get(), {});
     else SetActive(shareGroup, true);
     if (ui) ui->SetIslandButtonActiveState(1);
     SetActive(renderingPanel, false);
     SetActive(renderingFinishedPanel, true);
-    // 3.
+    // A moment later: the promotion, the share state, the host told, the rating prompt.
     co_await engine::WaitForSeconds(0.3f);
     SetActive(renderingFinishedPanel, false);
     if (ui) SetActive(ui->shareRedPacket, voxelDataModel->IsAllColorFinished());
-    gameState = 2;
+    gameState = kSharePanelShown;
     MirGameHelper::RenderCompleted();
     if (ui) ui->ShowCommentDialog();
-    if (hooks.modelEvent) hooks.modelEvent("enter_sharing");
+    analytics().ModelEvent("enter_sharing");
 }
 
 // ---------------------------------------------------------------- leaving the share panel
 
 void GameController::OnBackToGame() {
-    if (gameState != 2) return;
+    if (gameState != kSharePanelShown) return;
     UIController* ui = UIController::Instance;
-    // 1.
-    if (hooks.setPropertyTutorialTimerEnableState) hooks.setPropertyTutorialTimerEnableState(true);
+    // The tool hints resume; the author link and tags hide; the remaining panel unless finished.
+    tools().SetPropertyTutorialTimerEnableState(true);
     if (ui) {
         SetActive(ui->instagramShareLink, false);
         SetActive(ui->shareText, false);
     }
     SetActive(restColorPanel, !voxelDataModel->IsAllColorFinished());
-    // 2.
+    // The camera frames the model again and stops turning.
     if (!IsARPreviewActive()) ResetCamera(false);
     camera().SetYawing(false, 60);
     SoundsManager::PlayButtonClick();
-    // 3.
+    // Back to the painting interface; painting resumes when the cross-fade ends.
     engine::Ref<GameController> self(this);
     auto restore = [self] {
         if (GameController* g = self.get()) g->RestorePaint();
@@ -274,14 +280,14 @@ void GameController::OnBackToGame() {
         SetActive(inGameGroup, true);
         restore();
     }
-    // 4.
+    // The palette bar is rebuilt and the next colour selected.
     ReloadColorPalette();
-    if (hooks.trackEvent) hooks.trackEvent("tap_back");
+    analytics().TrackEvent("tap_back");
     StartCoroutine(SelectNextColorRoutine(false));
 }
 
 void GameController::RestorePaint() {
-    gameState = 0;
+    gameState = kPainting;
     if (engine::GameObject* root = modelRoot.get())
         for (engine::Transform* child : root->transform().children()) {
             child->gameObject().SetActive(true);
@@ -297,7 +303,7 @@ void GameController::OnBackHomeDirectly() {
         MirGameHelper::BackToGame(voxelDataModel->IsModelPainted(), native->itemInfo.modelName, native->itemInfo.forSale,
                                   voxelDataModel->IsAllColorFinished(), progress.LoadTemplateMaxComboNum());
     SoundsManager::PlayButtonClick();
-    if (hooks.trackEvent) hooks.trackEvent("tap_home");
+    analytics().TrackEvent("tap_home");
     CrossSceneDataManager::lastSceneName = engine::SceneManager::GetActiveScene().name();
     engine::SceneManager::LoadScene(std::string(scene_names::kHome));
 }
@@ -307,7 +313,7 @@ void GameController::SwitchToIslandScene(int islandButtonType) {
         engine::Log::Error("[GameController] There is no island scene to go to");
         return;
     }
-    // 1.
+    // From the painting screen: the click, the video, the progress and the leaving events.
     if (islandButtonType == 0) {
         AndroidNativeCode::OnKilnBtnClick("player_btn_Island");
         camera().UIParticleCameraClose();
@@ -316,18 +322,18 @@ void GameController::SwitchToIslandScene(int islandButtonType) {
             progress.SaveDataOnExitPaint();
             progress.RecordPaintedCount();
         }
-        if (hooks.modelEvent) hooks.modelEvent("quit_editor");
+        analytics().ModelEvent("quit_editor");
         if (CrossSceneDataManager::islandTutorialEnableState) TGAEvent::TrackIslandTutorialEvent("S03");
     }
-    // 2.
+    // The host hears of the way to the island.
     KilnNativeMethod* native = KilnNativeMethod::Instance;
     AndroidNativeCode::ShareToIsland(voxelDataModel->IsModelPainted(), engine::FileNameWithoutExtension(currentFilename),
                                      native ? native->itemInfo.forSale : 0, voxelDataModel->IsAllColorFinished(),
                                      progress.LoadTemplateMaxComboNum());
     MirGameHelper::MainSceneCallBack();
-    // 3.
+    // The island event.
     TGAEvent::TrackInIslandEvent(islandButtonType == 0 ? "paint" : "share");
-    // 4.
+    // The scene left is remembered and "Island" opens.
     CrossSceneDataManager::lastSceneName = engine::SceneManager::GetActiveScene().name();
     engine::SceneManager::LoadScene(std::string(scene_names::kIsland));
 }
@@ -351,7 +357,7 @@ void GameController::EnterNextItemMethod(const std::string& info) {
 }
 
 void GameController::OnClickNextTemplateBtn() {
-    if (gameState != 2) return;
+    if (gameState != kSharePanelShown) return;
     if (nextModelPath.empty()) {
         engine::Log::Warning("[GameController] No next model has been offered");
         return;
@@ -362,7 +368,7 @@ void GameController::OnClickNextTemplateBtn() {
 void GameController::LoadNextModel(const std::string& modelPath) { StartCoroutine(LoadNextModelRoutine(modelPath)); }
 
 engine::Routine GameController::LoadNextModelRoutine(std::string modelPath) {
-    // 1.
+    // The finished model, its plane and its palette go.
     if (engine::GameObject* plane = planeObject.get()) {
         plane->SetActive(false);
         plane->transform().SetParent(nullptr, true);
@@ -380,7 +386,7 @@ engine::Routine GameController::LoadNextModelRoutine(std::string modelPath) {
     else ResetRemindStatus();
     for (ColorToggle* t : PaletteToggles()) engine::Destroy(&t->gameObject());
     co_await engine::WaitForEndOfFrame();
-    // 2.
+    // Back to the painting interface with a fresh painting state and no progress flags.
     if (FaderControl* f = fade.get()) {
         f->SwichPanel(shareGroup.get(), inGameGroup.get(), {}, {});
     } else {
@@ -390,7 +396,7 @@ engine::Routine GameController::LoadNextModelRoutine(std::string modelPath) {
     camera().SetYawing(false, 60);
     currentColorIndex = 0;
     enableTapping = true;
-    gameState = 0;
+    gameState = kPainting;
     // A fresh painting state, so nothing of the finished model carries over.
     auto fresh = std::make_shared<VoxelDataModel>();
     fresh->DefaultSwitchColorCount = voxelDataModel->DefaultSwitchColorCount;
@@ -399,15 +405,15 @@ engine::Routine GameController::LoadNextModelRoutine(std::string modelPath) {
     progress.isInTutorial = isInTutorial;
     progress.validPaintOperateionState = false;
     MirGameHelper::UpDataModelInfo();
-    // 3.
+    // The next model opens with the tools, the combo and the badges reset.
     LoadVoxelModel(modelPath, false);
     SetLight();
     SetToolButtonsInteractable(true);
-    if (hooks.initCombo) hooks.initCombo();
-    if (hooks.refreshPropBadges) hooks.refreshPropBadges();
+    combo().InitCombo();
+    tools().RefreshPropBadges();
     LoadSwitchColorCount();
     startTime = engine::Time::time();
-    if (hooks.setPropertyTutorialEnable) hooks.setPropertyTutorialEnable(true);
+    tools().SetPropertyTutorialEnable(true);
     StartCoroutine(SelectNextColorRoutine(false));
 }
 

@@ -132,6 +132,19 @@ std::shared_ptr<engine::Sprite> Back() {
     });
 }
 
+std::shared_ptr<engine::Sprite> Camera() {
+    static std::shared_ptr<engine::Sprite> s;
+    return Once(s, [](ShapePainter& p) {
+        // The body with its top bump, the lens ring and its centre.
+        p.Fill(kInk, [](float x, float y) {
+            return std::min(std::fabs(RoundBox(x, y, 0.5f, 0.45f, 0.32f, 0.22f, 0.06f)) - 0.035f,
+                            RoundBox(x, y, 0.5f, 0.70f, 0.11f, 0.05f, 0.03f));
+        });
+        p.Fill(kInk, [](float x, float y) { return Ring(x, y, 0.5f, 0.45f, 0.12f, 0.035f); });
+        p.Fill(kInk, [](float x, float y) { return Circle(x, y, 0.5f, 0.45f, 0.045f); });
+    });
+}
+
 std::shared_ptr<engine::Sprite> RecordingDot() {
     static std::shared_ptr<engine::Sprite> s;
     return Once(

@@ -18,5 +18,7 @@ std::shared_ptr<engine::Sprite> Island();
 std::shared_ptr<engine::Sprite> Gift();
 std::shared_ptr<engine::Sprite> Back();
 std::shared_ptr<engine::Sprite> RecordingDot();
+// The share panel's camera button (the high-resolution screenshot).
+std::shared_ptr<engine::Sprite> Camera();
 
 }  // namespace kiln::CompletionArt

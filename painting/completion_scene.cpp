@@ -1,14 +1,12 @@
 #include "painting/completion_scene.h"
 
-#include "capture/completion_recording.h"
 #include "economy/coin_manager.h"
 #include "economy/economy_art.h"
 #include "economy/ui_fly.h"
 #include "engine/render/camera.h"
 #include "engine/core/engine.h"
 #include "engine/ui/ui.h"
-#include "host/remote_config.h"
-#include "host/tga_event.h"
+#include "economy/tool_kind.h"
 #include "painting/completion_art.h"
 #include "painting/completion_dialogs.h"
 #include "painting/ui_kit.h"
@@ -149,6 +147,48 @@ IslandTutorial BuildIslandTutorial(Transform* canvas, Vector2 islandButtonPos, f
     return t;
 }
 
+// What the interface root asks of the painting scene, answered by its controller.
+class ControllerLink : public UIController::PaintingLink {
+public:
+    explicit ControllerLink(GameController& gc) : gc_(&gc) {}
+    int GameState() const override { return gc_ ? gc_->gameState : 0; }
+    int RewardType() const override { return gc_ ? gc_->rewardType : 0; }
+    void SetRewardType(int type) override {
+        if (GameController* c = gc_.get()) c->rewardType = type;
+    }
+    void SetInTutorial(bool on) override {
+        if (GameController* c = gc_.get()) c->isInTutorial = on;
+    }
+    void ResetRemindStatus() override {
+        if (GameController* c = gc_.get()) c->ResetRemindStatus();
+    }
+    bool Is2DMode() const override { return gc_ && gc_->is2DMode; }
+    bool IsARMode() const override { return gc_ && gc_->IsARPreviewActive(); }
+    bool IsTestMode() const override { return gc_ && gc_->isTestMode; }
+    int MaxComboNumber() const override {
+        GameController* c = gc_.get();
+        return c ? c->combo().GetMaxComboNumber() : 0;
+    }
+    void CompletionDialogClosed() override {
+        if (GameController* c = gc_.get()) c->paintCompleteAccountState = false;
+    }
+    void ZoomInModel() override {
+        if (GameController* c = gc_.get()) c->ZoomInModel();
+    }
+    void ResetCamera() override {
+        if (GameController* c = gc_.get()) c->ResetCamera(true);
+    }
+    // The reward dialog's type: 0 the hint, 1 the bomb.
+    void DynamicRefreshBadge(int type, int startNum, int endNum) override {
+        GameController* c = gc_.get();
+        if (c && (type == int(ToolRewardType::Hint) || type == int(ToolRewardType::Bomb)))
+            c->tools().DynamicRefreshBadge(ToolOf(ToolRewardType(type)), startNum, endNum);
+    }
+
+private:
+    engine::Ref<GameController> gc_;
+};
+
 }  // namespace
 
 void BuildCompletionFlow(MainSceneObjects& scene) {
@@ -195,26 +235,6 @@ void BuildCompletionFlow(MainSceneObjects& scene) {
     gc->redPacketCloseButtonBG = share.promotionCloseImage;
     engine::Ref<GameController> g(gc);
     engine::Ref<UIController> u(ui);
-    gc->hooks.onOK = [g] {
-        if (GameController* c = g.get()) c->OnOK();
-    };
-    // The recorder reports the written video (or "" for a failed one) here.
-    CompletionRecording::Current().onCaptureEnd = [g](const std::string& path) {
-        if (GameController* c = g.get()) c->OnCaptureEnd(path);
-    };
-    gc->hooks.freeChangeColorConfig = [] { return RemoteConfig::free_change_color_config; };
-    gc->hooks.modelEvent = [g](const std::string& name) {
-        GameController* c = g.get();
-        if (!c) return;
-        ModelEventState state{c->is2DMode, c->progress.LoadTemplateMaxComboNum(), std::nullopt};
-        if (name == "finish_pic") state.duration = engine::Time::time() - c->startTime;
-        TGAEvent::TrackModelEvent(name, state);
-    };
-    gc->hooks.trackEvent = [](const std::string& name) { TGAEvent::TrackEvent(name); };
-    gc->hooks.toolEvent = [g](const std::string& code) {
-        if (GameController* c = g.get()) TGAEvent::TrackPropEvent(code, c->is2DMode);
-    };
-
     // The interface root.
     ui->paintIslandButton = &paintIsland->gameObject();
     ui->shareIslandButton = &share.island->gameObject();
@@ -232,40 +252,13 @@ void BuildCompletionFlow(MainSceneObjects& scene) {
     ui->bombTutorialDialogTemplate = engine::Template(CompletionDialogs::kBombTutorial);
     ui->rewardCompleteDialogTemplate = engine::Template(CompletionDialogs::kRewardComplete);
     ui->commentDialogTemplate = engine::Template(CompletionDialogs::kComment);
-    UIController::PaintingLink& link = ui->painting;
-    link.gameState = [g] { return g ? g->gameState : 0; };
-    link.rewardType = [g] { return g ? g->rewardType : 0; };
-    link.setRewardType = [g](int type) {
-        if (GameController* c = g.get()) c->rewardType = type;
-    };
-    link.setInTutorial = [g](bool on) {
-        if (GameController* c = g.get()) c->isInTutorial = on;
-    };
-    link.resetRemindStatus = [g] {
-        if (GameController* c = g.get()) c->ResetRemindStatus();
-    };
-    link.is2DMode = [g] { return g && g->is2DMode; };
-    link.isARMode = [g] { return g && g->IsARPreviewActive(); };
-    link.isTestMode = [g] { return g && g->isTestMode; };
-    link.maxComboNumber = [g] {
-        GameController* c = g.get();
-        return c && c->hooks.getMaxComboNumber ? c->hooks.getMaxComboNumber() : 0;
-    };
-    link.completionDialogClosed = [g] {
-        if (GameController* c = g.get()) c->paintCompleteAccountState = false;
-    };
-    link.zoomInModel = [g] {
-        if (GameController* c = g.get()) c->ZoomInModel();
-    };
-    link.resetCamera = [g] {
-        if (GameController* c = g.get()) c->ResetCamera(true);
-    };
-    link.dynamicRefreshBadge = [g](int type, int from, int to) {
-        GameController* c = g.get();
-        if (c && c->hooks.dynamicRefreshBadge) c->hooks.dynamicRefreshBadge(type, from, to);
-    };
+    ui->paintingLink = std::make_unique<ControllerLink>(*gc);
 
-    // Buttons.
+    // Buttons. OK ends painting and starts the completion rendering.
+    if (Transform* ok = canvas->Find("InGame/TopBar/OK"))
+        if (auto* b = ok->gameObject().GetComponent<engine::Button>()) OnClick(b, [g] {
+                if (GameController* c = g.get()) c->OnOK();
+            });
     if (Transform* reset = canvas->Find("InGame/CameraButtons/ResetCamera"))
         if (auto* b = reset->gameObject().GetComponent<engine::Button>()) {
             b->onClick.RemoveAllListeners();
@@ -305,29 +298,30 @@ void BuildCompletionFlow(MainSceneObjects& scene) {
     });
     // The capture's actions, when the capture is there (else their buttons hide).
     OnClick(share.save, [g] {
-        if (GameController* c = g.get(); c && c->hooks.saveCapture) c->hooks.saveCapture(1);
+        if (PaintingShare* s = g ? g->share() : nullptr) s->OnClickSave(1);
     });
     OnClick(share.share, [g] {
-        if (GameController* c = g.get(); c && c->hooks.shareCapture) c->hooks.shareCapture(1);
+        if (PaintingShare* s = g ? g->share() : nullptr) s->OnClickShare(1);
     });
     OnClick(share.copyTags, [g] {
-        if (GameController* c = g.get(); c && c->hooks.copyShareTags) c->hooks.copyShareTags();
+        if (PaintingShare* s = g ? g->share() : nullptr) s->ShareByClipboarManager();
     });
+    OnClick(share.camera, [g] {
+        if (PaintingShare* s = g ? g->share() : nullptr) s->CaptureHDScreenShot();
+    });
+    auto hasShare = [g] { return g && g->share() != nullptr; };
     auto* buttons = share.root->AddComponent<SharePanelButtons>();
     buttons->entries = {
-        {&share.save->gameObject(), [g] { return g && bool(g->hooks.saveCapture); }},
-        {&share.share->gameObject(), [g] { return g && bool(g->hooks.shareCapture); }},
-        {&share.copyTags->gameObject(), [g] { return g && bool(g->hooks.copyShareTags); }},
+        {&share.save->gameObject(), hasShare},
+        {&share.share->gameObject(), hasShare},
+        {&share.copyTags->gameObject(), hasShare},
+        {&share.camera->gameObject(), hasShare},
         {&share.home->gameObject(), {}},
     };
+    buttons->spacing = 210;  // five buttons across the bar
     // Until a next model is offered, the share panel has no next button.
     share.next->gameObject().SetActive(false);
     ui->SetShareIslandButtonAnchoredPosition(0);
-}
-
-void InstallCompletionFlow() {
-    CompletionDialogs::Register();
-    AddMainSceneExtension([](MainSceneObjects& scene) { BuildCompletionFlow(scene); });
 }
 
 }  // namespace kiln

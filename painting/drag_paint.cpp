@@ -45,7 +45,7 @@ void GameController::OnLongPressVoxel(const engine::RaycastHit& hit) {
     PaintCube(hit, [this, point] {
         // The long-press action: the finger now paints instead of turning the model.
         lastPaintedTime = engine::Time::time();
-        if (hooks.recordLastPaintingTime) hooks.recordLastPaintingTime();
+        tools().RecordLastPaintingTime();
         StopPool(kHintPool);
         movePoints.clear();
         if (PaintingGestureRouter* router = PaintingGestureRouter::Instance) {
@@ -72,7 +72,7 @@ void GameController::OnDragPaintEnded() {
     }
     isDragPainting = false;
     lastPaintedTime = engine::Time::time();
-    if (hooks.recordLastPaintingTime) hooks.recordLastPaintingTime();
+    tools().RecordLastPaintingTime();
     // The engine has no garbage collector to ask: memory is released as objects go.
 }
 

@@ -25,6 +25,7 @@
 #include "host/android_native_code.h"
 #include "host/kiln_native_method.h"
 #include "host/mir_game_helper.h"
+#include "host/remote_config.h"
 #include "host/scene_names.h"
 #include "input/gesture_manager.h"
 #include "input/painting_gesture_router.h"
@@ -80,7 +81,40 @@ bool GameController::IsTutorialComplete() {
     return !tutorial || tutorial->IsComplete();
 }
 
-bool GameController::IsARPreviewActive() const { return hooks.isARMode && hooks.isARMode(); }
+bool GameController::IsARPreviewActive() const { return services.ar && services.ar->IsARMode(); }
+
+// ---------------------------------------------------------------- services
+
+namespace {
+
+// What a service left out does: nothing.
+PaintingTools noTools;
+PaintingCombo noCombo;
+PaintingCapture noCapture;
+CompletionRecorder noRecorder;
+PaintingAnalytics noAnalytics;
+ARPreview noAR;
+
+}  // namespace
+
+PaintingTools& GameController::tools() { return services.tools ? *services.tools : noTools; }
+PaintingCombo& GameController::combo() { return services.combo ? *services.combo : noCombo; }
+PaintingCapture& GameController::capture() { return services.capture ? *services.capture : noCapture; }
+CompletionRecorder& GameController::recorder() { return services.recorder ? *services.recorder : noRecorder; }
+PaintingAnalytics& GameController::analytics() { return services.analytics ? *services.analytics : noAnalytics; }
+ARPreview& GameController::ar() { return services.ar ? *services.ar : noAR; }
+
+void GameController::ProgressScene::SaveComboData() { gc_.combo().SaveComboData(); }
+void GameController::ProgressScene::DeleteComboData() { gc_.combo().DeleteComboData(); }
+void GameController::ProgressScene::LoadComboData(int sourceType) { gc_.combo().LoadComboData(sourceType); }
+void GameController::ProgressScene::CaptureStillImg(const std::string& modelName) { gc_.capture().CaptureStillImg(modelName); }
+void GameController::ProgressScene::ShowPaintedVoxel(MVVoxel, engine::GameObject& voxelObject) {
+    VoxelLook::SetMaterial(voxelObject, gc_.correctMat);
+}
+void GameController::ProgressScene::SetOKBtnStatus(bool shouldPlayParticle) { gc_.SetOKBtnStatus(shouldPlayParticle); }
+void GameController::ProgressScene::ReplaceVoxelColor(int32_t colorIndex, int32_t switchIndex) {
+    gc_.ReplaceVoxelColor(colorIndex, MirColorUtil::SwitchColor(switchIndex));
+}
 
 engine::Ref<engine::GameObject> GameController::BackButton() const {
     return UIController::Instance ? UIController::Instance->backBtn : engine::Ref<engine::GameObject>();
@@ -94,11 +128,7 @@ engine::Ref<engine::GameObject> GameController::OkButton() const {
 
 void GameController::Awake() {
     if (engine::RegisterSingleton(this, instance)) PaintingGestureTarget::Register(this);
-    progress.hooks.showPaintedVoxel = [this](MVVoxel, engine::GameObject& go) { VoxelLook::SetMaterial(go, correctMat); };
-    progress.hooks.setOKBtnStatus = [this](bool shouldPlayParticle) { SetOKBtnStatus(shouldPlayParticle); };
-    progress.hooks.replaceVoxelColor = [this](int32_t colorIndex, int32_t switchIndex) {
-        ReplaceVoxelColor(colorIndex, MirColorUtil::SwitchColor(switchIndex));
-    };
+    progress.scene = &progressScene_;
     GameController2D::switchPaletteColor = [](int32_t k) -> std::optional<engine::Color> {
         if (k < 0 || k >= MirColorUtil::kSwitchPaletteSize) return std::nullopt;
         return MirColorUtil::SwitchColor(k);
@@ -106,76 +136,76 @@ void GameController::Awake() {
 }
 
 void GameController::Start() {
-    // 1.
+    // The controller registers itself; the debug switch and the AR button are off.
     if (!instance) engine::RegisterSingleton(this, instance);
     isDebugMode = false;
     if (engine::GameObject* d = dummyGo.get()) d->SetActive(false);
     if (UIController* ui = UIController::Instance)
         if (engine::GameObject* ar = ui->arBtn.get()) ar->SetActive(false);
-    // 2. and 8. The video capture and the still cameras (capture).
-    if (hooks.setupCapture) hooks.setupCapture();
-    // 4.
+    // The video capture and the still cameras (capture).
+    capture().SetupCapture();
+    // The reminders start over; no next model is offered yet.
     paintCompleteAccountState = false;
     isFirstBombRemindTriggered = isFirstHintRemindTriggered = false;
     lastBombRemindTime = lastHintRemindTime = engine::Time::time();
     isNextTemplate = 0;
-    // 5.
+    // The picture controller and the back button's image.
     controller2D = GetComponent<GameController2D>();
     if (engine::GameObject* back = BackButton().get()) backBtnImage = back->GetComponent<engine::UiImage>();
-    // 6.
+    // The tutorial model or the host's; the tool panel only outside the tutorial.
     KilnNativeMethod* native = KilnNativeMethod::Instance;
     isInTutorial = native ? native->isTutorialEnabled : true;
     if (engine::GameObject* panel = toolPanel.get()) panel->SetActive(!isInTutorial);
-    // 7.
+    // The liked-model list.
     LikeListUtils::LoadLikeList();
-    // 9.
-    voxelDataModel->DefaultSwitchColorCount = hooks.freeChangeColorConfig ? hooks.freeChangeColorConfig() : 0;
-    // 10.
+    // The free colour switches of a model (remote setting).
+    voxelDataModel->DefaultSwitchColorCount = RemoteConfig::free_change_color_config;
+    // The screenshot frame hidden; the vibration setting.
     if (engine::GameObject* c = captureFrameCanvas.get()) c->SetActive(false);
     isVibrate = engine::PlayerPrefs::GetInt(KilnNativeMethod::kVibrateKey, 1) == 1;
-    // 11.
+    // The rendering notes hidden; the OK button's shake paused; back shown, OK hidden.
     if (engine::GameObject* p = renderingPanel.get()) p->SetActive(false);
     if (engine::GameObject* p = renderingFinishedPanel.get()) p->SetActive(false);
     if (engine::GameObject* ok = OkButton().get()) btnShaker = ok->GetComponent<ButtonShaker>();
     if (ButtonShaker* s = btnShaker.get()) s->Pause();
     if (engine::GameObject* back = BackButton().get()) back->SetActive(true);
     if (engine::GameObject* ok = OkButton().get()) ok->SetActive(false);
-    // 12.
+    // A pastel background at random; the coin counter in white.
     if (engine::Camera* cam = mainCamera.get(); cam && !backgroundColors.empty()) {
         std::uniform_int_distribution<size_t> pick(0, backgroundColors.size() - 1);
         cam->backgroundColor = backgroundColors[pick(Rng())];
     }
     if (CoinManager* coins = CoinManager::Instance) coins->SetTotalCoinTextColor(engine::Color::white());
-    // 13.
+    // The batch thumbnail tool runs instead of painting.
     if (isBatch) {
-        if (hooks.runBatchCapture) hooks.runBatchCapture();
+        capture().RunBatchCapture();
         return;
     }
-    // 14.
+    // The model the host selected, or the tutorial's.
     std::string path = isInTutorial || !native ? AndroidNativeCode::GetTutorialPath() : native->itemInfo.path;
-    // 15.
+    // The host's restart and finished flags start the visit's progress rules.
     const bool resetState = AndroidNativeCode::GetTemplateResetState();
     const bool progressState = AndroidNativeCode::GetTemplateProgressState();
     progress.BeginVisit(path, path.find(".png") != std::string::npos, resetState, progressState);
     progress.isInTutorial = isInTutorial;
-    // 16.
+    // Open the model.
     LoadVoxelModel(path, false);
-    // 17.
+    // The lighting, the tool badges and the colour-switch allowance.
     SetLight();
-    if (hooks.refreshPropBadges) hooks.refreshPropBadges();
+    tools().RefreshPropBadges();
     LoadSwitchColorCount();
-    // 18.
+    // The first unfinished colour gets selected (no hint animation).
     StartCoroutine(SelectNextColorRoutine(false));
-    // 19.
+    // The tools can be used.
     SetToolButtonsInteractable(true);
-    // 20.
+    // The promotion's close button in the mode's colour.
     if (engine::UiImage* bg = redPacketCloseButtonBG.get()) bg->color = is2DMode ? kPictureRedPacketColor : engine::Color::white();
-    // 21.
-    if (hooks.initCombo) hooks.initCombo();
-    // 22.
+    // The combo starts from zero.
+    combo().InitCombo();
+    // The visit starts: its time, the entry event, painting.
     startTime = engine::Time::time();
-    if (hooks.modelEvent) hooks.modelEvent("enter_editor");
-    gameState = 0;
+    analytics().ModelEvent("enter_editor");
+    gameState = kPainting;
 }
 
 void GameController::FixedUpdate() {
@@ -218,9 +248,9 @@ void GameController::OnDestroy() {
 // ---------------------------------------------------------------- opening a model
 
 bool GameController::LoadVoxelModel(const std::string& filePath, bool allPainted) {
-    // 1.
+    // The visit's timers; the file; nothing loaded yet.
     lastPaintedTime = engine::Time::time();
-    if (hooks.recordLastPaintingTime) hooks.recordLastPaintingTime();
+    tools().RecordLastPaintingTime();
     completionHandled_ = false;
     currentFilename = filePath;
     voxfileLoaded = false;
@@ -230,7 +260,7 @@ bool GameController::LoadVoxelModel(const std::string& filePath, bool allPainted
     progress.is2DMode = picture;
     bool loaded = false;
     if (picture) {
-        // 2.
+        // A picture: white background, dark coin counter, its cells and progress; taps paint at once.
         if (engine::Camera* cam = mainCamera.get()) cam->backgroundColor = engine::Color::white();
         if (CoinManager* coins = CoinManager::Instance) coins->SetTotalCoinTextColor(kPictureCoinTextColor);
         is2DMode = true;
@@ -254,7 +284,7 @@ bool GameController::LoadVoxelModel(const std::string& filePath, bool allPainted
             enableTapping = true;
         }
     } else {
-        // 3.
+        // A voxel model: the importer's counts and palette, its progress; taps wait for the reveal.
         is2DMode = false;
         loaded = Load3DVoxel(filePath, allPainted);
         if (loaded) {
@@ -268,7 +298,7 @@ bool GameController::LoadVoxelModel(const std::string& filePath, bool allPainted
             progress.controller2D = nullptr;
             LoadPaintedInfo();
             enableTapping = false;
-            if (IsTutorialComplete() && hooks.refreshARButton) hooks.refreshARButton();
+            if (IsTutorialComplete()) ar().RefreshARButton();
         }
     }
     if (!loaded) {
@@ -276,12 +306,13 @@ bool GameController::LoadVoxelModel(const std::string& filePath, bool allPainted
         if (!isBatch) MirGameHelper::MainSceneCallBack();
         return false;
     }
-    // 4.
+    // The number texture holds every number the model has.
     if (initMat) VoxelMaterials::ShowNumbersUpTo(*initMat, int(voxelDataModel->usedPallate->size()));
+    // The voxels still unpainted are counted; the total is shown.
     voxelDataModel->TotalVoxelCount(true);
     voxfileLoaded = true;
     if (UIController* ui = UIController::Instance) ui->DisplayTotalVoxelNum(voxelDataModel->TotalVoxelCount(false));
-    // 5.
+    // The host hears the scene is ready; the model appears (unless a next model is pending).
     if (!isBatch) {
         MirGameHelper::MainSceneCallBack();
         if (UIController* ui = UIController::Instance)
@@ -292,11 +323,11 @@ bool GameController::LoadVoxelModel(const std::string& filePath, bool allPainted
 }
 
 bool GameController::Load3DVoxel(const std::string& filePath, bool allPainted) {
-    // 1.
+    // Nothing loaded yet; the importer gets the voxel template.
     voxfileLoaded = false;
     currentFilename = filePath;
     MVImporter::voxelTemplate = voxelTemplate;
-    // 2.
+    // A root named after the file, with the model's importer and material.
     engine::GameObject* root = engine::GameObject::Create(PaintDataIO::ModelName(filePath));
     MVVoxModel* model = root->AddComponent<MVVoxModel>();
     model->voxMaterial = allPainted ? correctMat : initMat;
@@ -315,11 +346,11 @@ bool GameController::Load3DVoxel(const std::string& filePath, bool allPainted) {
     }
     voxModel = model;
     modelRoot = root;
-    // 3.
+    // The ground plane under the model.
     AddPlane();
-    // 4.
+    // A model with colours outside its palette is logged.
     if (!MVImporter::isValid) engine::Log::Error(std::string(root->name()) + " color error!");
-    // 5.
+    // The root starts at scale zero (the reveal grows it) and the camera frames it.
     root->transform().SetLocalScale({0, 0, 0});
     ResetCamera(false);
     return true;
@@ -366,9 +397,9 @@ void GameController::PaintCube(const engine::RaycastHit& hit, const std::functio
     const MVVoxModelVoxel* voxel = go->GetComponent<MVVoxModelVoxel>();
     if (!voxel) return;
     const MVVoxel v = voxel->voxel;
-    // 1. Another colour (or a tool mode): nothing at all.
+    // Another colour (or a tool mode): nothing at all.
     if (int(v.colorIndex) != currentColorIndex) return;
-    // 2.
+    // Not painted yet: it takes its colour, counts, may drop a coin and may finish its colour.
     if (!voxelDataModel->IsVoxelPainted(v)) {
         if (is2DMode) {
             if (GameController2D* c = controller2D.get()) c->PlaceCube(v, *go, true, 0);
@@ -377,18 +408,18 @@ void GameController::PaintCube(const engine::RaycastHit& hit, const std::functio
             engine::Tween::PunchScale(go->transform(), {0.3f, 0.3f, 0.3f}, 0.4f, 1, 1.0f);
         }
         lastPaintedTime = engine::Time::time();
-        if (hooks.recordLastPaintingTime) hooks.recordLastPaintingTime();
+        tools().RecordLastPaintingTime();
         voxelDataModel->AddVoxel(v);
         if (CoinManager* coins = CoinManager::Instance) coins->GetRandomCoin(hit.point, 1);
         progress.CaptureFirstValidPaintOperation();
-        if (!isBombMode && !isBucketMode && hooks.refreshCurrentComboNum) hooks.refreshCurrentComboNum();
+        if (!activeTool) combo().RefreshCurrentComboNum();
         if (voxelDataModel->IsColorFinished(currentColorIndex)) {
             SetColorToggleOK(currentColorIndex, true);
             StartCoroutine(SelectNextColorRoutine(true));
         }
         if (onComplete) onComplete();
     }
-    // 3.
+    // Painted now or before: the remaining count, the toggle's look and the OK button.
     RefreshRestLableText();
     UpdateCompleteStateForCurrentToggle();
     SetOKBtnStatus(true);
@@ -402,7 +433,7 @@ void GameController::OnTapVoxel(const engine::RaycastHit& hit) {
             if (TutorialManager* t = TutorialManager::instace) t->CheckIfTapFinished();
         if (!is2DMode) PlayPoolParticle(kTapPool, point);
         lastPaintedTime = engine::Time::time();
-        if (hooks.recordLastPaintingTime) hooks.recordLastPaintingTime();
+        tools().RecordLastPaintingTime();
     });
 }
 
@@ -437,27 +468,27 @@ void GameController::OnDragPaint(engine::GestureState state, engine::Vector2 pos
 // ---------------------------------------------------------------- buttons
 
 void GameController::OnBackHome() {
-    // 1.
+    // The host hears the click; the interface's particle camera closes.
     AndroidNativeCode::OnKilnBtnClick("player_btn_back");
     camera().UIParticleCameraClose();
-    // 2.
+    // The completion video goes.
     DeleteVideoFiles();
-    // 3. A model that never opened has nothing to save.
+    // The progress is saved (a model that never opened has nothing to save).
     const std::string name = PaintDataIO::ModelName(currentFilename);
     if (voxfileLoaded) {
         progress.SaveDataOnExitPaint();
         progress.RecordPaintedCount();
     }
-    // 4.
+    // The host is told what was painted.
     if (KilnNativeMethod* native = KilnNativeMethod::Instance) {
         MirGameHelper::BackToGame(voxelDataModel->IsModelPainted(), name, native->itemInfo.forSale,
                                   voxelDataModel->IsAllColorFinished(), progress.LoadTemplateMaxComboNum());
     }
-    // 5.
+    // A click, the home events.
     SoundsManager::PlayButtonClick();
-    if (hooks.trackEvent) hooks.trackEvent("tap_home");
-    if (hooks.modelEvent) hooks.modelEvent("quit_editor");
-    // 6.
+    analytics().TrackEvent("tap_home");
+    analytics().ModelEvent("quit_editor");
+    // The scene left is remembered and "Home" opens.
     CrossSceneDataManager::lastSceneName = engine::SceneManager::GetActiveScene().name();
     engine::SceneManager::LoadScene(std::string(scene_names::kHome));
 }
@@ -485,15 +516,15 @@ void GameController::SetOKBtnStatus(bool shouldPlayParticle) {
     // the finished model, or a tool that finds nothing left, starts nothing again).
     if (completionHandled_) return;
     completionHandled_ = true;
-    // 1. to 3.: the tool hints stop, the OK button's finished look, the model framed again.
-    if (hooks.setPropertyTutorialEnable) hooks.setPropertyTutorialEnable(false);
+    // The tool hints stop, the OK button takes its finished look, the model is framed again.
+    tools().SetPropertyTutorialEnable(false);
     if (UIController* ui = UIController::Instance)
         if (engine::GameObject* promo = ui->shareRedPacket.get()) promo->SetActive(false);
     if (engine::UiImage* image = OKBtnImage.get(); image && ResMgr::Instance && ResMgr::Instance->allPaintSprite)
         image->sprite = ResMgr::Instance->allPaintSprite;
     if (ButtonShaker* s = btnShaker.get()) s->Resume();
     if (!IsARPreviewActive()) ResetCamera(false);
-    // 4. and 5.
+    // The celebration and the reward, then the tools put away.
     PaintComplete(shouldPlayParticle);
 }
 
@@ -524,7 +555,7 @@ void GameController::VibrateDevice() {
 }
 
 void GameController::RefreshInGameCanvas() {
-    if (!isInTutorial && hooks.refreshARButton) hooks.refreshARButton();
+    if (!isInTutorial) ar().RefreshARButton();
     if (engine::GameObject* g = inGameGroup.get()) g->SetActive(true);
     if (IsTutorialComplete())
         for (ColorToggle* t : PaletteToggles())
@@ -540,7 +571,7 @@ void GameController::UpdatePropButtonStateForTutorial() {
     if (engine::Button* b = hintButton.get()) b->SetInteractable(false);
     if (engine::Toggle* b = bombButton.get()) b->SetInteractable(false);
     if (engine::Button* b = bucketButton.get()) b->SetInteractable(false);
-    if (hooks.setPropLooksInteractable) hooks.setPropLooksInteractable(true);
+    tools().SetPropLooksInteractable(true);
 }
 
 bool GameController::GetIslandTutorialShowedState() const { return AndroidNativeCode::GetIsShowIslandNewGuide(); }
@@ -556,12 +587,12 @@ void GameController::SetToolButtonsInteractable(bool interactable) {
     if (engine::Button* b = hintButton.get()) b->SetInteractable(interactable);
     if (engine::Toggle* b = bombButton.get()) b->SetInteractable(interactable);
     if (engine::Button* b = bucketButton.get()) b->SetInteractable(interactable);
-    if (hooks.setPropLooksInteractable) hooks.setPropLooksInteractable(interactable);
+    tools().SetPropLooksInteractable(interactable);
 }
 
 void GameController::SetHintButtonInteractable(bool interactable) {
     if (engine::Button* b = hintButton.get()) b->SetInteractable(interactable);
-    if (hooks.setHintPropLookInteractable) hooks.setHintPropLookInteractable(interactable);
+    tools().SetHintPropLookInteractable(interactable);
 }
 
 }  // namespace kiln

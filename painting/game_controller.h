@@ -16,15 +16,17 @@
 //
 // The gesture routing of the scene reaches it as a PaintingGestureTarget (gates and the voxel
 // ray cast are the router's); the camera rig through a CameraLink. Subsystems built on top of
-// the painting scene (tools, combo, completion, capture, AR, analytics, remote settings) join
-// through `hooks` and the progress hooks; an unset hook is skipped.
+// the painting scene (tools, combo, capture, AR, analytics) serve it through `services`
+// (painting_services.h).
 #include <array>
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "core/voxel_layer.h"
 #include "core/voxel_data_model.h"
 #include "engine/core/component.h"
 #include "engine/core/object.h"
@@ -37,6 +39,7 @@
 #include "engine/physics/raycast_hit.h"
 #include "input/painting_gesture_target.h"
 #include "painting/paint_progress.h"
+#include "painting/painting_services.h"
 
 namespace engine {
 class Animator;
@@ -67,8 +70,11 @@ class SwitchColorBarController;
 // "EnterNextItemMethod" (the next model offered) and "CheckPermissionCallback".
 class GameController : public engine::Component, public PaintingGestureTarget, public engine::MessageReceiver {
 public:
-    static constexpr int modelLayer = 9;
-    static constexpr int modelLayerMask = 512;
+    static constexpr int modelLayer = kVoxelLayer;
+    static constexpr int modelLayerMask = kVoxelLayerMask;
+    // gameState: painting, the completion rendering under way, the share panel shown (the
+    // numbers other parts read).
+    enum GameState : int { kPainting = 0, kCompletionRendering = 1, kSharePanelShown = 2 };
     // Index of a tool mode (bomb or bucket) in currentColorIndex: every voxel lit, none paints.
     static constexpr int kToolModeColorIndex = -2;
     // The particle pools.
@@ -79,49 +85,17 @@ public:
 
     static inline GameController* instance = nullptr;
 
-    // What the later subsystems of the scene plug in.
-    struct Hooks {
-        // Tools (bomb, bucket, hint, the tool bubbles of PropertyManager).
-        std::function<void()> recordLastPaintingTime;            // PropertyManager.RecordLastPaintingTime
-        std::function<void()> refreshPropBadges;                 // the hint, bomb and bucket badges
-        std::function<void(bool interactable)> setPropLooksInteractable;  // all three PropButton looks
-        std::function<void(bool interactable)> setHintPropLookInteractable;
-        std::function<void()> exitBucketMode;                    // ExitBucketMode
-        std::function<void(bool enable)> setPropertyTutorialEnable;  // false also resets the panel animation
-        std::function<void(bool enable)> setPropertyTutorialTimerEnableState;
-        std::function<void()> toolPanelAnimReset;  // the showing bubble goes, the panel idles
-        // A tool badge counts up from one count to another (0 hint, 1 bomb): the tool reward
-        // after a tool tutorial (DynamicRefreshHintBadgeStatus, DynamicRefreshBombBadgeStatus).
-        std::function<void(int rewardType, int startNum, int endNum)> dynamicRefreshBadge;
-        // Combo.
-        std::function<void()> initCombo;  // InitComboNumber, InitCountDownProgressBarBaseSpeed
-        std::function<void()> refreshCurrentComboNum;
-        std::function<int()> getMaxComboNumber;                      // the best combo of this visit
-        std::function<void(bool state)> setCurrentComboPanelState;   // the combo panel
-        std::function<void(bool state)> setComboCountDownBarState;   // its count-down bar
-        // The OK button (the completion flow sets it to OnOK).
-        std::function<void()> onOK;
-        // Share panel actions, by the capture of `type` (0 the HD screenshot, 1 the video): save,
-        // share; and copying the share tags. A share panel button whose hook is unset is hidden.
-        std::function<void(int type)> saveCapture;
-        std::function<void(int type)> shareCapture;
-        std::function<void()> copyShareTags;
-        // The first-run tutorial: its level was painted to the end (TutorialManager.FinishTutorialLevel).
-        std::function<void()> finishTutorialLevel;
-        // Capture: the video capture and still cameras at scene start; the batch thumbnail tool.
-        std::function<void()> setupCapture;
-        std::function<void()> runBatchCapture;
-        // AR preview.
-        std::function<bool()> isARMode;
-        std::function<void()> refreshARButton;
-        // Remote setting free_change_color_config.
-        std::function<int()> freeChangeColorConfig;
-        // Analytics: a model event ("enter_editor"), a plain event ("tap_home"), a tool event ("03").
-        std::function<void(const std::string& name)> modelEvent;
-        std::function<void(const std::string& name)> trackEvent;
-        std::function<void(const std::string& code)> toolEvent;
-    };
-    Hooks hooks;
+    // What the subsystems on top of the painting scene serve it (filled in when the game is put
+    // together; a service left out is null and its accessor below does nothing).
+    PaintingServices services;
+    PaintingTools& tools();
+    PaintingCombo& combo();
+    PaintingCapture& capture();
+    CompletionRecorder& recorder();
+    PaintingAnalytics& analytics();
+    ARPreview& ar();
+    // The share panel's actions; null when the capture is not part of the program.
+    PaintingShare* share() { return services.share.get(); }
 
     // ---- scene references (set by the scene) ----
     engine::Ref<engine::Camera> mainCamera;
@@ -174,15 +148,17 @@ public:
     std::string currentFilename;
     bool is2DMode = false;
     bool isInTutorial = false;
-    int gameState = 0;  // 0 painting, 1 completion rendering, 2 share panel
+    int gameState = kPainting;
     int currentColorIndex = 0;
     int lastSelectIndex = 0;
     bool enableTapping = true;
     bool voxfileLoaded = false;
     bool isVibrate = true;
     bool paintCompleteAccountState = false;
-    bool isBombMode = false;
-    bool isBucketMode = false;
+    // The tool mode that is on (the bomb or the bucket: the next tap on a voxel uses it), or
+    // none while painting colour by colour.
+    std::optional<ToolKind> activeTool;
+    bool IsToolActive(ToolKind tool) const { return activeTool == tool; }
     bool isDragPainting = false;
     bool switchColorPanelDisplayed = false;
     bool autoSetTextureValue = true;
@@ -193,7 +169,7 @@ public:
     std::string capturedImagePath, capturedVideoPath, hdPicName;
     std::string nextModelPath, nextIconPath;
     int isNextTemplate = 0;
-    int rewardType = 0;  // the tool of the tool reward dialog: 0 hint, 1 bomb
+    int rewardType = int(ToolRewardType::Hint);  // the tool of the tool reward dialog (ToolRewardType)
     // A uniform integer 0..999 for the completion reward (tests replace it).
     std::function<int()> rewardRandom;
     int bombDiameterSize3D = 9;
@@ -342,7 +318,7 @@ public:
 
     // ---- PaintingGestureTarget ----
     bool IsTappingEnabled() const override { return enableTapping; }
-    bool IsToolModeOn() const override { return isBombMode || isBucketMode; }
+    bool IsToolModeOn() const override { return activeTool.has_value(); }
     bool IsAllColorFinished() const override { return voxelDataModel->IsAllColorFinished(); }
     bool IsDragPainting() const override { return isDragPainting; }
     bool IsModelLoaded() const override { return voxfileLoaded; }
@@ -364,6 +340,22 @@ private:
     engine::Ref<engine::GameObject> BackButton() const;
     engine::Ref<engine::GameObject> OkButton() const;
 
+    // The progress rules reach the scene through this.
+    class ProgressScene : public PaintProgress::Scene {
+    public:
+        explicit ProgressScene(GameController& gc) : gc_(gc) {}
+        void SaveComboData() override;
+        void DeleteComboData() override;
+        void LoadComboData(int sourceType) override;
+        void CaptureStillImg(const std::string& modelName) override;
+        void ShowPaintedVoxel(MVVoxel v, engine::GameObject& voxelObject) override;
+        void SetOKBtnStatus(bool shouldPlayParticle) override;
+        void ReplaceVoxelColor(int32_t colorIndex, int32_t switchIndex) override;
+
+    private:
+        GameController& gc_;
+    };
+    ProgressScene progressScene_{*this};
     std::unique_ptr<CameraLink> camera_;
     // The completion steps ran for the open model (a tap on a finished model starts nothing).
     bool completionHandled_ = false;

@@ -49,10 +49,6 @@ using engine::Transform;
 using engine::UiImage;
 using engine::Vector2;
 
-std::vector<MainSceneExtension>& Extensions() {
-    static std::vector<MainSceneExtension> list;
-    return list;
-}
 
 // ---------------------------------------------------------------- interface helpers
 
@@ -452,14 +448,6 @@ void RegisterMainSceneTemplates() {
     GameController2D::RegisterDefaultTemplates();
 }
 
-void AddMainSceneExtension(MainSceneExtension extension) { Extensions().push_back(std::move(extension)); }
-void ClearMainSceneExtensions() { Extensions().clear(); }
-
-void RegisterMainScene() {
-    RegisterMainSceneTemplates();
-    engine::SceneManager::RegisterScene(std::string(scene_names::kMain), [](engine::Scene&) { BuildMainScene(); });
-}
-
 MainSceneObjects BuildMainScene() {
     RegisterMainSceneTemplates();
     MainSceneObjects scene;
@@ -579,9 +567,6 @@ MainSceneObjects BuildMainScene() {
     ui.back->onClick.AddListener([ref] {
         if (GameController* g = ref.get()) g->OnBackHome();
     });
-    ui.ok->onClick.AddListener([ref] {
-        if (GameController* g = ref.get(); g && g->hooks.onOK) g->hooks.onOK();
-    });
     ui.resetCamera->onClick.AddListener([ref] {
         GameController* g = ref.get();
         if (!g) return;
@@ -597,9 +582,6 @@ MainSceneObjects BuildMainScene() {
     ui.resetToggle->onValueChanged.AddListener([ref](bool on) {
         if (GameController* g = ref.get()) g->OnResetToggleValueChanged(on);
     });
-
-    for (const MainSceneExtension& extend : Extensions())
-        if (extend) extend(scene);
     return scene;
 }
 

@@ -20,8 +20,8 @@
 //     InGame/PaletteBar/Viewport/Content/<colour index>     the palette toggles
 //     LoadFailed                   shown when the model cannot be opened
 //
-// Later subsystems add their objects through AddMainSceneExtension (tools, completion,
-// capture, AR): each extension runs after the scene's own objects exist, with them at hand.
+// The subsystems above the painting scene (tools, completion, capture) add their objects to
+// what BuildMainScene returns; InstallGame (game/) registers the scene with them.
 #include <functional>
 #include <memory>
 
@@ -62,15 +62,10 @@ struct MainSceneObjects {
     VoxelMaterials materials;
 };
 
-using MainSceneExtension = std::function<void(MainSceneObjects&)>;
-
-// Registers the templates (once per runtime) and the scene "Main".
-void RegisterMainScene();
+// Registers the scene's templates (once per runtime).
 void RegisterMainSceneTemplates();
-// Builds the scene's objects into the active scene (what loading "Main" runs).
+// Builds the painting scene's own objects into the active scene (the first part of what
+// loading "Main" runs).
 MainSceneObjects BuildMainScene();
-// Runs after the scene's own objects are built, every time the scene loads.
-void AddMainSceneExtension(MainSceneExtension extension);
-void ClearMainSceneExtensions();
 
 }  // namespace kiln

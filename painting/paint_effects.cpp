@@ -47,7 +47,7 @@ int ParticlePooler::activeCount() const {
 void GameController::PlayParticle(const engine::Vector3& position, engine::GameObject* particle,
                                   bool shouldChangeColor, bool repeat, engine::Transform* parentTransform) {
     if (!particle) return;
-    // 1.
+    // The effect's size (smaller in the AR preview) and place.
     engine::Vector3 scale{1, 1, 1};
     if (IsARPreviewActive())
         if (engine::GameObject* root = modelRoot.get()) scale = root->transform().localScale();
@@ -55,14 +55,14 @@ void GameController::PlayParticle(const engine::Vector3& position, engine::GameO
     particle->transform().SetPosition(position);
     if (parentTransform) particle->transform().SetParent(parentTransform, true);
     particle->SetActive(true);
-    // 2.
+    // Tinted with the selected colour when asked.
     if (shouldChangeColor && currentColorIndex >= 0 && currentColorIndex < 256) {
         const engine::Color tint = DisplayColor(currentColorIndex);
         if (auto* system = particle->GetComponent<engine::ParticleSystem>()) system->startColor = tint;
         if (engine::Transform* child = particle->transform().Find(kTintedChildSystem))
             if (auto* system = child->gameObject().GetComponent<engine::ParticleSystem>()) system->startColor = tint;
     }
-    // 3.
+    // A one-shot effect is put back when it has played.
     if (!repeat) StartCoroutine(DestroyEffectRoutine(particle));
 }
 

@@ -186,14 +186,14 @@ PaintRestore PaintProgress::LoadLastPaintedData() {
                 go->SetActive(true);
                 if (is2DMode) {
                     if (controller2D) controller2D->PlaceCube(v, *go, false, 0);
-                } else if (hooks.showPaintedVoxel) {
-                    hooks.showPaintedVoxel(v, *go);
+                } else if (scene) {
+                    scene->ShowPaintedVoxel(v, *go);
                 }
                 ++result.shown;
             }
         }
     }
-    if (hooks.setOKBtnStatus) hooks.setOKBtnStatus(false);
+    if (scene) scene->SetOKBtnStatus(false);
     return result;
 }
 
@@ -207,7 +207,7 @@ int PaintProgress::LoadSwitchColorData() {
     std::vector<SwitchColorEntry> entries = PaintDataIO::ParseSwitchColors(*text, faults);
     for (const SwitchColorEntry& e : entries) {
         voxelDataModel->switchColorInfo[e.colorIndex] = e.switchIndex;
-        if (e.switchIndex < kSwitchPaletteSize && hooks.replaceVoxelColor) hooks.replaceVoxelColor(e.colorIndex, e.switchIndex);
+        if (e.switchIndex < kSwitchPaletteSize && scene) scene->ReplaceVoxelColor(e.colorIndex, e.switchIndex);
     }
     return int(entries.size());
 }
@@ -242,7 +242,7 @@ bool PaintProgress::SaveTemplateMaxComboNum(int32_t value) const {
 
 void PaintProgress::SavePaintedInfo() const {
     SaveLastPaintedData();
-    if (hooks.saveComboData) hooks.saveComboData();
+    if (scene) scene->SaveComboData();
     SaveLikeList();
 }
 
@@ -261,11 +261,11 @@ void PaintProgress::CaptureFirstValidPaintOperation() {
     if (templateResetState) {
         if (!templateProgressState) {
             DeletaLastPaintedData();
-            if (hooks.deleteComboData) hooks.deleteComboData();
+            if (scene) scene->DeleteComboData();
         }
         sourceType = 0;
     }
-    if (hooks.loadComboData) hooks.loadComboData(sourceType);
+    if (scene) scene->LoadComboData(sourceType);
 }
 
 ExitSave PaintProgress::DecideExitSave(bool inTutorial, bool paintedThisVisit, bool onceFinished, bool restarted,
@@ -287,7 +287,7 @@ ExitSave PaintProgress::SaveDataOnExitPaint() {
                                    voxelDataModel->IsAllColorFinished(), voxelDataModel->IsModelPainted());
     if (save.switchColors) SaveSwitchColorData();
     if (save.paintedInfo) SavePaintedInfo();
-    if (save.thumbnail && hooks.captureStillImg) hooks.captureStillImg(ModelName());
+    if (save.thumbnail && scene) scene->CaptureStillImg(ModelName());
     lastExitSave = save;
     return save;
 }

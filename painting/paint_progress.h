@@ -15,8 +15,7 @@
 // leaving a restarted model without painting keeps its old progress.
 //
 // What belongs to other parts of the scene (the combo files, the thumbnail, showing a restored
-// voxel painted, the OK button, recolouring switched voxels) is reached through Hooks; an
-// unset hook is skipped.
+// voxel painted, the OK button, recolouring switched voxels) is reached through Scene.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -57,24 +56,27 @@ public:
     // Entries of the switch palette; a switch index at or above it is kept but recolours nothing.
     static constexpr int32_t kSwitchPaletteSize = 72;
 
-    struct Hooks {
-        // ComboController.SaveComboData, then OptimizedComboManager.SaveOptimizedComboData.
-        std::function<void()> saveComboData;
-        // ComboController.DeleteComboData and OptimizedComboManager.DeleteOptimizedComboData.
-        std::function<void()> deleteComboData;
-        // ComboController.LoadComboData and OptimizedComboManager.LoadOptimizedComboData;
-        // source type 1 continues saved progress, 0 starts afresh.
-        std::function<void(int sourceType)> loadComboData;
+    // What the rules ask of the scene around them (the painting controller, which passes the
+    // combo and thumbnail calls on to its services). Every call does nothing by default.
+    class Scene {
+    public:
+        virtual ~Scene() = default;
+        // The combo files: ComboController.SaveComboData, then
+        // OptimizedComboManager.SaveOptimizedComboData; deleting both; loading both (source
+        // type 1 continues saved progress, 0 starts afresh).
+        virtual void SaveComboData() {}
+        virtual void DeleteComboData() {}
+        virtual void LoadComboData(int sourceType) {}
         // CaptureStillImg: renders the model's thumbnail, named after N.
-        std::function<void(const std::string& modelName)> captureStillImg;
-        // 3D: gives a restored voxel's object the painted material. (Pictures replace the cell
-        // by its cube through controller2D instead.)
-        std::function<void(MVVoxel v, engine::GameObject& voxelObject)> showPaintedVoxel;
+        virtual void CaptureStillImg(const std::string& modelName) {}
+        // 3D: gives a restored voxel's object the painted material. (Pictures replace the
+        // cell by its cube through controller2D instead.)
+        virtual void ShowPaintedVoxel(MVVoxel v, engine::GameObject& voxelObject) {}
         // GameController.SetOKBtnStatus.
-        std::function<void(bool shouldPlayParticle)> setOKBtnStatus;
+        virtual void SetOKBtnStatus(bool shouldPlayParticle) {}
         // Recolours the voxels of a restored switched colour whose switch index is below
         // kSwitchPaletteSize (ReplaceVoxelColor with that switch colour).
-        std::function<void(int32_t colorIndex, int32_t switchIndex)> replaceVoxelColor;
+        virtual void ReplaceVoxelColor(int32_t colorIndex, int32_t switchIndex) {}
     };
 
     // ---- the open model ----
@@ -90,7 +92,7 @@ public:
     bool templateProgressState = false;      // this model was once finished
     bool validPaintOperateionState = false;  // something was painted since the model opened
 
-    Hooks hooks;
+    Scene* scene = nullptr;  // none: the rules run alone (nothing else is told)
     ExitSave lastExitSave;  // what the last SaveDataOnExitPaint wrote
 
     // A model opens: its path and mode, the host's two flags, nothing painted yet this visit.

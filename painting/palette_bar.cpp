@@ -79,7 +79,7 @@ void GameController::SetupSwitchColorPalette(const Palette& colors) {
     engine::RectTransform* content = bottomContent.get();
     if (!content) return;
     engine::ToggleGroup* group = content->gameObject().GetComponent<engine::ToggleGroup>();
-    // 1. The old toggles leave the bar and the group at once; the objects go at the frame's end.
+    // The old toggles leave the bar and the group at once; the objects go at the frame's end.
     {
         std::vector<engine::Transform*> old(content->transform().children().begin(),
                                             content->transform().children().end());
@@ -93,7 +93,7 @@ void GameController::SetupSwitchColorPalette(const Palette& colors) {
             engine::Destroy(&t->gameObject());
         }
     }
-    // 2.
+    // A toggle per used colour, in the palette's order:
     const UsedPalette& used = *voxelDataModel->usedPallate;
     int count = 0;
     for (size_t i = 1; i <= used.size(); ++i) {
@@ -104,36 +104,35 @@ void GameController::SetupSwitchColorPalette(const Palette& colors) {
             engine::Log::Error("[GameController] The colour toggle template is missing");
             break;
         }
-        // 2.1
+        // named after its colour index,
         go->SetName(std::to_string(c));
         ColorToggle* view = go->GetComponent<ColorToggle>();
         if (!view) view = go->AddComponent<ColorToggle>();
         view->Bind();
-        // 2.2
+        // in its colour,
         const engine::Color colour = colors[size_t(c)];
         view->SetColor(colour);
         if (engine::Text* label = view->label.get()) label->text = std::to_string(i);
-        // 2.3
+        // or in its switch colour when recoloured,
         if (IsColorSwitched(c)) {
             const engine::Color sw = DisplayColor(c);
             if (engine::UiImage* ind = restColorIndicator.get()) ind->color = sw;
             view->SetColor(sw);
         }
-        // 2.4
-        // The number reads on its colour: dark or white, whichever contrasts more.
+        // its number in the ink that contrasts more with it (dark or white),
         const engine::Color ink = MirColorUtil::ReadableInk(colour, kDarkLabel, engine::Color::white());
         if (engine::Text* label = view->label.get()) label->color = ink;
         if (engine::UiImage* mark = view->complete.get()) mark->color = ink;
-        // 2.5
+        // under the bar's content,
         if (go->transform().parent() != &content->transform()) go->transform().SetParent(&content->transform(), false);
         go->transform().SetLocalScale({1, 1, 1});
         engine::Toggle* toggle = view->toggle.get();
         if (toggle && group) toggle->SetGroup(group);
-        // 2.6
+        // with the finished mark of a finished colour,
         const bool finished = voxelDataModel->IsColorFinished(c);
         if (engine::UiImage* mark = view->complete.get()) mark->gameObject().SetActive(finished);
         if (engine::Text* label = view->label.get()) label->SetEnabled(!finished);
-        // 2.7
+        // in its first look, listening to the group.
         SetToogleInitAniamtionState(*view);
         if (toggle) {
             engine::Ref<ColorToggle> ref(view);
@@ -144,22 +143,22 @@ void GameController::SetupSwitchColorPalette(const Palette& colors) {
         }
         ++count;
     }
-    // 3.
+    // The content is as wide as the toggles.
     content->SetSizeDelta({kToggleStride * float(count) + kBarMargin, content->sizeDelta().y});
-    // 4.
+    // Colours with nothing to paint count as finished.
     for (int c = 0; c < 256; ++c)
         if ((*voxelDataModel->colorCountArray)[size_t(c)] == 0) SetColorToggleOK(c, true);
-    // 5.
+    // The first toggle starts on.
     if (group) group->SetAllTogglesOff();
     bool first = true;
     for (ColorToggle* t : PaletteToggles()) {
         if (engine::Toggle* toggle = t->toggle.get()) toggle->SetIsOn(first);
         first = false;
     }
-    // 6.
+    // The selected colour is lit on the model and on the switch bar.
     HilightCurrentColor();
     HighlightCurrentSwitchColor();
-    // 7.
+    // The remaining panel shows the selected colour's count and colour.
     if (engine::Text* label = restLabel.get()) label->text = std::to_string(GetCurrentRestColorCount());
     if (engine::UiImage* ind = restColorIndicator.get(); ind && currentColorIndex >= 0 && currentColorIndex < 256)
         ind->color = DisplayColor(currentColorIndex);
@@ -183,25 +182,25 @@ void GameController::SetToogleInitAniamtionState(ColorToggle& view) {
 
 void GameController::OnColorToggleValueChanged(ColorToggle& view, bool isOn) {
     const int c = view.colorIndex();
-    // 1.
+    // A click and the hint marker goes.
     SoundsManager::PlaySwitchColor();
     StopPool(kHintPool);
     const bool finished = voxelDataModel->IsColorFinished(c);
     if (isOn) {
-        // 2.1
+        // Turned on: this colour is selected and lit,
         currentColorIndex = c;
         HilightCurrentColor();
         HighlightCurrentSwitchColor();
-        // 2.2
-        if (isBucketMode) {
-            if (hooks.exitBucketMode) hooks.exitBucketMode();
+        // the bucket mode ends,
+        if (IsToolActive(ToolKind::Bucket)) {
+            tools().ExitBucketMode();
             SelectColorToggle(c);
         }
-        // 2.3
+        // the remaining panel follows it,
         if (engine::Text* label = restLabel.get()) label->text = std::to_string(GetCurrentRestColorCount());
         if (engine::UiImage* ind = restColorIndicator.get()) ind->color = DisplayColor(c);
         view.SetBorderShown(true);
-        // 2.4
+        // and a finished colour hides the panel and the hint.
         engine::GameObject* panel = restColorPanel.get();
         if (finished) {
             if (panel) panel->SetActive(false);
@@ -214,7 +213,7 @@ void GameController::OnColorToggleValueChanged(ColorToggle& view, bool isOn) {
             view.Play(ColorToggle::kNumberSelectedState);
         }
     } else {
-        // 3.
+        // Turned off: the toggle's unselected look.
         view.SetBorderShown(false);
         view.Play(finished ? ColorToggle::kCompleteUnSelectedState : ColorToggle::kNumberUnSelectedState);
     }
@@ -262,7 +261,7 @@ void GameController::UpdateCompleteStateForCurrentToggle() {
 }
 
 engine::Routine GameController::SelectNextColorRoutine(bool tipEnable) {
-    // 1.
+    // The first colour with voxels left (a picture skips its background colour 0).
     const int first = is2DMode ? 1 : 0;
     int found = -1;
     for (int c = first; c < 256; ++c)
@@ -271,13 +270,13 @@ engine::Routine GameController::SelectNextColorRoutine(bool tipEnable) {
             break;
         }
     if (found < 0) co_return;
-    // 2.
+    // It gets selected.
     lastSelectIndex = found;
     engine::Ref<ColorToggle> previous(ToggleOf(currentColorIndex));
     engine::Ref<ColorToggle> next(SelectColorToggleByColorIndex(found));
-    // 3.
+    // Without the hint animation that is all.
     if (!tipEnable) co_return;
-    // 4.
+    // The hint flies from the old toggle's look to the new one's.
     UIController* ui = UIController::Instance;
     engine::GameObject* group = inGameGroup.get();
     if (!ui || !ui->nextColorHintTemplate.valid()) co_return;
@@ -332,7 +331,7 @@ void GameController::OnSwitchColorButtonClick() {
     }
     OpenSwitchColorPannel(!wasOpen);
     const bool enable = !(voxelDataModel->IsAllColorFinished() || switchColorPanelDisplayed);
-    if (hooks.setPropertyTutorialEnable) hooks.setPropertyTutorialEnable(enable);
+    tools().SetPropertyTutorialEnable(enable);
 }
 
 void GameController::OpenSwitchColorPannel(bool state) {
@@ -352,9 +351,9 @@ void GameController::OnSelectSwitchColor(const engine::Color& colour, int k) {
     const int s = currentColorIndex;
     // No colour is selected while a tool mode is on: there is nothing to recolour.
     if (s < 0 || s > 255) return;
-    // 1.
+    // The colour's voxels take the switch colour.
     ReplaceVoxelColor(s, colour);
-    // 2.
+    // Whether the colour really changes.
     bool changed = true;
     auto it = voxelDataModel->switchColorInfo.find(s);
     if (it != voxelDataModel->switchColorInfo.end()) {
@@ -363,14 +362,14 @@ void GameController::OnSelectSwitchColor(const engine::Color& colour, int k) {
     } else {
         StartCoroutine(SwitchColorToggleRoutine(s, colour));
     }
-    // 3.
+    // The switch is kept and the colour lit again.
     voxelDataModel->switchColorInfo[s] = k;
     HilightCurrentColor();
     if (engine::UiImage* ind = restColorIndicator.get()) ind->color = colour;
-    // 4.
+    // A change is reported and counted against the allowance.
     if (changed) {
-        if (hooks.trackEvent) hooks.trackEvent("use_color");
-        if (hooks.toolEvent) hooks.toolEvent("03");
+        analytics().TrackEvent("use_color");
+        analytics().ToolEvent("03");
     }
 }
 

@@ -75,6 +75,8 @@ SharePanelObjects BuildSharePanel(engine::Transform* canvas) {
         out.share = IconButton("Share", b, {0.5f, 0}, {-120, y}, size, CompletionArt::Share(), Localized("ID_SHARE", "Share"), soft);
         out.copyTags = IconButton("CopyTags", b, {0.5f, 0}, {120, y}, size, CompletionArt::CopyTags(),
                                   Localized("ID_COPY_TAGS", "Copy tags"), soft);
+        out.camera = IconButton("Camera", b, {0.5f, 0}, {240, y}, size, CompletionArt::Camera(),
+                                Localized("ID_SCREENSHOT", "Photo"), soft);
         out.home = IconButton("Home", b, {0.5f, 0}, {360, y}, size, CompletionArt::Home(), Localized("ID_HOME", "Home"), soft);
     }
     // The column on the right: next model at the base, the island one step (325) above it.

@@ -9,7 +9,8 @@
 //     ShareText                the share tags line (shareText, hidden)
 //     Promotion, Promotion/Close   the promotion link (shareRedPacket) with its close cross
 //     Island, Next             the island and next-model buttons, a column on the right
-//     Bar/Save, Bar/Share, Bar/CopyTags, Bar/Home   the bottom bar
+//     Bar/Save, Bar/Share, Bar/CopyTags, Bar/Camera, Bar/Home   the bottom bar (Camera: the
+//                              watermarked high-resolution screenshot in its frame)
 #include <functional>
 #include <vector>
 
@@ -38,6 +39,7 @@ struct SharePanelObjects {
     engine::Button* save = nullptr;
     engine::Button* share = nullptr;
     engine::Button* copyTags = nullptr;
+    engine::Button* camera = nullptr;
     engine::Button* home = nullptr;
 };
 

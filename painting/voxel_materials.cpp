@@ -7,6 +7,7 @@
 #include "engine/core/game_object.h"
 #include "engine/render/instance_batch.h"
 #include "engine/render/material.h"
+#include "core/voxel_shaders.h"
 #include "engine/render/mesh.h"
 #include "engine/render/renderer.h"
 #include "engine/render/texture.h"
@@ -15,8 +16,9 @@
 namespace kiln {
 
 VoxelMaterials VoxelMaterials::Create(std::shared_ptr<engine::Texture2D> numberTexture) {
+    RegisterVoxelShaders();
     VoxelMaterials m;
-    m.initMat = std::make_shared<engine::Material>("MagicaVoxel/MyVoxel");
+    m.initMat = std::make_shared<engine::Material>(kUnpaintedVoxelShader);
     m.initMat->name = "VoxelUnpainted";
     m.initMat->SetMainTexture(std::move(numberTexture));
     m.initMat->SetColor("_BaseColor", {0.95f, 0.95f, 0.96f, 1});
@@ -25,7 +27,7 @@ VoxelMaterials VoxelMaterials::Create(std::shared_ptr<engine::Texture2D> numberT
     m.initMat->SetColor("_HighlightColor", {0.62f, 0.86f, 0.90f, 1});
     m.initMat->SetColor("_HighlightEdgeColor", {0.10f, 0.45f, 0.56f, 1});
     m.initMat->SetFloat("_ColorHint", 0.12f);
-    m.correctMat = std::make_shared<engine::Material>("MagicaVoxel/Painted");
+    m.correctMat = std::make_shared<engine::Material>(kPaintedVoxelShader);
     m.correctMat->name = "VoxelPainted";
     // Each face lit by its direction toward a light above, left and in front: the top brightest,
     // the front a little darker, the sides darker still.

@@ -56,7 +56,7 @@ void UIController::OnDestroy() {
 }
 
 void UIController::Start() {
-    const bool testMode = painting.isTestMode && painting.isTestMode();
+    const bool testMode = painting().IsTestMode();
     if (engine::GameObject* b = paintAllButton.get()) b->SetActive(testMode);
     if (engine::GameObject* p = totalVoxelNumPanel.get()) p->SetActive(testMode);
     if (!paintMaskPanel)
@@ -64,7 +64,12 @@ void UIController::Start() {
     FetchPromotionLink();
 }
 
-int UIController::GameState() const { return painting.gameState ? painting.gameState() : 0; }
+UIController::PaintingLink& UIController::painting() const {
+    static PaintingLink none;
+    return paintingLink ? *paintingLink : none;
+}
+
+int UIController::GameState() const { return painting().GameState(); }
 
 // ---------------------------------------------------------------- dialogs
 
@@ -109,7 +114,7 @@ std::function<void()> GiveBackPainting(engine::Ref<UIController> ui) {
     return [ui] {
         UIController* u = ui.get();
         if (!u) return;
-        if (u->painting.completionDialogClosed) u->painting.completionDialogClosed();
+        u->painting().CompletionDialogClosed();
         u->SetBackAndOkBtnActiveState(true);
         u->SetIslandButtonActiveState(0);
     };
@@ -118,7 +123,7 @@ std::function<void()> GiveBackPainting(engine::Ref<UIController> ui) {
 }  // namespace
 
 bool UIController::ShowTutorialTitleDialog() {
-    if (painting.setInTutorial) painting.setInTutorial(true);
+    painting().SetInTutorial(true);
     if (!tutorialTitleDialogTemplate.valid()) return false;
     StartDialog(tutorialTitleDialogTemplate, 0, {});
     return true;
@@ -126,7 +131,7 @@ bool UIController::ShowTutorialTitleDialog() {
 
 bool UIController::OpenPaintCompleteFirstlyDialog(int totalRewardCoinNum) {
     engine::Ref<UIController> self(this);
-    const int combo = painting.maxComboNumber ? painting.maxComboNumber() : 0;
+    const int combo = painting().MaxComboNumber();
     return OpenGuarded(paintCompleteFirstlyDialogTemplate, completionDialogDelay, [self, totalRewardCoinNum, combo](engine::GameObject& go) {
         if (auto* d = go.GetComponent<PaintCompleteFirstlyDialog>()) {
             d->totalRewardCoinNum = totalRewardCoinNum;
@@ -138,7 +143,7 @@ bool UIController::OpenPaintCompleteFirstlyDialog(int totalRewardCoinNum) {
 
 bool UIController::OpenPaintCompleteRepeatlyDialog(int historyMaxComboNum) {
     engine::Ref<UIController> self(this);
-    const int combo = painting.maxComboNumber ? painting.maxComboNumber() : 0;
+    const int combo = painting().MaxComboNumber();
     return OpenGuarded(paintCompleteRepeatlyDialogTemplate, completionDialogDelay, [self, historyMaxComboNum, combo](engine::GameObject& go) {
         if (auto* d = go.GetComponent<PaintCompleteRepeatlyDialog>()) {
             d->historyMaxComboNum = historyMaxComboNum;
@@ -150,9 +155,9 @@ bool UIController::OpenPaintCompleteRepeatlyDialog(int historyMaxComboNum) {
 
 bool UIController::ShowHintTutorialDialog() {
     if (isShowDialog || GameState() != 0) return false;
-    if (painting.setRewardType) painting.setRewardType(0);
+    painting().SetRewardType(0);
     engine::Ref<UIController> self(this);
-    const bool is2D = painting.is2DMode && painting.is2DMode();
+    const bool is2D = painting().Is2DMode();
     return OpenGuarded(hintTutorialDialogTemplate, 0, [self, is2D](engine::GameObject& go) {
         if (auto* d = go.GetComponent<ToolTutorialDialog>()) {
             d->is2DMode = is2D;
@@ -165,9 +170,9 @@ bool UIController::ShowHintTutorialDialog() {
 
 bool UIController::ShowBombTutorialDialog() {
     if (isShowDialog || GameState() != 0) return false;
-    if (painting.setRewardType) painting.setRewardType(1);
+    painting().SetRewardType(1);
     engine::Ref<UIController> self(this);
-    const bool is2D = painting.is2DMode && painting.is2DMode();
+    const bool is2D = painting().Is2DMode();
     return OpenGuarded(bombTutorialDialogTemplate, 0, [self, is2D](engine::GameObject& go) {
         if (auto* d = go.GetComponent<ToolTutorialDialog>()) {
             d->is2DMode = is2D;
@@ -181,13 +186,15 @@ bool UIController::ShowBombTutorialDialog() {
 bool UIController::ShowRewardCompleteDialog() {
     if (!rewardCompleteDialogTemplate.valid()) return false;
     engine::Ref<UIController> self(this);
-    const int type = painting.rewardType ? painting.rewardType() : 0;
+    const int type = painting().RewardType();
     StartDialog(rewardCompleteDialogTemplate, 0, [self, type](engine::GameObject& go) {
         UIController* ui = self.get();
         auto* d = go.GetComponent<RewardCompleteDialog>();
         if (!ui || !d) return;
         d->rewardType = type;
-        d->refreshBadge = ui->painting.dynamicRefreshBadge;
+        d->refreshBadge = [self](int tool, int startNum, int endNum) {
+            if (UIController* u = self.get()) u->painting().DynamicRefreshBadge(tool, startNum, endNum);
+        };
         if (FlyToTarget2D* fly = d->flyToTarget.get()) {
             fly->targets[0] = ui->hintBtn;
             fly->targets[1] = ui->bombBtn;
@@ -219,11 +226,11 @@ void UIController::SetIsMinZoom(bool value) {
 }
 
 void UIController::OnClickResetCameraBtn() {
-    TGAEvent::TrackPropEvent("04", painting.is2DMode && painting.is2DMode());
+    TGAEvent::TrackPropEvent("04", painting().Is2DMode());
     if (isMinZoom_) {
-        if (painting.zoomInModel) painting.zoomInModel();
-    } else if (painting.resetCamera) {
-        painting.resetCamera();
+        painting().ZoomInModel();
+    } else {
+        painting().ResetCamera();
     }
 }
 
@@ -251,7 +258,7 @@ void UIController::DisplayTotalVoxelNum(int total) {
 }
 
 void UIController::ResetRemindStatus() {
-    if (painting.resetRemindStatus) painting.resetRemindStatus();
+    painting().ResetRemindStatus();
 }
 
 // ---------------------------------------------------------------- islands
@@ -259,8 +266,8 @@ void UIController::ResetRemindStatus() {
 bool UIController::IslandButtonsAllowed() const {
     // No island to go to (the program has not got one): no island buttons.
     if (!engine::SceneManager::HasScene(std::string(scene_names::kIsland))) return false;
-    if (painting.is2DMode && painting.is2DMode()) return false;
-    if (painting.isARMode && painting.isARMode()) return false;
+    if (painting().Is2DMode()) return false;
+    if (painting().IsARMode()) return false;
     if (KilnNativeMethod* native = KilnNativeMethod::Instance) {
         const std::string& category = native->itemInfo.categoryName;
         if (!category.empty() && category.find("theme") != std::string::npos) return false;

@@ -16,6 +16,7 @@
 //                         fails or gives none
 //   appStoreUrl           $KILN_APP_STORE_URL: the game's store page opened by the rating prompt
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -47,27 +48,31 @@ public:
     };
     static Settings& settings();
 
-    // What the interface asks of the painting scene (unset: a scene that is painting, in 3D,
-    // with nothing else to do).
-    struct PaintingLink {
-        std::function<int()> gameState;
-        std::function<int()> rewardType;
-        std::function<void(int)> setRewardType;
-        std::function<void(bool)> setInTutorial;
-        std::function<void()> resetRemindStatus;
-        std::function<bool()> is2DMode;
-        std::function<bool()> isARMode;
-        std::function<bool()> isTestMode;
+    // What the interface asks of the painting scene, which implements it (the completion flow
+    // gives it one). Without one, the interface acts as for a scene that is painting, in 3D,
+    // with nothing else to do.
+    class PaintingLink {
+    public:
+        virtual ~PaintingLink() = default;
+        virtual int GameState() const { return 0; }
+        virtual int RewardType() const { return 0; }
+        virtual void SetRewardType(int type) {}
+        virtual void SetInTutorial(bool on) {}
+        virtual void ResetRemindStatus() {}
+        virtual bool Is2DMode() const { return false; }
+        virtual bool IsARMode() const { return false; }
+        virtual bool IsTestMode() const { return false; }
         // The best combo of this visit (the first-completion dialog shows it).
-        std::function<int()> maxComboNumber;
+        virtual int MaxComboNumber() const { return 0; }
         // A completion dialog closed: the completion state is cleared.
-        std::function<void()> completionDialogClosed;
-        std::function<void()> zoomInModel;
-        std::function<void()> resetCamera;
-        // A tool badge counts from one count to another (0 hint, 1 bomb).
-        std::function<void(int type, int startNum, int endNum)> dynamicRefreshBadge;
+        virtual void CompletionDialogClosed() {}
+        virtual void ZoomInModel() {}
+        virtual void ResetCamera() {}
+        // A tool badge counts from one count to another (the reward dialog's type: 0 hint, 1 bomb).
+        virtual void DynamicRefreshBadge(int type, int startNum, int endNum) {}
     };
-    PaintingLink painting;
+    std::unique_ptr<PaintingLink> paintingLink;
+    PaintingLink& painting() const;
 
     bool isShowDialog = false;
 

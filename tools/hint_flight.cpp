@@ -99,7 +99,7 @@ engine::Routine ToolController::FindVoxelRoutine(engine::Ref<engine::GameObject>
     GestureManager* gm = GestureManager::Instance;
     if (!gm) co_return;
     findingVoxel_ = true;
-    // 1.
+    // The camera goes back to its framing first.
     gm->FindVoxelResetCamera();
     co_await engine::WaitForSeconds(kHintResetWait);
     GameController* gc = gameController.get();
@@ -110,7 +110,8 @@ engine::Routine ToolController::FindVoxelRoutine(engine::Ref<engine::GameObject>
         findingVoxel_ = false;
         co_return;
     }
-    // 2.
+    // A view from which the voxel is the first thing a ray meets (none: it is painted at once);
+    // the camera turns there and the hint marker shows on the voxel.
     float yaw = 0, pitch = 0;
     engine::Vector3 hitPoint;
     if (!FindVisibleView(*voxel, yaw, pitch, hitPoint)) {
@@ -124,7 +125,7 @@ engine::Routine ToolController::FindVoxelRoutine(engine::Ref<engine::GameObject>
     orbit->SetIdealPitch(pitch);
     gc->PlayParticle(hitPoint, HintMarker(*gc), true, true, &voxel->transform());
     co_await engine::WaitForSeconds(kHintTurnWait);
-    // 3. Centre the voxel: the pan moves the camera by the voxel's offset from the middle of the
+    // Centre the voxel: the pan moves the camera by the voxel's offset from the middle of the
     // view.
     voxel = voxelRef.get();
     if (engine::Camera* cam = gc->mainCamera.get(); cam && voxel) {
@@ -133,7 +134,7 @@ engine::Routine ToolController::FindVoxelRoutine(engine::Ref<engine::GameObject>
         orbit->SetIdealPanOffset(orbit->panOffset + offset);
     }
     co_await engine::WaitForSeconds(kHintPanWait);
-    // 4.
+    // The camera's smoothing comes back; the flight is over.
     gm->RestoreSmooth();
     findingVoxel_ = false;
 }

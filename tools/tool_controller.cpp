@@ -22,6 +22,7 @@
 #include "tools/property_manager.h"
 #include "host/tga_event.h"
 #include "tools/tool_counts.h"
+#include "tools/tool_descriptor.h"
 
 namespace kiln {
 
@@ -83,6 +84,13 @@ void ToolController::SetOtherToolsInteractable(bool hint, bool bomb, bool bucket
     if (engine::Button* b = gc->switchColorButton.get()) b->SetInteractable(interactable);
 }
 
+// ---------------------------------------------------------------- modes
+
+void ToolController::ReportToolClick(ToolKind tool) {
+    const ToolDescriptor& d = Describe(tool);
+    if (!d.hostClick.empty() && ToolCounts::RestCount(tool) > 0) AndroidNativeCode::OnKilnBtnClick(std::string(d.hostClick));
+}
+
 // ---------------------------------------------------------------- bomb
 
 void ToolController::OnClickBombButton(bool isOn, bool repeated) {
@@ -93,8 +101,8 @@ void ToolController::OnClickBombButton(bool isOn, bool repeated) {
         return;
     }
     ResetBubbles();
-    if (!gc->isBombMode) {
-        if (ToolCounts::BombRestCount() > 0) AndroidNativeCode::OnKilnBtnClick("player_btn_bomb");
+    if (!gc->IsToolActive(ToolKind::Bomb)) {
+        ReportToolClick(ToolKind::Bomb);
         EnterBombMode();
     } else if (repeated) {
         // Pressed again while on: back to the colour selected before (the group turns the bomb
@@ -107,7 +115,7 @@ void ToolController::OnClickBombButton(bool isOn, bool repeated) {
 void ToolController::EnterBombMode() {
     GameController* gc = gameController.get();
     if (!gc) return;
-    gc->isBombMode = true;
+    gc->activeTool = ToolKind::Bomb;
     if (PropButton* b = bombPropButton.get()) b->SetPropSelectedState(true);
     SetOtherToolsInteractable(/*hint=*/true, /*bomb=*/false, /*bucket=*/true, false);
     if (engine::GameObject* panel = gc->restColorPanel.get()) panel->SetActive(false);
@@ -119,8 +127,8 @@ void ToolController::EnterBombMode() {
 
 void ToolController::ExitBombMode() {
     GameController* gc = gameController.get();
-    if (!gc || !gc->isBombMode) return;
-    gc->isBombMode = false;
+    if (!gc || !gc->IsToolActive(ToolKind::Bomb)) return;
+    gc->activeTool.reset();
     if (PropButton* b = bombPropButton.get()) b->SetPropSelectedState(false);
     SetOtherToolsInteractable(/*hint=*/true, /*bomb=*/false, /*bucket=*/true, true);
 }
@@ -135,19 +143,19 @@ void ToolController::OnBucketButtonClick() {
     GameController* gc = gameController.get();
     if (!gc) return;
     ResetBubbles();
-    if (gc->isBucketMode) {
+    if (gc->IsToolActive(ToolKind::Bucket)) {
         ExitBucketMode();
         gc->SelectColorToggle(gc->lastSelectIndex);
         return;
     }
-    if (ToolCounts::BucketRestCount() > 0) AndroidNativeCode::OnKilnBtnClick("player_btn_bucket");
+    ReportToolClick(ToolKind::Bucket);
     EnterBucketMode();
 }
 
 void ToolController::EnterBucketMode() {
     GameController* gc = gameController.get();
     if (!gc) return;
-    gc->isBucketMode = true;
+    gc->activeTool = ToolKind::Bucket;
     if (engine::RectTransform* content = gc->bottomContent.get())
         if (auto* group = content->gameObject().GetComponent<engine::ToggleGroup>()) group->SetAllTogglesOff();
     if (PropButton* b = bucketPropButton.get()) b->SetPropSelectedState(true);
@@ -161,8 +169,8 @@ void ToolController::EnterBucketMode() {
 
 void ToolController::ExitBucketMode() {
     GameController* gc = gameController.get();
-    if (!gc || !gc->isBucketMode) return;
-    gc->isBucketMode = false;
+    if (!gc || !gc->IsToolActive(ToolKind::Bucket)) return;
+    gc->activeTool.reset();
     if (PropButton* b = bucketPropButton.get()) b->SetPropSelectedState(false);
     SetOtherToolsInteractable(/*hint=*/true, /*bomb=*/true, /*bucket=*/false, true);
 }

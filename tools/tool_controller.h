@@ -23,6 +23,7 @@
 #include <set>
 
 #include "core/mv_voxel.h"
+#include "economy/tool_kind.h"
 #include "engine/core/component.h"
 #include "engine/core/object.h"
 #include "engine/core/routine.h"
@@ -137,6 +138,13 @@ private:
     void FinishBucket(int colorIndex);
     void FinishPaintAll();
     void SetOtherToolsInteractable(bool hint, bool bomb, bool bucket, bool interactable);
+    // The host hears of a tool taken while it has stock (its row's host click).
+    void ReportToolClick(ToolKind tool);
+    // The end of a tool's waves: the first paint of the visit, a combo step, vibration, the use
+    // counted and reported, its stock written, its badge refreshed.
+    void CountToolUse(ToolKind tool);
+    // The waves of a mode tool from the tapped voxel, found as its row says.
+    void FindWaves(ToolKind tool, MVVoxel v);
     void PaintHiddenVoxel(engine::GameObject& voxel);
     void PanPictureTo(engine::GameObject& cell);
     void RefreshColorToggle(int colorIndex);

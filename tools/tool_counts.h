@@ -9,6 +9,7 @@
 //
 // Every setter saves the store at once. The keys are the economy's (CrossSceneDataManager),
 // whose tool rewards add to them.
+#include "economy/tool_kind.h"
 #include <string_view>
 
 #include "economy/cross_scene_data_manager.h"
@@ -25,6 +26,9 @@ public:
     // What a rest count reads after the tool was used, whatever it was before.
     static constexpr int kRestCountAfterUse = 4;
 
+    // The stock of a tool, under its row's preference key (tool_descriptor.h).
+    static int RestCount(ToolKind tool);
+    static void SetRestCount(ToolKind tool, int count);
     static int BombRestCount();
     static int BucketRestCount();
     static int HintRestCount();

@@ -2,6 +2,7 @@
 
 #include "painting/ui_kit.h"
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,7 +20,9 @@
 #include "tools/prop_button.h"
 #include "tools/property_manager.h"
 #include "tools/tool_art.h"
+#include "tools/tool_descriptor.h"
 #include "tools/tool_controller.h"
+#include "tools/tool_services.h"
 
 namespace kiln {
 
@@ -236,94 +239,6 @@ GameObject* BuildComboPanel(Transform* inGame, ComboController& combo) {
 
 }  // namespace
 
-// ---------------------------------------------------------------- hooks
-
-void InstallToolHooks(GameController& gc) {
-    auto& h = gc.hooks;
-    h.recordLastPaintingTime = [] {
-        if (PropertyManager* p = PropertyManager::Instance) p->RecordLastPaintingTime();
-    };
-    h.refreshPropBadges = [] {
-        if (ToolController* t = ToolController::Instance) {
-            t->UpdateHintBadgeStatus();
-            t->UpdateBombBadgeStatus();
-            t->UpdateBucketBadgeStatus();
-        }
-    };
-    h.setPropLooksInteractable = [](bool interactable) {
-        if (ToolController* t = ToolController::Instance)
-            for (PropButton* b : {t->bombPropButton.get(), t->bucketPropButton.get(), t->hintPropButton.get()})
-                if (b) b->SetPropInteractableState(interactable);
-    };
-    h.setHintPropLookInteractable = [](bool interactable) {
-        if (ToolController* t = ToolController::Instance)
-            if (PropButton* b = t->hintPropButton.get()) b->SetPropInteractableState(interactable);
-    };
-    h.exitBucketMode = [] {
-        if (ToolController* t = ToolController::Instance) t->ExitBucketMode();
-    };
-    h.setPropertyTutorialEnable = [](bool enable) {
-        if (PropertyManager* p = PropertyManager::Instance) p->SetPropertyTutorialEnable(enable);
-    };
-    h.setPropertyTutorialTimerEnableState = [](bool state) {
-        if (PropertyManager* p = PropertyManager::Instance) p->SetPropertyTutorialTimerEnableState(state);
-    };
-    h.toolPanelAnimReset = [] {
-        if (PropertyManager* p = PropertyManager::Instance) p->ToolPanelAnimReset();
-    };
-    h.dynamicRefreshBadge = [](int rewardType, int startNum, int endNum) {
-        ToolController* t = ToolController::Instance;
-        if (!t) return;
-        if (rewardType == 0) t->DynamicRefreshHintBadgeStatus(startNum, endNum);
-        else if (rewardType == 1) t->DynamicRefreshBombBadgeStatus(startNum, endNum);
-        else if (rewardType == 2) t->DynamicRefreshBucketBadgeStatus(startNum, endNum);
-    };
-    h.initCombo = [] {
-        if (ComboController* c = ComboController::Instance) {
-            c->InitComboNumber();
-            c->InitCountDownProgressBarBaseSpeed();
-        }
-    };
-    h.refreshCurrentComboNum = [] {
-        if (ComboController* c = ComboController::Instance) c->RefreshCurrentComboNum();
-    };
-    h.getMaxComboNumber = [] { return ComboController::Instance ? ComboController::Instance->GetMaxComboNumber() : 0; };
-    h.setCurrentComboPanelState = [](bool state) {
-        if (ComboController* c = ComboController::Instance) c->SetCurrentComboPanelState(state);
-    };
-    h.setComboCountDownBarState = [](bool state) {
-        if (ComboController* c = ComboController::Instance) c->SetCountDownBarState(state);
-    };
-    auto& p = gc.progress.hooks;
-    p.saveComboData = [] {
-        if (ComboController* c = ComboController::Instance) c->SaveComboData();
-        if (OptimizedComboManager* o = OptimizedComboManager::Instance) o->SaveOptimizedComboData();
-    };
-    p.deleteComboData = [] {
-        if (ComboController* c = ComboController::Instance) c->DeleteComboData();
-        if (OptimizedComboManager* o = OptimizedComboManager::Instance) o->DeleteOptimizedComboData();
-    };
-    p.loadComboData = [](int sourceType) {
-        if (ComboController* c = ComboController::Instance) c->LoadComboData(sourceType);
-        if (OptimizedComboManager* o = OptimizedComboManager::Instance) o->LoadOptimizedComboData(sourceType);
-    };
-    // A tap on a voxel goes to the bomb, then to the bucket, before it paints.
-    auto voxelOf = [](const engine::RaycastHit& hit) -> const MVVoxModelVoxel* {
-        const GameObject* go = hit.gameObject();
-        return go ? go->GetComponent<MVVoxModelVoxel>() : nullptr;
-    };
-    gc.tapInterceptors.push_back([voxelOf](const engine::RaycastHit& hit) {
-        ToolController* t = ToolController::Instance;
-        const MVVoxModelVoxel* v = voxelOf(hit);
-        return t && v && t->OnTapBomb(v->voxel);
-    });
-    gc.tapInterceptors.push_back([voxelOf](const engine::RaycastHit& hit) {
-        ToolController* t = ToolController::Instance;
-        const MVVoxModelVoxel* v = voxelOf(hit);
-        return t && v && t->OnTapBucket(v->voxel);
-    });
-}
-
 // ---------------------------------------------------------------- the panel
 
 ToolPanelObjects BuildToolPanel(MainSceneObjects& scene) {
@@ -338,17 +253,25 @@ ToolPanelObjects BuildToolPanel(MainSceneObjects& scene) {
     out.combo = GameObject::Create("ComboController")->AddComponent<ComboController>();
     out.optimizedCombo = GameObject::Create("OptimizedComboManager")->AddComponent<OptimizedComboManager>();
 
-    // The column of tool buttons, bottom up: bomb, bucket, hint.
-    const float height = 3 * kButtonSize + 2 * kButtonGap;
+    // The column of tool buttons, in the tool table's order from the top.
+    const auto& table = ToolTable();
+    const int count = int(table.size());
+    const float height = float(count) * kButtonSize + float(count - 1) * kButtonGap;
     RectTransform* panel = Place(Ui("ToolPanel", inGame), {1, 0}, {1, 0}, {1, 0}, {-kPanelRight, kPanelBottom},
                                  {kButtonSize, height});
     Transform* p = &panel->transform();
-    const float yBomb = kButtonSize * 0.5f;
-    const float yBucket = yBomb + kButtonSize + kButtonGap;
-    const float yHint = yBucket + kButtonSize + kButtonGap;
-    ToolButton hint = BuildToolButton("HintButton", p, yHint, ToolArt::Hint());
-    ToolButton bucket = BuildToolButton("BucketButton", p, yBucket, ToolArt::Bucket());
-    ToolButton bomb = BuildToolButton("BombButton", p, yBomb, ToolArt::Bomb());
+    std::map<ToolKind, ToolButton> buttons;
+    std::map<ToolKind, float> rowY;
+    for (int i = 0; i < count; ++i) {
+        const ToolDescriptor& d = table[size_t(i)];
+        const float y = kButtonSize * 0.5f + float(count - 1 - i) * (kButtonSize + kButtonGap);
+        rowY[d.kind] = y;
+        buttons[d.kind] = BuildToolButton(std::string(d.buttonName), p, y, d.icon());
+    }
+    const ToolButton& hint = buttons[ToolKind::Hint];
+    const ToolButton& bucket = buttons[ToolKind::Bucket];
+    const ToolButton& bomb = buttons[ToolKind::Bomb];
+    const float yHint = rowY[ToolKind::Hint], yBucket = rowY[ToolKind::Bucket], yBomb = rowY[ToolKind::Bomb];
 
     out.hintButton = hint.root->gameObject().AddComponent<engine::Button>();
     out.hintButton->targetGraphic = hint.look->buttonBG.get();
@@ -417,12 +340,8 @@ ToolPanelObjects BuildToolPanel(MainSceneObjects& scene) {
     out.hintButton->onClick.AddListener([] {
         if (ToolController* t = ToolController::Instance) t->OnClickHintButton();
     });
-    InstallToolHooks(*gc);
+    InstallToolServices(*gc);
     return out;
-}
-
-void InstallMainSceneTools() {
-    AddMainSceneExtension([](MainSceneObjects& scene) { BuildToolPanel(scene); });
 }
 
 }  // namespace kiln

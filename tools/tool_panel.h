@@ -1,5 +1,6 @@
 #pragma once
-// The tools' part of the painting scene "Main", added through AddMainSceneExtension:
+// The tools' part of the painting scene "Main", built into it when the game is put together
+// with its tools:
 //
 //   Canvas/InGame/ToolPanel                 a column of three round buttons on the right, above
 //                                           the colour-switch button and its bar
@@ -12,7 +13,8 @@
 //
 // and the components: ToolController on the painting controller's object, PropertyManager,
 // ComboController and OptimizedComboManager on their own objects. The painting controller's
-// hooks, progress hooks and tap interceptors (bomb, then bucket) are connected to them.
+// tools and combo services and its tap interceptors (bomb, then bucket) are connected to them
+// (tool_services.h).
 #include "engine/core/object.h"
 
 namespace engine {
@@ -43,13 +45,7 @@ struct ToolPanelObjects {
     OptimizedComboManager* optimizedCombo = nullptr;
 };
 
-// Builds the tools into a freshly built "Main" scene (what the extension runs).
+// Builds the tools into a freshly built "Main" scene and connects the controller's services.
 ToolPanelObjects BuildToolPanel(MainSceneObjects& scene);
-// Connects the painting controller's hooks, progress hooks and tap interceptors to the tools'
-// singletons.
-void InstallToolHooks(GameController& gc);
-// Adds BuildToolPanel to the "Main" scene's extensions (call once after ClearMainSceneExtensions
-// or at start-up, next to RegisterMainScene).
-void InstallMainSceneTools();
 
 }  // namespace kiln

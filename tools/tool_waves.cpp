@@ -15,6 +15,7 @@
 #include "painting/game_controller.h"
 #include "painting/game_controller_2d.h"
 #include "painting/voxel_materials.h"
+#include "tools/tool_descriptor.h"
 #include "tools/property_manager.h"
 #include "host/tga_event.h"
 #include "tools/tool_controller.h"
@@ -139,15 +140,32 @@ int ToolController::PaintWaves(const VoxelWaveList& waves, float step, bool coin
 
 // ---------------------------------------------------------------- bomb and bucket taps
 
+void ToolController::FindWaves(ToolKind tool, MVVoxel v) {
+    GameController* gc = gameController.get();
+    const bool picture = gc->is2DMode;
+    switch (Describe(tool).search) {
+        case WaveSearch::AreaAroundTap:
+            VoxelPaintTool::GetSortedUnpaintedVoxelListByDist(
+                v, picture ? gc->bombDiameterSize2D : gc->bombDiameterSize3D, gc->voxelDataModel->voxels,
+                *gc->voxelDataModel, picture ? VoxelPaintTool::kCostSquaredDistance : VoxelPaintTool::kCostLayers,
+                picture, waves_);
+            break;
+        case WaveSearch::WholeColour:
+            VoxelPaintTool::GetSortedUnpaintedVoxelListByDistColor(
+                v, gc->voxelDataModel->voxels, *gc->voxelDataModel,
+                picture ? VoxelPaintTool::kCostCityBlock : VoxelPaintTool::kCostLayers, picture, waves_);
+            break;
+        case WaveSearch::None:
+            waves_.clear();
+            break;
+    }
+}
+
 bool ToolController::OnTapBomb(MVVoxel v) {
     GameController* gc = gameController.get();
-    if (!gc || !gc->isBombMode || !CanTap(v)) return false;
+    if (!gc || !gc->IsToolActive(ToolKind::Bomb) || !CanTap(v)) return false;
     const bool picture = gc->is2DMode;
-    VoxelPaintTool::GetSortedUnpaintedVoxelListByDist(v, picture ? gc->bombDiameterSize2D : gc->bombDiameterSize3D,
-                                                      gc->voxelDataModel->voxels, *gc->voxelDataModel,
-                                                      picture ? VoxelPaintTool::kCostSquaredDistance
-                                                              : VoxelPaintTool::kCostLayers,
-                                                      picture, waves_);
+    FindWaves(ToolKind::Bomb, v);
     auto touched = std::make_shared<std::set<int>>();
     engine::Ref<ToolController> self(this);
     const int n = PaintWaves(waves_, picture ? kBombWaveDelay2D : kBombWaveDelay3D, /*coins=*/true, touched.get(),
@@ -159,11 +177,8 @@ bool ToolController::OnTapBomb(MVVoxel v) {
 
 bool ToolController::OnTapBucket(MVVoxel v) {
     GameController* gc = gameController.get();
-    if (!gc || !gc->isBucketMode || !CanTap(v)) return false;
-    const bool picture = gc->is2DMode;
-    VoxelPaintTool::GetSortedUnpaintedVoxelListByDistColor(
-        v, gc->voxelDataModel->voxels, *gc->voxelDataModel,
-        picture ? VoxelPaintTool::kCostCityBlock : VoxelPaintTool::kCostLayers, picture, waves_);
+    if (!gc || !gc->IsToolActive(ToolKind::Bucket) || !CanTap(v)) return false;
+    FindWaves(ToolKind::Bucket, v);
     engine::Ref<ToolController> self(this);
     const int colorIndex = v.colorIndex;
     const int n = PaintWaves(waves_, kBucketWaveDelay, /*coins=*/true, nullptr, [self, colorIndex] {
@@ -172,17 +187,27 @@ bool ToolController::OnTapBucket(MVVoxel v) {
     return n > 0;
 }
 
+void ToolController::CountToolUse(ToolKind tool) {
+    GameController* gc = gameController.get();
+    const ToolDescriptor& d = Describe(tool);
+    gc->progress.CaptureFirstValidPaintOperation();
+    gc->combo().RefreshCurrentComboNum();
+    gc->VibrateDevice();
+    TGAEvent::CountToolUse(std::string(d.name));
+    TGAEvent::TrackEvent("use_" + std::string(d.name));
+    ToolCounts::SetRestCount(tool, ToolCounts::kRestCountAfterUse);
+    engine::Text* label = tool == ToolKind::Bomb ? bombRestLabel.get() : tool == ToolKind::Bucket ? restBucketNumText.get()
+                                                                                                 : hintRestLabel.get();
+    if (label) label->text = std::to_string(ToolCounts::RestCount(tool));
+    if (tool == ToolKind::Bomb) UpdateBombBadgeStatus();
+    else if (tool == ToolKind::Bucket) UpdateBucketBadgeStatus();
+    else UpdateHintBadgeStatus();
+}
+
 void ToolController::FinishBomb(const std::set<int>& touched) {
     GameController* gc = gameController.get();
     if (!gc) return;
-    gc->progress.CaptureFirstValidPaintOperation();
-    if (gc->hooks.refreshCurrentComboNum) gc->hooks.refreshCurrentComboNum();
-    gc->VibrateDevice();
-    TGAEvent::CountToolUse("bomb");
-    TGAEvent::TrackEvent("use_bomb");
-    ToolCounts::SetBombRestCount(ToolCounts::kRestCountAfterUse);
-    if (engine::Text* label = bombRestLabel.get()) label->text = std::to_string(ToolCounts::BombRestCount());
-    UpdateBombBadgeStatus();
+    CountToolUse(ToolKind::Bomb);
     bool anyFinished = false;
     for (int c : touched) {
         gc->currentColorIndex = c;
@@ -194,24 +219,17 @@ void ToolController::FinishBomb(const std::set<int>& touched) {
     }
     if (anyFinished) gc->StartCoroutine(gc->SelectNextColorRoutine(true));
     gc->lastPaintedTime = engine::Time::time();
-    if (gc->hooks.recordLastPaintingTime) gc->hooks.recordLastPaintingTime();
+    gc->tools().RecordLastPaintingTime();
     UnSelectBombToggle();
     gc->SetOKBtnStatus(true);
-    TGAEvent::TrackPropEvent("02", gc->is2DMode);
+    TGAEvent::TrackPropEvent(std::string(Describe(ToolKind::Bomb).analyticsCode), gc->is2DMode);
     SetPaintMaskPanelState(false);
 }
 
 void ToolController::FinishBucket(int colorIndex) {
     GameController* gc = gameController.get();
     if (!gc) return;
-    gc->progress.CaptureFirstValidPaintOperation();
-    if (gc->hooks.refreshCurrentComboNum) gc->hooks.refreshCurrentComboNum();
-    gc->VibrateDevice();
-    TGAEvent::CountToolUse("bucket");
-    TGAEvent::TrackEvent("use_bucket");
-    ToolCounts::SetBucketRestCount(ToolCounts::kRestCountAfterUse);
-    if (engine::Text* label = restBucketNumText.get()) label->text = std::to_string(ToolCounts::BucketRestCount());
-    UpdateBucketBadgeStatus();
+    CountToolUse(ToolKind::Bucket);
     gc->currentColorIndex = colorIndex;
     RefreshColorToggle(colorIndex);
     if (gc->voxelDataModel->IsColorFinished(colorIndex)) {
@@ -219,13 +237,13 @@ void ToolController::FinishBucket(int colorIndex) {
         gc->StartCoroutine(gc->SelectNextColorRoutine(true));
     }
     gc->lastPaintedTime = engine::Time::time();
-    if (gc->hooks.recordLastPaintingTime) gc->hooks.recordLastPaintingTime();
-    if (gc->isBucketMode) {
+    gc->tools().RecordLastPaintingTime();
+    if (gc->IsToolActive(ToolKind::Bucket)) {
         ExitBucketMode();
         gc->SelectColorToggle(gc->lastSelectIndex);
     }
     gc->SetOKBtnStatus(true);
-    TGAEvent::TrackPropEvent("05", gc->is2DMode);
+    TGAEvent::TrackPropEvent(std::string(Describe(ToolKind::Bucket).analyticsCode), gc->is2DMode);
     SetPaintMaskPanelState(false);
 }
 
@@ -250,7 +268,7 @@ void ToolController::FinishPaintAll() {
     if (!gc) return;
     SetPaintMaskPanelState(false);
     gc->progress.CaptureFirstValidPaintOperation();
-    if (gc->hooks.refreshCurrentComboNum) gc->hooks.refreshCurrentComboNum();
+    gc->combo().RefreshCurrentComboNum();
     gc->SetOKBtnStatus(true);
 }
 

@@ -23,7 +23,7 @@
 // the instance's re-split mask is set. Vertex k shows the instance's colour (rgb) with alpha =
 // shade byte k / 255 (see CornerShade), texture coordinates = the cube's uv + numberCell *
 // cellSize, and second texture coordinates (1, 0) when highlighted, else (0, 0) - the inputs the
-// "MagicaVoxel/..." shaders read from ordinary voxel meshes. When quads 2k and 2k+1 face +axis k
+// shaders of voxel meshes read from ordinary meshes. When quads 2k and 2k+1 face +axis k
 // and -axis k (x, y, z; as Mesh::CreateCube's do) and the material culls back faces, only the
 // three faces that look at the camera are drawn (18 vertices per instance instead of 36).
 #include <array>

@@ -215,53 +215,10 @@ std::vector<ShaderDesc> BuiltIns() {
     out.push_back(Desc("UI/Default", kTexturedVertexColor, BlendMode::Alpha, CullMode::Off));
     out.push_back(Desc("Particles/Alpha", kTexturedVertexColor, BlendMode::Alpha, CullMode::Off));
     out.push_back(Desc("Particles/Additive", kTexturedVertexColor, BlendMode::Additive, CullMode::Off));
-    // Painted voxels: the colour times its corner shading; a material with _Ambient below 1 also
-    // lights each face by its direction toward _LightDir, so a painted block reads as a solid.
-    ShaderDesc painted = Desc("MagicaVoxel/Painted", R"(
+    out.push_back(Desc("Unlit/VertexColorShaded", R"(
 uniform vec4 _Color;
-uniform vec4 _LightDir;
-uniform float _Ambient;
-void main() {
-    vec3 n = length(v_normal) > 0.0 ? normalize(v_normal) : vec3(0.0);
-    float light = _Ambient + (1.0 - _Ambient) * max(dot(n, normalize(_LightDir.xyz)), 0.0);
-    fragColor = vec4(v_color.rgb * v_color.a * light, 1.0) * _Color;
-}
-)");
-    painted.vectorDefaults["_LightDir"] = {-0.35f, 0.8f, -0.5f, 0};
-    painted.floatDefaults["_Ambient"] = 1.0f;  // unlit unless a material asks for light
-    out.push_back(std::move(painted));
-    ShaderDesc unpainted = Desc("MagicaVoxel/MyVoxel", R"(
-uniform sampler2D _MainTex;
-uniform vec4 _MainTex_ST;
-uniform vec4 _Color;
-uniform vec4 _BaseColor;
-uniform vec4 _HighlightColor;
-uniform vec4 _HighlightEdgeColor;
-uniform float _ColorHint;
-uniform float _TexValue;
-uniform float _HighlightRing;
-void main() {
-    float brightness = dot(v_color.rgb, vec3(0.299, 0.587, 0.114));
-    vec3 base = mix(_BaseColor.rgb, vec3(brightness), _ColorHint);
-    // Highlighted voxels: a light tint, ringed on every face by _HighlightEdgeColor (its alpha the
-    // ring's strength).
-    float lit = step(0.5, v_uv2.x);
-    vec2 f = fract(v_uv * 8.0);
-    float edge = min(min(f.x, 1.0 - f.x), min(f.y, 1.0 - f.y));
-    float ring = lit * _HighlightEdgeColor.a * _HighlightRing * (1.0 - smoothstep(0.07, 0.11, edge));
-    base = mix(base, _HighlightColor.rgb, lit);
-    base *= v_color.a;
-    base = mix(base, _HighlightEdgeColor.rgb, ring);
-    vec4 number = texture(_MainTex, v_uv * _MainTex_ST.xy + _MainTex_ST.zw);
-    float ink = number.a * clamp(_TexValue, 0.0, 1.0);
-    fragColor = vec4(mix(base, number.rgb, ink), 1.0) * _Color;
-}
-)");
-    unpainted.vectorDefaults["_BaseColor"] = {0.93f, 0.93f, 0.93f, 1};
-    unpainted.vectorDefaults["_HighlightColor"] = {0.62f, 0.64f, 0.70f, 1};
-    unpainted.vectorDefaults["_HighlightEdgeColor"] = {0, 0, 0, 0};  // no edge unless a material sets one
-    unpainted.floatDefaults["_ColorHint"] = 0.15f;
-    out.push_back(std::move(unpainted));
+void main() { fragColor = vec4(v_color.rgb * v_color.a, 1.0) * _Color; }
+)"));
     return out;
 }
 
@@ -275,8 +232,6 @@ struct Registry {
             std::string n = d.name;
             shaders[n] = std::make_unique<Shader>(std::move(d));
         }
-        globalFloats["_TexValue"] = 1.0f;
-        globalFloats["_HighlightRing"] = 1.0f;  // 0 leaves the highlight's ring out (captures)
     }
 };
 
@@ -303,6 +258,8 @@ Shader* Shader::Find(std::string_view name) {
     }
     return it->second.get();
 }
+
+bool Shader::Has(std::string_view name) { return R().shaders.find(name) != R().shaders.end(); }
 
 Shader* Shader::Register(ShaderDesc desc) {
     auto& s = R().shaders;

@@ -21,14 +21,9 @@
 //   "Sprites/Default"      _MainTex x vertex colour x _Color, alpha blended, both sides
 //   "UI/Default"           the same, for interface drawing
 //   "Particles/Alpha", "Particles/Additive"   _MainTex x vertex colour, blended, both sides
-//   "MagicaVoxel/Painted"  painted voxel: vertex colour rgb x vertex alpha (the corner
-//                          shading factor) x _Color
-//   "MagicaVoxel/MyVoxel"  unpainted voxel: a light grey (_BaseColor, tinted by _ColorHint of
-//                          the vertex colour's brightness), or _HighlightColor where the second
-//                          texture coordinates' u is 1 (the highlight flag); times the corner
-//                          shading in the vertex alpha; with the number cell of _MainTex (at
-//                          the first texture coordinates) laid over it by its alpha x the
-//                          global "_TexValue" (0 hides the numbers, 1 shows them fully)
+//   "Unlit/VertexColorShaded"  vertex colour rgb x vertex alpha (a shading factor, as the
+//                          instanced cubes carry their corner shading) x _Color
+// A program adds its own shaders with Register and its global values with SetGlobal*.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -72,6 +67,8 @@ public:
     static Shader* Find(std::string_view name);
     // Adds a shader, or replaces the one with the same name (its materials follow).
     static Shader* Register(ShaderDesc desc);
+    // Whether a shader of this name is there (without a log line).
+    static bool Has(std::string_view name);
 
     const std::string& name() const { return desc_.name; }
     const ShaderDesc& desc() const { return desc_; }

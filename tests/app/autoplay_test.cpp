@@ -10,8 +10,7 @@
 #include "engine/io/paths.h"
 #include "engine/testing/harness.h"
 #include "painting/game_controller.h"
-#include "painting/main_scene.h"
-#include "shell/loading_controller.h"
+#include "game/install_game.h"
 #include "shell/tutorial_manager.h"
 #include "tools/tool_panel.h"
 
@@ -30,8 +29,7 @@ TEST(Autoplay, PaintsASampleModelAndAPictureToTheEndByTaps) {
         kiln::app::DesktopHost host(s);
         host.Install();
         kiln::TutorialManager::SetIsTutorialLevelFinished(true);
-        kiln::RegisterShellScenes();
-        kiln::RegisterMainScene();
+        kiln::InstallGame({.tools = false});  // the tool column would hide voxels from the fixed taps
         h.LoadScene("Loading");
         h.RunFor(0.3);
         host.OpenModel(engine::Paths::Combine(samples, sample));
@@ -79,9 +77,7 @@ TEST(Autoplay, FinishesAHollowModelWithTheHintForTheInsideWalls) {
     kiln::app::DesktopHost host(s);
     host.Install();
     kiln::TutorialManager::SetIsTutorialLevelFinished(true);
-    kiln::RegisterShellScenes();
-    kiln::RegisterMainScene();
-    kiln::InstallMainSceneTools();
+    kiln::InstallGame({});
     h.LoadScene("Loading");
     h.RunFor(0.3);
     host.OpenModel(path);

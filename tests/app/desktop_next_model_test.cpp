@@ -9,18 +9,14 @@
 #include "app/autoplay.h"
 #include "app/desktop_host.h"
 #include "app/samples.h"
-#include "capture/painting_capture.h"
 #include "engine/core/engine.h"
 #include "engine/io/file_util.h"
 #include "engine/io/paths.h"
 #include "engine/testing/harness.h"
 #include "engine/ui/ui_testing.h"
-#include "painting/completion_scene.h"
+#include "game/install_game.h"
 #include "painting/game_controller.h"
-#include "painting/main_scene.h"
-#include "shell/loading_controller.h"
 #include "shell/tutorial_manager.h"
-#include "tools/tool_panel.h"
 
 namespace {
 
@@ -42,11 +38,7 @@ TEST(DesktopGallery, NextOnTheSharePanelOpensTheNextUnfinishedModelAndBothCountA
     kiln::app::DesktopHost host(s);
     host.Install();
     kiln::TutorialManager::SetIsTutorialLevelFinished(true);
-    kiln::RegisterShellScenes();
-    kiln::RegisterMainScene();
-    kiln::InstallMainSceneTools();
-    kiln::InstallPaintingCapture();
-    kiln::InstallCompletionFlow();
+    kiln::InstallGame({});
     h.LoadScene("Loading");
     h.RunFor(0.3);
 

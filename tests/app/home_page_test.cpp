@@ -19,7 +19,7 @@
 #include "engine/testing/headless_platform.h"
 #include "engine/ui/ui.h"
 #include "host/kiln_native_method.h"
-#include "shell/loading_controller.h"
+#include "game/install_game.h"
 
 namespace {
 
@@ -36,7 +36,7 @@ protected:
         s.openSharedFiles = false;
         host = std::make_unique<kiln::app::DesktopHost>(s);
         host->Install();
-        kiln::RegisterShellScenes();
+        kiln::InstallGame({});
         h.LoadScene("Loading");
         page = std::make_unique<kiln::app::HomePage>(*host, s.samplesFolder);
     }
@@ -178,7 +178,7 @@ TEST(HomePageOnAPlatform, TheFirstFrameOfTheLoopIsDrawn) {
         s.openSharedFiles = false;
         kiln::app::DesktopHost host(s);
         host.Install();
-        kiln::RegisterShellScenes();
+        kiln::InstallGame({});
         engine::SceneManager::LoadScene("Loading");
         kiln::app::HomePage page(host, s.samplesFolder);
 

@@ -71,8 +71,9 @@ TEST_F(SdlFingers, TwoFingersSpreadingZoomInAndClosingZoomOut) {
     const float zoomedIn = ScreenWidth();
     EXPECT_GT(zoomedIn, before * 1.2f) << "fingers apart: the model comes closer";
 
-    TwoFingers(c + engine::Vector2{-450, 0}, c + engine::Vector2{-120, 0}, c + engine::Vector2{450, 0},
-               c + engine::Vector2{120, 0}, 0.4f);
+    // (The fingers start clear of the tool column at the right edge.)
+    TwoFingers(c + engine::Vector2{-340, 0}, c + engine::Vector2{-60, 0}, c + engine::Vector2{340, 0},
+               c + engine::Vector2{60, 0}, 0.4f);
     Settle(1.0);
     EXPECT_LT(ScreenWidth(), zoomedIn * 0.8f) << "fingers together: the model goes away";
 }

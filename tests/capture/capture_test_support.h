@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <cstdio>
 #include <cstdlib>
 #include <nlohmann/json.hpp>
@@ -12,24 +14,29 @@
 #include <vector>
 
 #include "capture/capture_controller.h"
-#include "capture/completion_recording.h"
-#include "capture/painting_capture.h"
 #include "capture/video_capture_manager.h"
+#include "engine/core/time.h"
 #include "engine/io/image_codec.h"
 #include "tests/painting/scene_test_support.h"
 
 namespace kiln::testing {
 
+// A copy of a file the game wrote, kept in KILN_SCREENSHOT_DIR when that is set (to look at).
+inline void KeepFile(const std::string& path, const std::string& name) {
+    if (const char* dir = std::getenv("KILN_SCREENSHOT_DIR")) {
+        engine::CreateDirectory(dir);
+        engine::CopyFile(path, std::string(dir) + "/" + name);
+    }
+}
+
 class CaptureScene : public PaintingScene {
 protected:
     void SetUp() override {
         PaintingScene::SetUp();
-        InstallPaintingCapture();
-        CompletionRecording::Current().onCaptureEnd = nullptr;
         CaptureController::clockSeconds = nullptr;
     }
     void TearDown() override {
-        CompletionRecording::Current().onCaptureEnd = nullptr;
+        VideoCaptureManager::videoCaptureCompleteHandler = nullptr;
         CaptureController::clockSeconds = nullptr;
         PaintingScene::TearDown();
     }
@@ -43,14 +50,22 @@ protected:
                                   }));
     }
     static std::optional<engine::Image> Picture(const std::string& path) { return engine::LoadImageFile(path); }
-    // A copy of a file the game wrote, kept in KILN_SCREENSHOT_DIR when that is set (to look at).
-    static void Keep(const std::string& path, const std::string& name) {
-        if (const char* dir = std::getenv("KILN_SCREENSHOT_DIR")) {
-            engine::CreateDirectory(dir);
-            engine::CopyFile(path, std::string(dir) + "/" + name);
-        }
-    }
+    static void Keep(const std::string& path, const std::string& name) { KeepFile(path, name); }
 };
+
+// Frames pass until the share panel is up (gameState 2) or `wallSeconds` of real time are
+// over: the encoder finishes the completion video on its own thread, in wall time.
+inline bool StepUntilSharePanel(engine::Harness& h, double wallSeconds = 120) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(wallSeconds);
+    while (std::chrono::steady_clock::now() < until) {
+        GameController* gc = GameController::instance;
+        if (gc && gc->gameState == GameController::kSharePanelShown) return true;
+        h.Step();
+        if (gc && gc->gameState == GameController::kCompletionRendering && engine::Time::time() > 60)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
+}
 
 // The output of a command (stdout), or nothing when it could not run or failed.
 inline std::optional<std::string> Run(const std::string& command) {

@@ -1,33 +1,14 @@
 // The whole road of a finished model with the real completion flow and the real recorder:
 // finish it, take the reward, press OK, the rebuild is recorded, the completion callback brings
 // a playable file, the share panel opens, and its Save and Share buttons hand that file on.
-#include "../painting/completion_test_support.h"
+#include "completion_capture_support.h"
 
-#include <chrono>
-#include <thread>
-
-#include "capture/painting_capture.h"
 #include "engine/core/time.h"
-#include "capture/share_actions.h"
 #include "engine/io/file_util.h"
 #include "engine/io/paths.h"
 
 namespace kiln::testing {
 namespace {
-
-class CompletionWithCapture : public CompletionScene {
-protected:
-    void SetUp() override {
-        CompletionScene::SetUp();
-        InstallPaintingCapture();
-        AddMainSceneExtension([](MainSceneObjects& scene) {
-            if (GameController* gc = scene.gameController) {
-                gc->hooks.saveCapture = [](int type) { ShareActions::OnClickSave(type); };
-                gc->hooks.shareCapture = [](int type) { ShareActions::OnClickShare(type); };
-            }
-        });
-    }
-};
 
 TEST_F(CompletionWithCapture, OkRecordsTheRebuildAndTheSharePanelSavesAndSharesIt) {
     Open(flag);
@@ -37,12 +18,7 @@ TEST_F(CompletionWithCapture, OkRecordsTheRebuildAndTheSharePanelSavesAndSharesI
     h.RunFor(4.0);
     ASSERT_TRUE(h.Click("Canvas/InGame/TopBar/OK"));
     // The encoder runs on its own thread: frames pass while the machine writes the file.
-    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-    while (gc().gameState != 2 && std::chrono::steady_clock::now() < until) {
-        h.Step();
-        if (gc().gameState == 1 && engine::Time::time() > 60) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    ASSERT_EQ(gc().gameState, 2) << "the share panel opens after the recording";
+    ASSERT_TRUE(StepUntilSharePanel(h)) << "the share panel opens after the recording";
     const std::string video = gc().capturedVideoPath;
     ASSERT_FALSE(video.empty()) << "the completion callback brought the file";
     ASSERT_TRUE(engine::Exists(video));

@@ -10,7 +10,6 @@
 #include "capture/capture_art.h"
 #include "capture/recording_clock.h"
 #include "capture/share_actions.h"
-#include "capture/share_panel_calls.h"
 #include "capture/video_recorder_controller.h"
 #include "engine/core/time.h"
 #include "engine/video/video_recorder.h"
@@ -33,21 +32,24 @@ class CompletionVideo : public CompletionScene {
 protected:
     RecordingClock clock;
 
+    GameFeatures Features() const override {
+        GameFeatures f = CompletionScene::Features();
+        f.capture = true;
+        return f;
+    }
     void SetUp() override {
         CompletionScene::SetUp();
-        InstallPaintingCapture();
         CaptureController::clockSeconds = nullptr;
     }
     void TearDown() override {
         CaptureController::clockSeconds = nullptr;
-        CompletionRecording::Current() = {};  // its calls refer to this test's clock
         CompletionScene::TearDown();
     }
 };
 
 TEST_F(CompletionVideo, OKRecordsTheRebuildAsAnMp4ThatIsSavedAndShared) {
     Open(flag);
-    clock.Watch(CompletionRecording::Current());
+    clock.Watch(gc());
     // The player paints colour by colour with taps, and closes the reward dialog.
     for (int c : {0, 1, 4}) {
         ASSERT_TRUE(SelectColor(c));
@@ -135,12 +137,13 @@ TEST_F(CompletionVideo, OKRecordsTheRebuildAsAnMp4ThatIsSavedAndShared) {
     EXPECT_GT(logo, 1000) << "the logo's cube shows on the end card";
 
     // The share panel's buttons: save it (the copy exists) and share it (method 2 with the path).
-    SharePanelCalls::Current().OnClickSave(1);
+    ASSERT_NE(gc().share(), nullptr);
+    gc().share()->OnClickSave(1);
     const std::string copy = h.root() + "/media/VoxelVideo/flag.mp4";
     ASSERT_TRUE(engine::Exists(copy));
     EXPECT_EQ(Read(copy), bytes);
     EXPECT_EQ(h.host().Calls("refreshVideoFolder").at(0).args, (engine::HostArgs{copy}));
-    SharePanelCalls::Current().OnClickShare(1);
+    gc().share()->OnClickShare(1);
     ASSERT_EQ(h.host().Count("shareMore"), 1u);
     EXPECT_EQ(h.host().Calls("shareMore")[0].args.back().AsString(), video);
 }
@@ -150,6 +153,10 @@ class Recorder : public CaptureScene {
 protected:
     std::vector<std::string> capturedPaths;
 
+    // Where the recorder reports a file it was started for here.
+    std::function<void(const std::string&)> Report() {
+        return [this](const std::string& path) { capturedPaths.push_back(path); };
+    }
     bool WaitForVideo() {
         if (!WaitForEncoder()) return false;
         return h.RunUntil([&] { return !capturedPaths.empty(); }, 1.0);
@@ -159,13 +166,12 @@ protected:
 TEST_F(Recorder, ASecondRecordingWaitsForTheFirstFileAndAFailedOneStillReportsBack) {
     ASSERT_TRUE(OpenAndWait(WriteFlag()));
     Settle(1.0);
-    CompletionRecording::Current().onCaptureEnd = [this](const std::string& path) { capturedPaths.push_back(path); };
-    const CompletionRecording& rec = CompletionRecording::Current();
-    ASSERT_TRUE(rec.StartRecordVideo());
-    EXPECT_FALSE(rec.StartRecordVideo()) << "one recording at a time";
+    CompletionRecorder& rec = gc().recorder();
+    ASSERT_TRUE(rec.StartRecordVideo(Report()));
+    EXPECT_FALSE(rec.StartRecordVideo(Report())) << "one recording at a time";
     h.RunFor(0.5);
     rec.StopRecordVideo();
-    EXPECT_FALSE(rec.StartRecordVideo()) << "not while the file is being written";
+    EXPECT_FALSE(rec.StartRecordVideo(Report())) << "not while the file is being written";
     ASSERT_TRUE(WaitForVideo());
     EXPECT_TRUE(engine::Exists(capturedPaths[0]));
 
@@ -176,7 +182,7 @@ TEST_F(Recorder, ASecondRecordingWaitsForTheFirstFileAndAFailedOneStillReportsBa
     Write(h.TemporaryPath(".video"), "a file where the folder should be");
     VideoCaptureManager::Instance->outputPath = h.TemporaryPath(".video/x/flag.mp4");
     gc().currentFilename.clear();  // keeps the output path set above
-    ASSERT_TRUE(rec.StartRecordVideo());
+    ASSERT_TRUE(rec.StartRecordVideo(Report()));
     h.RunFor(0.3);
     rec.StopRecordVideo();
     ASSERT_TRUE(WaitForVideo());

@@ -1,11 +1,11 @@
 // The share panel's HD screenshot (the main camera's centre square, the watermark stamped at
 // its place, the frame that shows it) and the share panel's actions as the host sees them.
-#include "capture_test_support.h"
+#include "completion_capture_support.h"
 
 #include "capture/capture_art.h"
 #include "capture/main_camera_capture.h"
+#include "painting/camera_link.h"
 #include "capture/share_actions.h"
-#include "capture/share_panel_calls.h"
 #include "engine/io/paths.h"
 #include "engine/render/graphics.h"
 #include "engine/render/texture.h"
@@ -45,14 +45,17 @@ protected:
     }
     std::vector<std::string> events;
     void TrackEvents() {
-        gc().hooks.trackEvent = [this](const std::string& e) { events.push_back("event " + e); };
-        gc().hooks.modelEvent = [this](const std::string& e) { events.push_back("model " + e); };
+        gc().services.analytics = std::make_unique<RecordingAnalytics>(events, "model ", "event ", std::nullopt);
     }
 };
 
-TEST_F(ShareScene, TheHDScreenshotIsTheCentreSquareWithTheWatermarkAndTheFrameShowsIt) {
-    OpenFlag();
+TEST_F(CompletionWithCapture, TheCameraButtonSavesTheCentreSquareWithTheWatermarkAndTheFrameShowsIt) {
+    ReachTheSharePanel();
+    Shot("share_panel");
     CaptureController::clockSeconds = [] { return int64_t(1700000000); };
+    // The model stops turning, so that the picture drawn here and the capture see one view.
+    gc().camera().SetYawing(false, 60);
+    Settle(1.5);
     engine::Camera& cam = *gc().mainCamera;
     // What the main camera shows at 1024 wide for a 1080 x 1920 screen: 1024 x 1820, whose
     // centre square starts 398 rows above the bottom.
@@ -62,13 +65,13 @@ TEST_F(ShareScene, TheHDScreenshotIsTheCentreSquareWithTheWatermarkAndTheFrameSh
     ASSERT_FALSE(gc().captureFrameCanvas->activeSelf());
 
     // The share panel's camera button.
-    SharePanelCalls::Current().CaptureHDScreenShot();
+    ASSERT_TRUE(h.Click("Canvas/Share/Bar/Camera"));
     const std::string path = h.TemporaryPath("captured/VoxelImage1700000000.png");
     ASSERT_TRUE(engine::Exists(path));
-    Keep(path, "hd_screenshot.png");
+    KeepFile(path, "hd_screenshot.png");
     EXPECT_EQ(gc().capturedImagePath, path);
     EXPECT_EQ(gc().hdPicName, path);
-    std::optional<engine::Image> saved = Picture(path);
+    std::optional<engine::Image> saved = engine::LoadImageFile(path);
     ASSERT_TRUE(saved);
     ASSERT_EQ(saved->width, 1024);
     ASSERT_EQ(saved->height, 1024);

@@ -132,7 +132,12 @@ TEST_F(ThumbnailScene, NoThumbnailDuringTheARPreview) {
     ASSERT_TRUE(TapVoxel(VoxelsOfColor(0)[0]));
     h.RunFor(0.2);
     bool ar = true;
-    gc().hooks.isARMode = [&ar] { return ar; };
+    struct TestAR : ARPreview {
+        explicit TestAR(const bool& on) : on(on) {}
+        bool IsARMode() const override { return on; }
+        const bool& on;
+    };
+    gc().services.ar = std::make_unique<TestAR>(ar);
     EXPECT_FALSE(CaptureController::instance->CaptureStillImg(gc().currentFilename));
     EXPECT_FALSE(engine::Exists(h.PersistentPath("Thumbnail/flag")));
     // Leaving saves the progress, still without a thumbnail.
@@ -151,14 +156,18 @@ TEST_F(ThumbnailScene, TheBatchToolWritesAThumbnailOfEveryModelOfAFolderOnWhite)
     ASSERT_TRUE(engine::CopyFile(a, folder + "/a.small.vox"));
     ASSERT_TRUE(engine::CopyFile(b, folder + "/b.vox"));
     ASSERT_TRUE(engine::WriteAllText(folder + "/notes.txt", "not a model"));
+    // The game put together as kiln thumbnails does, over this folder.
+    GameFeatures batch = Features();
+    batch.batchThumbnailFolder = folder;
+    InstallGame(batch);
     BatchCaptureTool* tool = nullptr;
-    AddMainSceneExtension([&tool, folder](MainSceneObjects& scene) {
-        scene.gameController->isBatch = true;
-        tool = scene.gameController->GetComponent<BatchCaptureTool>();
-        tool->sourceFolder = folder;
-    });
     engine::SendMessage(std::string(KilnNativeMethod::kReceiverName), "EntryMainScene", "");
-    ASSERT_TRUE(h.RunUntil([&] { return tool && tool->finished; }, 10.0));
+    ASSERT_TRUE(h.RunUntil(
+        [&] {
+            if (!tool && GameController::instance) tool = GameController::instance->GetComponent<BatchCaptureTool>();
+            return tool && tool->finished;
+        },
+        10.0));
     EXPECT_EQ(tool->thumbnails, (std::vector<std::string>{h.PersistentPath("Thumbnail/Thumb_a.small"),
                                                           h.PersistentPath("Thumbnail/Thumb_b")}));
     EXPECT_TRUE(tool->failed.empty());

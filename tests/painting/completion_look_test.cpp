@@ -21,10 +21,15 @@ bool InsideWindow(engine::Harness& h, const std::string& path) {
 class CompletionLook : public PaintingScene {
 public:
     CompletionLook() : PaintingScene({.screenWidth = 1280, .screenHeight = 720}) {}
+    // Without the capture, as in the completion scenes (the share panel comes in game time).
+    GameFeatures Features() const override {
+        GameFeatures f = PaintingScene::Features();
+        f.capture = false;
+        return f;
+    }
 };
 
 TEST_F(CompletionLook, TheDialogAndTheSharePanelFitAShortLandscapeWindow) {
-    InstallCompletionFlow();
     h.host().Answer("checkPermission", engine::HostValue(true));
     const std::string flag = WriteModel("flag", FlatModel({"1122", "1552", "1122"}));
     ASSERT_TRUE(OpenAndWait(flag));

@@ -3,7 +3,6 @@
 // model messages of the host.
 #include "completion_test_support.h"
 
-#include "capture/completion_recording.h"
 #include "engine/core/time.h"
 #include "engine/io/file_util.h"
 
@@ -14,10 +13,6 @@ namespace {
 
 class Rendering : public CompletionScene {
 protected:
-    void TearDown() override {
-        CompletionRecording::Current() = {};
-        CompletionScene::TearDown();
-    }
     // A model of `count` voxels in one colour, all painted in a shuffled order (as a player's
     // taps would leave them), loaded and ready.
     std::vector<MVVoxel> OpenPainted(int width, int height) {
@@ -97,16 +92,22 @@ TEST_F(Rendering, AThousandVoxelsComeFivePerPhysicsStep) {
 
 TEST_F(Rendering, TheRecorderIsStartedAndStoppedAndItsVideoReachesTheSharePanel) {
     std::vector<std::string> calls;
-    CompletionRecording& rec = CompletionRecording::Current();
-    rec.startRecordVideo = [&] {
-        calls.push_back("start " + std::to_string(ActiveVoxels()));
-        return true;
+    // A recorder that notes its calls and writes nothing.
+    struct NotingRecorder : CompletionRecorder {
+        NotingRecorder(std::vector<std::string>& calls, std::function<int()> active) : calls(calls), active(std::move(active)) {}
+        bool StartRecordVideo(std::function<void(const std::string&)>) override {
+            calls.push_back("start " + std::to_string(active()));
+            return true;
+        }
+        void SetEndLogoState(bool on) override { calls.push_back(on ? "logo on" : "logo off"); }
+        void StopRecordVideo() override { calls.push_back("stop"); }
+        std::vector<std::string>& calls;
+        std::function<int()> active;
     };
-    rec.setEndLogoState = [&](bool on) { calls.push_back(on ? "logo on" : "logo off"); };
-    rec.stopRecordVideo = [&] { calls.push_back("stop"); };
     const std::string video = h.TemporaryPath("completion.mp4");
     ASSERT_TRUE(engine::WriteAllText(video, "mp4"));
     Open(flag);
+    gc().services.recorder = std::make_unique<NotingRecorder>(calls, [this] { return ActiveVoxels(); });
     PaintToTheEnd();
     h.RunFor(1.2);
     ASSERT_TRUE(h.Click("PaintCompleteFirstlyDialog/Content/Close"));

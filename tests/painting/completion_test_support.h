@@ -4,7 +4,6 @@
 #include "scene_test_support.h"
 
 #include "economy/coin_manager.h"
-#include "painting/completion_scene.h"
 #include "shell/ui_controller.h"
 
 namespace kiln::testing {
@@ -20,9 +19,22 @@ protected:
     std::string flag;
     int comboMax = 7;
 
+    // Without the capture: the flow's steps are timed in game time here, while a real recorder
+    // finishes its file in wall time (tests/capture has the flow with the recorder).
+    GameFeatures Features() const override {
+        GameFeatures f = PaintingScene::Features();
+        f.capture = false;
+        return f;
+    }
+    // The combo of this visit, as the test sets it.
+    struct FixedCombo : PaintingCombo {
+        explicit FixedCombo(const int& m) : max(m) {}
+        int GetMaxComboNumber() override { return max; }
+        const int& max;
+    };
+
     void SetUp() override {
         PaintingScene::SetUp();
-        InstallCompletionFlow();
         h.host().AnswerWith("getCoinCount", [this](const engine::HostCall&) { return engine::HostValue(balance); });
         h.host().AnswerWith("setCoinCount", [this](const engine::HostCall& c) {
             balance = c.args[0].AsInt();
@@ -35,7 +47,7 @@ protected:
     // Opens a model, waits for the reveal, zooms in a little; the combo of this visit is comboMax.
     void Open(const std::string& path) {
         ASSERT_TRUE(OpenAndWait(path));
-        gc().hooks.getMaxComboNumber = [this] { return comboMax; };
+        gc().services.combo = std::make_unique<FixedCombo>(comboMax);
         // No random coin from painted voxels: the balance moves by the reward alone.
         CoinManager::Instance->randomPercent = [] { return 100.0f; };
         Settle(1.5);

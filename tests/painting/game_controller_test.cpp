@@ -36,7 +36,17 @@ public:
 class ControllerScene : public PaintingScene {
 protected:
     std::string model;
-    std::vector<std::string> modelEvents;
+    // The analytics events the host received: a model event by its name, a plain event (no
+    // properties) as "event <name>".
+    std::vector<std::string> AnalyticsEvents() {
+        std::vector<std::string> out;
+        for (const engine::HostCall& c : h.host().Calls("setThinkTrackEvent")) {
+            const std::string name = c.args.at(0).AsString();
+            const bool plain = c.args.size() > 1 && c.args[1].AsString() == "{}";
+            out.push_back(plain ? "event " + name : name);
+        }
+        return out;
+    }
     void SetUp() override {
         PaintingScene::SetUp();
         model = WriteModel("pair", FlatModel({"12", "21"}));
@@ -98,10 +108,6 @@ TEST_F(ControllerScene, TapsRightAfterAPinchAndDuringTheRevealPaintNothing) {
 }
 
 TEST_F(ControllerScene, TheSceneStartsWithAPastelBackgroundTheBalanceAndTheEntryEvent) {
-    AddMainSceneExtension([this](MainSceneObjects& scene) {
-        scene.gameController->hooks.modelEvent = [this](const std::string& e) { modelEvents.push_back(e); };
-        scene.gameController->hooks.trackEvent = [this](const std::string& e) { modelEvents.push_back("event " + e); };
-    });
     ASSERT_TRUE(OpenModel(model));
     const auto backgrounds = SceneColors::Backgrounds();
     EXPECT_NE(std::find(backgrounds.begin(), backgrounds.end(), gc().mainCamera->backgroundColor), backgrounds.end());
@@ -111,9 +117,9 @@ TEST_F(ControllerScene, TheSceneStartsWithAPastelBackgroundTheBalanceAndTheEntry
     EXPECT_FALSE(gc().isInTutorial);
     EXPECT_TRUE(Shown("Canvas/InGame/TopBar/Back"));
     EXPECT_FALSE(Shown("Canvas/InGame/TopBar/OK"));
-    EXPECT_EQ(modelEvents, std::vector<std::string>{"enter_editor"});
+    EXPECT_EQ(AnalyticsEvents(), std::vector<std::string>{"enter_editor"});
     ASSERT_TRUE(h.Click("Canvas/InGame/TopBar/Back"));
-    EXPECT_EQ(modelEvents, (std::vector<std::string>{"enter_editor", "event tap_home", "quit_editor"}));
+    EXPECT_EQ(AnalyticsEvents(), (std::vector<std::string>{"enter_editor", "event tap_home", "quit_editor"}));
 }
 
 TEST_F(ControllerScene, ALongPressThatPaintsVibratesWhenTheSettingIsOn) {

@@ -31,8 +31,7 @@ protected:
     }
     void Open() {
         ASSERT_TRUE(OpenAndWait(model));
-        gc().hooks.trackEvent = [this](const std::string& e) { events.push_back(e); };
-        gc().hooks.toolEvent = [this](const std::string& e) { events.push_back("tool " + e); };
+        gc().services.analytics = std::make_unique<RecordingAnalytics>(events, std::nullopt, "", "tool ");
     }
     std::string SwitchPath(int k) const { return std::string(kSwitchContent) + "/" + std::to_string(k); }
     engine::VoxelInstance* Instance(int x, int y) { return Voxel(x, y, 0)->GetComponent<engine::VoxelInstance>(); }

@@ -161,7 +161,7 @@ TEST_F(ProgressFiles, DamagedFilesReadAsMissingWithALineNamingThem) {
     Write(Pad("cat.psc"), binary);
     Write(Pad("cat.num"), std::string("\x89PNG\r\n\x1a\n", 8));
     int okCalls = 0;
-    progress.hooks.setOKBtnStatus = [&](bool) { ++okCalls; };
+    scene.setOKBtnStatus = [&](bool) { ++okCalls; };
     engine::Log::Clear();
 
     PaintRestore r = progress.LoadLastPaintedData();
@@ -196,7 +196,7 @@ TEST_F(ProgressFiles, SwitchedColoursReplaceTheMapAndRecolourBelowThePaletteSize
     progress.BeginVisit("cat.vox", false, false, false);
     Write(Pad("cat.psc"), "1,4\n2,72\n3,71\nbad\n");
     std::vector<std::pair<int, int>> recoloured;
-    progress.hooks.replaceVoxelColor = [&](int32_t c, int32_t s) { recoloured.emplace_back(c, s); };
+    scene.replaceVoxelColor = [&](int32_t c, int32_t s) { recoloured.emplace_back(c, s); };
     EXPECT_EQ(progress.LoadSwitchColorData(), 3);
     std::map<int32_t, int32_t> expected = {{1, 4}, {2, 72}, {3, 71}};
     EXPECT_EQ(model.switchColorInfo, expected);

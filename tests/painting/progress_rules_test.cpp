@@ -51,8 +51,8 @@ protected:
         model.switchColorInfo = {{1, 7}};
         Write(Pad("cat.dat"), "old dat\n");
         Write(Pad("cat.psc"), "old psc\n");
-        progress.hooks.saveComboData = [&] { events.push_back("combo after dat: " + Read(Pad("cat.dat"))); };
-        progress.hooks.captureStillImg = [&](const std::string& name) {
+        scene.saveComboData = [&] { events.push_back("combo after dat: " + Read(Pad("cat.dat"))); };
+        scene.captureStillImg = [&](const std::string& name) {
             events.push_back("thumbnail " + name + " after psc: " + Read(Pad("cat.psc")) +
                              " like: " + Read(h.PersistentPath(".like")));
         };
@@ -139,11 +139,11 @@ protected:
             go->SetActive(false);
         }
         progress.modelRoot = root;
-        progress.hooks.showPaintedVoxel = [&](MVVoxel v, engine::GameObject& go) {
+        scene.showPaintedVoxel = [&](MVVoxel v, engine::GameObject& go) {
             EXPECT_TRUE(go.activeSelf());
             shown.push_back(std::string(go.name()) + " " + std::to_string(v.colorIndex));
         };
-        progress.hooks.setOKBtnStatus = [&](bool particle) {
+        scene.setOKBtnStatus = [&](bool particle) {
             EXPECT_FALSE(particle);
             ++okCalls;
         };
@@ -211,7 +211,7 @@ TEST_F(ProgressRestore, ManyRestoredVoxelsFindTheFirstObjectOfTheirExactName) {
     progress.voxelDataModel = &model;
     progress.modelRoot = root;
     std::vector<engine::GameObject*> shownObjects;
-    progress.hooks.showPaintedVoxel = [&](MVVoxel v, engine::GameObject& go) {
+    scene.showPaintedVoxel = [&](MVVoxel v, engine::GameObject& go) {
         EXPECT_EQ(go.name(), MVImporter::VoxelName(v.x, v.y, v.z));
         shownObjects.push_back(&go);
     };
@@ -236,8 +236,8 @@ class RestartRules : public ProgressRestore {
 protected:
     std::vector<std::string> combo;
     void Hooks() {
-        progress.hooks.deleteComboData = [&] { combo.push_back("delete"); };
-        progress.hooks.loadComboData = [&](int source) { combo.push_back("load " + std::to_string(source)); };
+        scene.deleteComboData = [&] { combo.push_back("delete"); };
+        scene.loadComboData = [&](int source) { combo.push_back("load " + std::to_string(source)); };
     }
 };
 

@@ -19,17 +19,37 @@
 
 namespace kiln::testing {
 
+// The scene around the progress rules, each call as the test sets it (an unset one does nothing).
+struct ScriptedProgressScene : PaintProgress::Scene {
+    std::function<void()> saveComboData, deleteComboData;
+    std::function<void(int sourceType)> loadComboData;
+    std::function<void(const std::string& modelName)> captureStillImg;
+    std::function<void(MVVoxel v, engine::GameObject& go)> showPaintedVoxel;
+    std::function<void(bool shouldPlayParticle)> setOKBtnStatus;
+    std::function<void(int32_t colorIndex, int32_t switchIndex)> replaceVoxelColor;
+
+    void SaveComboData() override { if (saveComboData) saveComboData(); }
+    void DeleteComboData() override { if (deleteComboData) deleteComboData(); }
+    void LoadComboData(int s) override { if (loadComboData) loadComboData(s); }
+    void CaptureStillImg(const std::string& n) override { if (captureStillImg) captureStillImg(n); }
+    void ShowPaintedVoxel(MVVoxel v, engine::GameObject& go) override { if (showPaintedVoxel) showPaintedVoxel(v, go); }
+    void SetOKBtnStatus(bool p) override { if (setOKBtnStatus) setOKBtnStatus(p); }
+    void ReplaceVoxelColor(int32_t c, int32_t s) override { if (replaceVoxelColor) replaceVoxelColor(c, s); }
+};
+
 class ProgressTest : public ::testing::Test {
 protected:
     engine::Harness h;
     VoxelDataModel model;
     PaintProgress progress;
+    ScriptedProgressScene scene;
 
     void SetUp() override {
         LikeListUtils::likeList.clear();
         AchievementManager::blocksDic.clear();
         AchievementManager::achievementFilePath.clear();
         progress.voxelDataModel = &model;
+        progress.scene = &scene;
     }
     void TearDown() override {
         LikeListUtils::likeList.clear();

@@ -25,6 +25,14 @@ ModelSpec Flag() {
 
 class PlayScene : public PaintingScene {
 protected:
+    // Painting alone: the tool column would cover the picture's right-hand cells at this fixed
+    // view, and the completion dialog the back button these tests press after the last voxel.
+    GameFeatures Features() const override {
+        GameFeatures f = PaintingScene::Features();
+        f.tools = false;
+        f.completionFlow = false;
+        return f;
+    }
     std::string flag;
     void SetUp() override {
         PaintingScene::SetUp();

@@ -32,8 +32,7 @@
 #include "painting/color_toggle.h"
 #include "painting/game_controller.h"
 #include "painting/like_list_utils.h"
-#include "painting/main_scene.h"
-#include "shell/loading_controller.h"
+#include "game/install_game.h"
 #include "shell/tutorial_manager.h"
 
 namespace kiln::testing {
@@ -69,6 +68,22 @@ inline ModelSpec FlatModel(const std::vector<std::string>& rows) {
     return m;
 }
 
+// Analytics that keep the events they are told, each as its kind's prefix followed by its
+// name; a kind without a prefix is not kept.
+struct RecordingAnalytics : PaintingAnalytics {
+    using Prefix = std::optional<std::string>;
+    RecordingAnalytics(std::vector<std::string>& events, Prefix model, Prefix plain, Prefix tool)
+        : events(events), model(std::move(model)), plain(std::move(plain)), tool(std::move(tool)) {}
+    void ModelEvent(const std::string& name) override { Keep(model, name); }
+    void TrackEvent(const std::string& name) override { Keep(plain, name); }
+    void ToolEvent(const std::string& code) override { Keep(tool, code); }
+    void Keep(const Prefix& prefix, const std::string& name) {
+        if (prefix) events.push_back(*prefix + name);
+    }
+    std::vector<std::string>& events;
+    Prefix model, plain, tool;
+};
+
 class PaintingScene : public ::testing::Test {
 public:
     explicit PaintingScene(engine::HarnessOptions options = {}) : h(std::move(options)) {}
@@ -76,12 +91,14 @@ public:
 protected:
     engine::Harness h;
 
+    // What the game is put together with for this fixture: the whole game, as kiln play has
+    // it; a fixture that leaves a feature out names it (and says why).
+    virtual GameFeatures Features() const { return {}; }
+
     void SetUp() override {
         LikeListUtils::likeList.clear();
         AchievementManager::blocksDic.clear();
-        ClearMainSceneExtensions();
-        RegisterShellScenes();
-        RegisterMainScene();
+        InstallGame(Features());
         // A player who has been through the first-run tutorial.
         engine::PlayerPrefs::SetInt(TutorialManager::kTutorialLevelFinishedKey, 1);
         engine::PlayerPrefs::SetInt(TutorialManager::kCompleteKey, 1);

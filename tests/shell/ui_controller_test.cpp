@@ -48,6 +48,20 @@ protected:
     engine::Harness h;
     UIController* ui = nullptr;
     KilnNativeMethod* native = nullptr;
+    // The painting scene as the interface sees it: the fixture's values; camera moves noted.
+    struct TestPainting : UIController::PaintingLink {
+        explicit TestPainting(Interface& t) : t(t) {}
+        int GameState() const override { return t.gameState; }
+        void SetRewardType(int type) override { t.rewardType = type; }
+        bool Is2DMode() const override { return t.is2D; }
+        bool IsARMode() const override { return t.ar; }
+        void CompletionDialogClosed() override { ++t.closedDialogs; }
+        void ZoomInModel() override { if (moves) moves->push_back("zoom in"); }
+        void ResetCamera() override { if (moves) moves->push_back("reset"); }
+        Interface& t;
+        std::vector<std::string>* moves = nullptr;
+    };
+    TestPainting* painting = nullptr;
     int gameState = 0;
     int rewardType = -1;
     bool is2D = false, ar = false;
@@ -88,11 +102,9 @@ protected:
         ui->paintCompleteRepeatlyDialogTemplate = engine::Template(kDialog);
         ui->hintTutorialDialogTemplate = engine::Template(kDialog);
         ui->commentDialogTemplate = engine::Template(kComment);
-        ui->painting.gameState = [this] { return gameState; };
-        ui->painting.setRewardType = [this](int t) { rewardType = t; };
-        ui->painting.is2DMode = [this] { return is2D; };
-        ui->painting.isARMode = [this] { return ar; };
-        ui->painting.completionDialogClosed = [this] { ++closedDialogs; };
+        auto link = std::make_unique<TestPainting>(*this);
+        painting = link.get();
+        ui->paintingLink = std::move(link);
     }
     void TearDown() override { SceneFlowState::islandTutorialEnableState = false; }
     // The dialog's button as the player presses it (its listeners).
@@ -277,8 +289,7 @@ TEST_F(Interface, ThePromotionLinkComesFromTheConfigurationOrTheFallback) {
 TEST_F(Interface, TheResetCameraButtonZoomsInFromTheFarZoomElseResetsAndReportsProp04) {
     h.Step();
     std::vector<std::string> moves;
-    ui->painting.zoomInModel = [&] { moves.push_back("zoom in"); };
-    ui->painting.resetCamera = [&] { moves.push_back("reset"); };
+    painting->moves = &moves;
     ui->SetIsMinZoom(true);
     ui->OnClickResetCameraBtn();
     ui->SetIsMinZoom(false);

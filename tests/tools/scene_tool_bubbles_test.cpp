@@ -9,6 +9,12 @@ namespace {
 
 class BubblesInPlay : public ToolScene {
 protected:
+    // The flow's steps are timed in game time here; the real recorder writes in wall time.
+    GameFeatures Features() const override {
+        GameFeatures f = ToolScene::Features();
+        f.capture = false;
+        return f;
+    }
     // The player keeps touching the screen beside the model (the general bubble waits for a
     // player who does nothing) without painting, until a bubble shows; its type, 0 when none
     // came within `seconds`.
@@ -56,7 +62,6 @@ TEST_F(BubblesInPlay, TheBubbleOffersTheToolThatFitsWhatIsLeft) {
 }
 
 TEST_F(BubblesInPlay, AfterOKAndBackOnAnUnfinishedModelTheBubblesComeAgain) {
-    InstallCompletionFlow();
     h.host().Answer("checkPermission", engine::HostValue(true));
     OpenAndZoom(WriteModel("flag", FlatModel({"1122", "1552", "1122"})));
     ASSERT_TRUE(TapVoxel(VoxelsOfColor(0)[0]));

@@ -18,8 +18,8 @@ class ToolModes : public ToolScene {
 protected:
     void ExpectModeLooks(bool bomb, bool bucket) {
         const bool none = !bomb && !bucket;
-        EXPECT_EQ(gc().isBombMode, bomb);
-        EXPECT_EQ(gc().isBucketMode, bucket);
+        EXPECT_EQ(gc().IsToolActive(ToolKind::Bomb), bomb);
+        EXPECT_EQ(gc().IsToolActive(ToolKind::Bucket), bucket);
         EXPECT_EQ(Interactable(kHintButton), none);
         EXPECT_EQ(Interactable(kBombButton), !bucket);
         EXPECT_EQ(Interactable(kBucketButton), !bomb);

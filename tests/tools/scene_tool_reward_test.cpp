@@ -15,10 +15,6 @@ namespace {
 
 class ToolReward : public ToolScene {
 protected:
-    void SetUp() override {
-        ToolScene::SetUp();
-        InstallCompletionFlow();
-    }
     std::string WritePicture() {
         const engine::Color32 ink{40, 40, 40, 255}, mid{120, 120, 120, 255};
         engine::Image img(6, 4, ink);

@@ -57,7 +57,7 @@ TEST_F(ToolScene, ABombPaintsItsLayersOutwardsAndThePaletteMovesOn) {
 
     // Done: the mask is down, the bomb is off, colour 1 is marked done and colour 2 selected.
     EXPECT_FALSE(Shown(kPaintMask));
-    EXPECT_FALSE(gc().isBombMode);
+    EXPECT_FALSE(gc().IsToolActive(ToolKind::Bomb));
     EXPECT_FALSE(gc().bombButton->isOn());
     EXPECT_EQ(gc().currentColorIndex, 1);
     EXPECT_TRUE(Toggle(1)->toggle->isOn());
@@ -116,7 +116,7 @@ TEST_F(ToolScene, ABombOnAPicturePaintsTheDiscInRingsOfEqualSquaredDistance) {
         when, [&](MVVoxel v) { return int(std::lower_bound(rings.begin(), rings.end(), d2(v)) - rings.begin()); },
         ToolController::kBombWaveDelay2D);
     EXPECT_FALSE(Shown(kPaintMask));
-    EXPECT_FALSE(gc().isBombMode);
+    EXPECT_FALSE(gc().IsToolActive(ToolKind::Bomb));
     EXPECT_EQ(Remaining(centre.colorIndex), int(cells.size() - inDisc));
 }
 
@@ -168,7 +168,7 @@ TEST_F(ToolScene, ABucketPaintsItsWholeColourHiddenVoxelsIncludedAndThePaletteMo
     for (MVVoxel v : blue) EXPECT_TRUE(when.count(v)) << v;
     ExpectWaveTimes(when, [](MVVoxel v) { return 4 - int(v.y); }, ToolController::kBucketWaveDelay);
     // The colour is done; colour 1 comes back (the smallest unfinished); the mode is over.
-    EXPECT_FALSE(gc().isBucketMode);
+    EXPECT_FALSE(gc().IsToolActive(ToolKind::Bucket));
     EXPECT_FALSE(Shown(kPaintMask));
     EXPECT_EQ(gc().currentColorIndex, 0);
     EXPECT_TRUE(Toggle(0)->toggle->isOn());
@@ -187,11 +187,15 @@ TEST_F(ToolScene, PaintAllOnAPartlyPaintedModelPaintsExactlyTheRestAndReachesThe
     OpenAndZoom(WriteModel("flag", FlatModel({"1122", "1552", "1122"})));
     // The completion check, when it finds every colour finished, switches the tool bubbles off.
     int completions = 0;
-    auto bubbles = gc().hooks.setPropertyTutorialEnable;
-    gc().hooks.setPropertyTutorialEnable = [&, bubbles](bool enable) {
-        if (!enable) ++completions;
-        if (bubbles) bubbles(enable);
+    struct CountingTools : ToolServices {
+        explicit CountingTools(int& n) : offs(n) {}
+        void SetPropertyTutorialEnable(bool enable) override {
+            if (!enable) ++offs;
+            ToolServices::SetPropertyTutorialEnable(enable);
+        }
+        int& offs;
     };
+    gc().services.tools = std::make_unique<CountingTools>(completions);
     // A few voxels by hand.
     const auto first = VoxelsOfColor(0);
     for (int i = 0; i < 3; ++i) ASSERT_TRUE(TapVoxel(first[size_t(i)]));

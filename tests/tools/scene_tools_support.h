@@ -20,7 +20,7 @@
 #include "tools/property_manager.h"
 #include "tools/tool_counts.h"
 #include "tools/tool_controller.h"
-#include "tools/tool_panel.h"
+#include "tools/tool_services.h"
 
 namespace kiln::testing {
 
@@ -36,10 +36,6 @@ public:
     explicit ToolScene(engine::HarnessOptions options = {}) : PaintingScene(std::move(options)) {}
 
 protected:
-    void SetUp() override {
-        PaintingScene::SetUp();
-        InstallMainSceneTools();
-    }
 
     ToolController& tools() { return *ToolController::Instance; }
     int Remaining(int c) { return (*gc().voxelDataModel->colorCountArray)[size_t(c)]; }

@@ -23,7 +23,7 @@ struct VoxelGrid {
     Harness h{[] { HarnessOptions o; o.screenWidth = 200; o.screenHeight = 100; return o; }()};
     GameObject* root = nullptr;
     std::vector<GameObject*> voxels;
-    std::shared_ptr<Material> painted = std::make_shared<Material>("MagicaVoxel/Painted");
+    std::shared_ptr<Material> painted = std::make_shared<Material>("Unlit/VertexColorShaded");
 
     VoxelGrid() {
         Graphics::Get().renderEveryFrame = true;  // these tests watch what each frame sends
@@ -83,10 +83,8 @@ TEST(InstanceBatch, DeactivateRecolourScaleAndMaterialShowInTheNextFrame) {
     g.At(1, 1)->SetActive(false);
     g.At(2, 2)->GetComponent<VoxelInstance>()->SetColor(Color32{250, 10, 10, 255});
     g.At(3, 1)->transform().SetLocalScale({0.4f, 0.4f, 0.4f});
-    auto unpainted = std::make_shared<Material>("MagicaVoxel/MyVoxel");
-    unpainted->SetFloat("_TexValue", 0);
-    unpainted->SetColor("_BaseColor", Color{1, 1, 1, 1});
-    unpainted->SetFloat("_ColorHint", 0);
+    auto unpainted = std::make_shared<Material>("Unlit/Color");
+    unpainted->SetColor("_Color", Color{1, 1, 1, 1});
     g.At(4, 0)->GetComponent<VoxelInstance>()->SetMaterial(unpainted);
     g.h.Step();
     auto& stats = Graphics::Get().stats();
@@ -228,7 +226,7 @@ TEST(InstanceBatch, ManyVoxelsAcrossPagesKeepTheirRecords) {
     Camera* cam = rendertest::MakeCamera({0, 0, -10}, true, Color::black());
     cam->orthographicSize = 50;  // one unit per pixel
     auto* root = GameObject::Create("Model");
-    auto mat = std::make_shared<Material>("MagicaVoxel/Painted");
+    auto mat = std::make_shared<Material>("Unlit/VertexColorShaded");
     std::vector<GameObject*> vs;
     for (int i = 0; i < 3000; ++i) {
         int x = i % 100, y = i / 100;
@@ -262,7 +260,7 @@ TEST(InstanceBatch, FacesTurnedToTheCameraAloneDrawTheSameAsTheWholeCube) {
     o.screenWidth = 160;
     o.screenHeight = 160;
     Harness h(o);
-    ShaderDesc both = Shader::Find("MagicaVoxel/Painted")->desc();
+    ShaderDesc both = Shader::Find("Unlit/VertexColorShaded")->desc();
     both.name = "Test/PaintedBothSides";
     both.cull = CullMode::Off;  // draws all 36 vertices per cube; depth hides the back faces
     Shader::Register(both);
@@ -270,7 +268,7 @@ TEST(InstanceBatch, FacesTurnedToTheCameraAloneDrawTheSameAsTheWholeCube) {
     cam->fieldOfView = 70;
     auto* root = GameObject::Create("Model");
     root->transform().SetRotation(Quaternion::Euler(25, 40, 0));
-    auto front = std::make_shared<Material>("MagicaVoxel/Painted");
+    auto front = std::make_shared<Material>("Unlit/VertexColorShaded");
     auto whole = std::make_shared<Material>("Test/PaintedBothSides");
     std::vector<VoxelInstance*> vs;
     for (int x = -2; x <= 2; ++x)
@@ -345,7 +343,7 @@ TEST(InstanceBatch, ValuesSetWhereNothingIsDrawnShowWhenTheInstanceIsDrawn) {
         c.hide(g, v);
         g.h.Step();
         EXPECT_EQ(g.Centre(g.Frame(), 3, 2), (Color32{0, 0, 0, 255}));
-        auto unpainted = std::make_shared<Material>("MagicaVoxel/Painted");
+        auto unpainted = std::make_shared<Material>("Unlit/VertexColorShaded");
         CornerShade shade = CornerShade::Uniform(128);
         vi->SetMaterial(unpainted);
         vi->SetColor(Color32{200, 100, 50, 255});

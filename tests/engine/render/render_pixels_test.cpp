@@ -163,46 +163,6 @@ TEST(RenderPixels, RenderTextureReadBackMatchesTheWindowlessFrame) {
     EXPECT_NE(screen.rgba, frame.rgba);
 }
 
-TEST(RenderPixels, GlobalTexValueFadesTheNumbersOfUnpaintedVoxels) {
-    Harness h(Small(100, 100));
-    rendertest::MakeCamera({0, 0, -10}, true, Color::black());
-    GameObject* cube = rendertest::MakeCube({0, 0, 0}, 6, Color::white(), "MagicaVoxel/MyVoxel");
-    auto mat = cube->GetComponent<MeshRenderer>()->material();
-    auto numbers = std::make_shared<Texture2D>(1, 1);
-    numbers->SetPixel32(0, 0, {0, 0, 0, 255});  // all ink
-    mat->SetMainTexture(numbers);
-    mat->SetColor("_BaseColor", Color{1, 1, 1, 1});
-    mat->SetFloat("_ColorHint", 0);
-    Shader::SetGlobalFloat("_TexValue", 0);
-    EXPECT_EQ(At(Graphics::Get().CaptureFrame(), 50, 50), (Color32{255, 255, 255, 255}));
-    Shader::SetGlobalFloat("_TexValue", 0.5f);
-    EXPECT_TRUE(Near(At(Graphics::Get().CaptureFrame(), 50, 50), {128, 128, 128, 255}, 1));
-    Shader::SetGlobalFloat("_TexValue", 1);
-    EXPECT_EQ(At(Graphics::Get().CaptureFrame(), 50, 50), (Color32{0, 0, 0, 255}));
-    // A material's own value wins over the global one.
-    mat->SetFloat("_TexValue", 0);
-    EXPECT_EQ(At(Graphics::Get().CaptureFrame(), 50, 50), (Color32{255, 255, 255, 255}));
-}
-
-TEST(RenderPixels, HighlightFlagInSecondUvsAndShadingInVertexAlpha) {
-    Harness h(Small(100, 100));
-    rendertest::MakeCamera({0, 0, -10}, true, Color::black());
-    GameObject* cube = rendertest::MakeCube({0, 0, 0}, 6, Color::white(), "MagicaVoxel/MyVoxel");
-    auto mesh = cube->GetComponent<MeshFilter>()->mesh;
-    auto mat = cube->GetComponent<MeshRenderer>()->material();
-    mat->SetFloat("_TexValue", 0);
-    mat->SetColor("_BaseColor", Color{1, 1, 1, 1});
-    mat->SetColor("_HighlightColor", Color{0, 1, 0, 1});
-    mat->SetFloat("_ColorHint", 0);
-    EXPECT_EQ(At(Graphics::Get().CaptureFrame(), 50, 50), (Color32{255, 255, 255, 255}));
-    mesh->SetUV2(std::vector<Vector2>(24, Vector2{1, 0}));
-    EXPECT_EQ(At(Graphics::Get().CaptureFrame(), 50, 50), (Color32{0, 255, 0, 255}));
-    // The painted shader shows the vertex colour darkened by the shading factor in its alpha.
-    cube->GetComponent<MeshRenderer>()->SetMaterial(std::make_shared<Material>("MagicaVoxel/Painted"));
-    mesh->SetColors(std::vector<Color>(24, Color{1, 0.5f, 0, 0.6f}));
-    EXPECT_TRUE(Near(At(Graphics::Get().CaptureFrame(), 50, 50), {153, 77, 0, 255}, 1));
-}
-
 TEST(RenderPixels, OverlayDrawsAfterCamerasInSortOrderAndClips) {
     Harness h(Small());
     rendertest::MakeCamera({0, 0, -10}, true, kBlue);

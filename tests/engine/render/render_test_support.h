@@ -84,7 +84,7 @@ inline void BuildMixedScene() {
     auto* root = GameObject::Create("Model");
     root->transform().SetPosition({2, 2, 2});
     root->transform().SetRotation(Quaternion::Euler(0, 30, 0));
-    auto painted = std::make_shared<Material>("MagicaVoxel/Painted");
+    auto painted = std::make_shared<Material>("Unlit/VertexColorShaded");
     for (int x = 0; x < 4; ++x)
         for (int y = 0; y < 3; ++y) {
             auto* v = GameObject::Create("Voxel", &root->transform());

@@ -23,7 +23,7 @@ TEST_F(JavaGalleryPlays, TheGalleryOpensAModelThePlayerFinishesItAndTheHostHears
     EXPECT_EQ(KilnNativeMethod::Instance->itemInfo.modelName, name);
     EXPECT_EQ(CountOf(JavaGallery::Log(), "MainSceneLoaded()"), 1u);
     ASSERT_TRUE(h.RunUntil([] { return GameController::instance->enableTapping; }, 10.0));
-    gc().hooks.getMaxComboNumber = [this] { return comboMax; };
+    gc().services.combo = std::make_unique<FixedCombo>(comboMax);
     CoinManager::Instance->randomPercent = [] { return 100.0f; };  // no random coin: the reward alone
     Settle(1.5);
     PinchZoom(0.5f);

@@ -1,0 +1,44 @@
+#pragma once
+// The one place the game is put together. Every entry point (the window, each command-line
+// verb, the benchmarks, the test fixtures) calls InstallGame before it loads "Loading":
+//
+//   InstallGame({});                                    // the whole game
+//   InstallGame({.capture = false});                    // kiln render: no capture cameras
+//   InstallGame({.batchThumbnailFolder = dir});         // kiln thumbnails
+//
+// It registers the scenes ("Loading", "Home", "Main"), the loading scene's start-up steps
+// (remote settings, the liked-model list), and builds "Main" as the painting scene plus each
+// subsystem's part of it, each of which hands the painting controller its services
+// (painting/painting_services.h).
+//
+// This folder sits above every subsystem folder and below app/: it is the only game code that
+// knows them all.
+#include <string>
+
+namespace kiln {
+
+struct GameFeatures {
+    // The bomb, bucket and hint buttons, the tool bubbles and the combo (tools/).
+    bool tools = true;
+    // The completion dialogs and reward, OK and the completion rendering, the share panel and
+    // its exits, the coin counter's layout and flying coins (painting/completion_scene).
+    bool completionFlow = true;
+    // Thumbnails, the completion video, the HD screenshot and the share actions (capture/).
+    bool capture = true;
+    // Model, plain and tool events to the analytics (host/tga_event).
+    bool analytics = true;
+    // When set: the painting scene runs the batch thumbnail tool over this folder instead of
+    // painting (needs the capture).
+    std::string batchThumbnailFolder;
+
+    // The painting scene alone: no tools, completion flow, capture or analytics.
+    static GameFeatures PaintingOnly() {
+        return {.tools = false, .completionFlow = false, .capture = false, .analytics = false};
+    }
+};
+
+// Registers the scenes and the start-up steps for a program with these features. Call it
+// again to put the game together differently (a test fixture, a verb).
+void InstallGame(const GameFeatures& features);
+
+}  // namespace kiln
