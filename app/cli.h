@@ -31,6 +31,7 @@ bool ParseArgs(const std::vector<std::string>& in, const std::vector<std::string
                const std::vector<std::string>& withValue, Args& out, std::string& error);
 
 int RunInfo(const std::vector<std::string>& args);
+int RunMesh(const std::vector<std::string>& args);
 int RunSamples(const std::vector<std::string>& args);
 int RunPlay(const std::vector<std::string>& args);
 int RunRender(const std::vector<std::string>& args);
