@@ -2,8 +2,9 @@
 // normals, vertex colours, triangles, bounds):
 //   IslandMesh/MengerSponge4   a level-4 Menger sponge, 81^3 cells, 160 000 voxels
 //   IslandMesh/SparseShell256  a 256^3 grid holding a one-voxel-thick sphere shell
-// Each with the quad, vertex and mesh counts beside the time. The ..._FaceGrids variants read
-// the file with the face grids generated and build from them, for comparison.
+// Each with the quad, vertex and mesh counts beside the time (wall time: large builds use a few
+// threads). The ..._FaceGrids variants read the file with the face grids generated and build
+// from them, for comparison.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -45,8 +46,13 @@ void BytesToIslandMeshes(benchmark::State& state, int which, bool faceGrids) {
         auto chunk = kiln::MVImporter::LoadVOXFromData(bytes, faceGrids);
         auto meshes = kiln::IslandMeshBuilder::BuildMeshes(*chunk, 1.0f, &stats);
         benchmark::DoNotOptimize(meshes.data());
+        // Tearing the model down again is not part of building it.
+        state.PauseTiming();
         if (voxels == 0)
             for (uint8_t c : chunk->voxelChunk.voxels->cells()) voxels += c != 0;
+        meshes.clear();
+        chunk.reset();
+        state.ResumeTiming();
     }
     state.counters["voxels"] = double(voxels);
     state.counters["quads"] = double(stats.quads);
@@ -57,6 +63,7 @@ void BytesToIslandMeshes(benchmark::State& state, int which, bool faceGrids) {
 void Register(const char* name, int which, bool faceGrids) {
     benchmark::RegisterBenchmark(name, [=](benchmark::State& s) { BytesToIslandMeshes(s, which, faceGrids); })
         ->Unit(benchmark::kMillisecond)
+        ->UseRealTime()  // the build spreads over a few threads
         ->Repetitions(7)
         ->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); })
         ->ReportAggregatesOnly(true);

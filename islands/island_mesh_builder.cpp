@@ -73,14 +73,36 @@ constexpr int kSide = 256;  // the largest grid length: coordinates are single b
 struct FaceLists {
     // Per direction and plane: (u << 16) | (w << 8) | colour byte.
     std::array<std::array<std::vector<uint32_t>, kSide>, kFaceDirCount> cells;
+};
+
+// What merging one direction needs for itself, so the six directions can merge side by side.
+struct DirectionScratch {
     std::array<uint8_t, kSide * kSide> mask{};  // u * kSide + w
-    std::vector<IslandQuad> planeQuads;
+    std::vector<IslandQuad> planeQuads, quads;
     std::vector<uint32_t> counts;
 };
 
 FaceLists& Scratch() {
     static thread_local FaceLists lists;
     return lists;
+}
+
+// Runs work(0) .. work(count - 1), on up to eight threads when `parallel`.
+template <typename Work>
+void ForEachIndex(size_t count, bool parallel, Work&& work) {
+    const size_t threads = parallel ? std::min<size_t>(count, std::clamp(std::thread::hardware_concurrency(), 1u, 8u)) : 1;
+    if (threads <= 1) {
+        for (size_t i = 0; i < count; ++i) work(i);
+        return;
+    }
+    std::atomic<size_t> next{0};
+    auto run = [&] {
+        for (size_t i = next++; i < count; i = next++) work(i);
+    };
+    std::vector<std::thread> pool;
+    for (size_t t = 1; t < threads; ++t) pool.emplace_back(run);
+    run();
+    for (auto& t : pool) t.join();
 }
 
 inline uint32_t Pack(int u, int w, uint8_t v) { return (uint32_t(u) << 16) | (uint32_t(w) << 8) | v; }
@@ -124,7 +146,7 @@ void ListFaces(const VoxelGrid& g, FaceLists& s) {
 }
 
 // Merges one plane's faces (in visiting order) into rectangles, appending them to `out`.
-void MergePlane(const std::vector<uint32_t>& faces, int d, int plane, int sizeU, int sizeW, FaceLists& s,
+void MergePlane(const std::vector<uint32_t>& faces, int d, int plane, int sizeU, int sizeW, DirectionScratch& s,
                 std::vector<IslandQuad>& out) {
     uint8_t* m = s.mask.data();
     for (uint32_t f : faces) m[(f >> 16) * kSide + ((f >> 8) & 0xff)] = uint8_t(f);
@@ -173,22 +195,30 @@ std::vector<IslandQuad> QuadsFromVoxelGrid(const VoxelGrid& g) {
     size_t faceCount = 0;
     for (const auto& dir : s.cells)
         for (const auto& plane : dir) faceCount += plane.size();
-    quads.reserve(faceCount / 4 + 16);
-    for (int d = 0; d < kFaceDirCount; ++d) {
-        const PlaneAxes a = kAxes[size_t(d)];
+    static thread_local std::array<DirectionScratch, kFaceDirCount> scratch;
+    std::array<DirectionScratch, kFaceDirCount>& directions = scratch;  // this thread's, shared with the workers
+    // Large models merge their six directions side by side.
+    ForEachIndex(kFaceDirCount, faceCount > 50000, [&](size_t d) {
+        DirectionScratch& ds = directions[d];
+        const PlaneAxes a = kAxes[d];
+        ds.quads.clear();
+        ds.planeQuads.clear();
         // x-faces come out in visiting order already; the others are gathered first.
-        std::vector<IslandQuad>& target = a.normal == 0 ? quads : s.planeQuads;
-        s.planeQuads.clear();
+        std::vector<IslandQuad>& target = a.normal == 0 ? ds.quads : ds.planeQuads;
         for (int plane = 0; plane < size[a.normal]; ++plane)
-            MergePlane(s.cells[size_t(d)][size_t(plane)], d, plane, size[a.u], size[a.w], s, target);
+            MergePlane(s.cells[d][size_t(plane)], int(d), plane, size[a.u], size[a.w], ds, target);
         if (a.normal == 1)
-            AppendSorted(s.planeQuads, size_t(size[0]), [](const IslandQuad& q) { return size_t(q.x); }, s.counts,
-                         quads);
+            AppendSorted(ds.planeQuads, size_t(size[0]), [](const IslandQuad& q) { return size_t(q.x); }, ds.counts,
+                         ds.quads);
         else if (a.normal == 2)
-            AppendSorted(s.planeQuads, size_t(size[0]) * size_t(size[1]),
-                         [sy = size_t(size[1])](const IslandQuad& q) { return size_t(q.x) * sy + q.y; }, s.counts,
-                         quads);
-    }
+            AppendSorted(ds.planeQuads, size_t(size[0]) * size_t(size[1]),
+                         [sy = size_t(size[1])](const IslandQuad& q) { return size_t(q.x) * sy + q.y; }, ds.counts,
+                         ds.quads);
+    });
+    size_t total = 0;
+    for (const auto& ds : directions) total += ds.quads.size();
+    quads.reserve(total);
+    for (const auto& ds : directions) quads.insert(quads.end(), ds.quads.begin(), ds.quads.end());
     return quads;
 }
 
@@ -200,14 +230,15 @@ constexpr std::array<engine::Vector3, kFaceDirCount> kNormals = {{
 constexpr bool kUFirst[kFaceDirCount] = {true, false, false, true, true, false};
 
 std::shared_ptr<engine::Mesh> CloseMesh(std::vector<engine::Vector3>&& v, std::vector<engine::Color>&& c,
-                                        std::vector<engine::Vector3>&& n, std::vector<int>&& t, int index) {
+                                        std::vector<engine::Vector3>&& n, std::vector<int>&& t, int index,
+                                        const engine::Bounds& bounds) {
     auto mesh = std::make_shared<engine::Mesh>();
     mesh->name = IslandMeshBuilder::MeshObjectName(index);
     mesh->SetVertices(std::move(v));
     mesh->SetColors(std::move(c));
     mesh->SetNormals(std::move(n));
     mesh->SetTriangles(std::move(t));
-    mesh->RecalculateBounds();
+    mesh->SetBounds(bounds);
     return mesh;
 }
 
@@ -245,6 +276,7 @@ std::vector<std::shared_ptr<engine::Mesh>> IslandMeshBuilder::BuildMeshes(const 
         normals.reserve(count * 4);
         colours.reserve(count * 4);
         triangles.reserve(count * 6);
+        float boxLo[3] = {1e30f, 1e30f, 1e30f}, boxHi[3] = {-1e30f, -1e30f, -1e30f};
         for (size_t i = 0; i < count; ++i) {
             const IslandQuad& q = quads[first + i];
             const PlaneAxes a = kAxes[q.dir];
@@ -255,6 +287,16 @@ std::vector<std::shared_ptr<engine::Mesh>> IslandMeshBuilder::BuildMeshes(const 
             for (int k = 0; k < 3; ++k) {
                 lo[k] = (lo[k] + origin[k]) * s;
                 hi[k] = (hi[k] + origin[k]) * s;
+            }
+            // The quad's own corners bound it; the face plane is one of them.
+            {
+                float qlo[3] = {lo[0], lo[1], lo[2]}, qhi[3] = {hi[0], hi[1], hi[2]};
+                const float onPlane = (q.dir % 2 == 0) ? hi[a.normal] : lo[a.normal];
+                qlo[a.normal] = qhi[a.normal] = onPlane;
+                for (int k = 0; k < 3; ++k) {
+                    boxLo[k] = std::min(boxLo[k], qlo[k]);
+                    boxHi[k] = std::max(boxHi[k], qhi[k]);
+                }
             }
             // The face lies on the side the direction points to.
             const float plane = (q.dir % 2 == 0) ? hi[a.normal] : lo[a.normal];
@@ -276,21 +318,10 @@ std::vector<std::shared_ptr<engine::Mesh>> IslandMeshBuilder::BuildMeshes(const 
             for (int v : {b, b + 1, b + 2, b + 2, b + 3, b}) triangles.push_back(v);
         }
         meshes[index] = CloseMesh(std::move(vertices), std::move(colours), std::move(normals), std::move(triangles),
-                                  int(index));
+                                  int(index),
+                                  engine::Bounds::FromMinMax({boxLo[0], boxLo[1], boxLo[2]}, {boxHi[0], boxHi[1], boxHi[2]}));
     };
-    const size_t workers = std::min<size_t>(meshCount, std::max(1u, std::min(8u, std::thread::hardware_concurrency())));
-    if (workers <= 1) {
-        for (size_t i = 0; i < meshCount; ++i) fill(i);
-    } else {
-        std::atomic<size_t> next{0};
-        auto work = [&] {
-            for (size_t i = next++; i < meshCount; i = next++) fill(i);
-        };
-        std::vector<std::thread> threads;
-        for (size_t t = 1; t < workers; ++t) threads.emplace_back(work);
-        work();
-        for (auto& t : threads) t.join();
-    }
+    ForEachIndex(meshCount, meshCount > 1, fill);
     if (stats) {
         stats->quads = quads.size();
         stats->vertices = quads.size() * 4;
