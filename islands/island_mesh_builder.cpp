@@ -116,6 +116,9 @@ void ListFaces(const VoxelGrid& g, FaceLists& s) {
     for (int x = 0; x < sx; ++x)
         for (int y = 0; y < sy; ++y) {
             const uint8_t* row = cells + size_t(x) * strideX + size_t(y) * strideY;
+            // The next plane's rows are read as neighbours a few rows from now: ask for them early.
+            if (x + 1 < sx && y + 4 < sy)
+                for (int line = 0; line < sz; line += 64) __builtin_prefetch(row + strideX + 4 * strideY + line);
             const uint8_t* xPos = x + 1 < sx ? row + strideX : nullptr;
             const uint8_t* xNeg = x > 0 ? row - strideX : nullptr;
             const uint8_t* yPos = y + 1 < sy ? row + strideY : nullptr;
