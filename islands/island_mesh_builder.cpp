@@ -70,9 +70,16 @@ std::vector<IslandQuad> QuadsFromFaceGrids(MVVoxelChunk& chunk) {
 // the whole grid (x, then y, then z) by a stable counting sort.
 constexpr int kSide = 256;  // the largest grid length: coordinates are single bytes
 
-struct FaceLists {
-    // Per direction and plane: (u << 16) | (w << 8) | colour byte.
+// The visible faces of a range of x, per direction and plane: (u << 16) | (w << 8) | colour.
+// Large grids are listed in up to kMaxSlabs ranges side by side; read in range order, each
+// plane's faces are in the plane's visiting order.
+constexpr size_t kMaxSlabs = 8;
+struct FaceSlab {
     std::array<std::array<std::vector<uint32_t>, kSide>, kFaceDirCount> cells;
+};
+struct FaceLists {
+    std::array<FaceSlab, kMaxSlabs> slabs;
+    size_t slabCount = 1;
 };
 
 // What merging one direction needs for itself, so the six directions can merge side by side.
@@ -82,9 +89,15 @@ struct DirectionScratch {
     std::vector<uint32_t> counts;
 };
 
-FaceLists& Scratch() {
-    static thread_local FaceLists lists;
-    return lists;
+// The builder's scratch, kept for the next build on the same thread (made on first use).
+struct BuildScratch {
+    FaceLists faces;
+    std::array<DirectionScratch, kFaceDirCount> directions;
+};
+BuildScratch& Scratch() {
+    static thread_local std::unique_ptr<BuildScratch> scratch;
+    if (!scratch) scratch = std::make_unique<BuildScratch>();
+    return *scratch;
 }
 
 // Runs work(0) .. work(count - 1), on up to eight threads when `parallel`.
@@ -107,13 +120,15 @@ void ForEachIndex(size_t count, bool parallel, Work&& work) {
 
 inline uint32_t Pack(int u, int w, uint8_t v) { return (uint32_t(u) << 16) | (uint32_t(w) << 8) | v; }
 
-void ListFaces(const VoxelGrid& g, FaceLists& s) {
+// Lists the faces of the x-range [x0, x1) into `slab`.
+void ListFaces(const VoxelGrid& g, int x0, int x1, FaceSlab& slab) {
     const int sx = g.sizeX(), sy = g.sizeY(), sz = g.sizeZ();
-    for (auto& dir : s.cells)
+    for (auto& dir : slab.cells)
         for (auto& plane : dir) plane.clear();
+    auto& cellsOf = slab.cells;
     const uint8_t* cells = g.data();
     const size_t strideX = g.strideX(), strideY = g.strideY();
-    for (int x = 0; x < sx; ++x)
+    for (int x = x0; x < x1; ++x)
         for (int y = 0; y < sy; ++y) {
             const uint8_t* row = cells + size_t(x) * strideX + size_t(y) * strideY;
             // The next plane's rows are read as neighbours a few rows from now: ask for them early.
@@ -136,44 +151,57 @@ void ListFaces(const VoxelGrid& g, FaceLists& s) {
                 }
                 const uint8_t c = row[z];
                 if (c != 0) {
-                    if (!xPos || !xPos[z]) s.cells[0][size_t(x)].push_back(Pack(y, z, c));
-                    if (!xNeg || !xNeg[z]) s.cells[1][size_t(x)].push_back(Pack(y, z, c));
-                    if (!yPos || !yPos[z]) s.cells[2][size_t(y)].push_back(Pack(x, z, c));
-                    if (!yNeg || !yNeg[z]) s.cells[3][size_t(y)].push_back(Pack(x, z, c));
-                    if (z + 1 >= sz || !row[z + 1]) s.cells[4][size_t(z)].push_back(Pack(x, y, c));
-                    if (z == 0 || !row[z - 1]) s.cells[5][size_t(z)].push_back(Pack(x, y, c));
+                    if (!xPos || !xPos[z]) cellsOf[0][size_t(x)].push_back(Pack(y, z, c));
+                    if (!xNeg || !xNeg[z]) cellsOf[1][size_t(x)].push_back(Pack(y, z, c));
+                    if (!yPos || !yPos[z]) cellsOf[2][size_t(y)].push_back(Pack(x, z, c));
+                    if (!yNeg || !yNeg[z]) cellsOf[3][size_t(y)].push_back(Pack(x, z, c));
+                    if (z + 1 >= sz || !row[z + 1]) cellsOf[4][size_t(z)].push_back(Pack(x, y, c));
+                    if (z == 0 || !row[z - 1]) cellsOf[5][size_t(z)].push_back(Pack(x, y, c));
                 }
                 ++z;
             }
         }
 }
 
+void ListFaces(const VoxelGrid& g, FaceLists& s) {
+    const int sx = g.sizeX();
+    // Large grids are listed in ranges of x side by side.
+    s.slabCount = g.size() > (1u << 18) ? std::min<size_t>(kMaxSlabs, size_t(sx)) : 1;
+    const size_t n = s.slabCount;
+    ForEachIndex(n, n > 1, [&](size_t i) {
+        ListFaces(g, int(size_t(sx) * i / n), int(size_t(sx) * (i + 1) / n), s.slabs[i]);
+    });
+}
+
 // Merges one plane's faces (in visiting order) into rectangles, appending them to `out`.
-void MergePlane(const std::vector<uint32_t>& faces, int d, int plane, int sizeU, int sizeW, DirectionScratch& s,
+void MergePlane(const FaceLists& lists, int d, int plane, int sizeU, int sizeW, DirectionScratch& s,
                 std::vector<IslandQuad>& out) {
     uint8_t* m = s.mask.data();
-    for (uint32_t f : faces) m[(f >> 16) * kSide + ((f >> 8) & 0xff)] = uint8_t(f);
+    for (size_t i = 0; i < lists.slabCount; ++i)
+        for (uint32_t f : lists.slabs[i].cells[size_t(d)][size_t(plane)]) m[(f >> 16) * kSide + ((f >> 8) & 0xff)] = uint8_t(f);
     const PlaneAxes a = kAxes[size_t(d)];
-    for (uint32_t f : faces) {
-        const int u = int(f >> 16), w = int((f >> 8) & 0xff);
-        const uint8_t v = m[u * kSide + w];
-        if (v == 0) continue;  // taken by an earlier rectangle
-        int lengthU = 1;
-        while (u + lengthU < sizeU && m[(u + lengthU) * kSide + w] == v) ++lengthU;
-        int lengthW = 1;
-        while (w + lengthW < sizeW) {
-            bool whole = true;
-            for (int k = 0; k < lengthU && whole; ++k) whole = m[(u + k) * kSide + w + lengthW] == v;
-            if (!whole) break;
-            ++lengthW;
+    for (size_t i = 0; i < lists.slabCount; ++i) {
+        for (uint32_t f : lists.slabs[i].cells[size_t(d)][size_t(plane)]) {
+            const int u = int(f >> 16), w = int((f >> 8) & 0xff);
+            const uint8_t v = m[u * kSide + w];
+            if (v == 0) continue;  // taken by an earlier rectangle
+            int lengthU = 1;
+            while (u + lengthU < sizeU && m[(u + lengthU) * kSide + w] == v) ++lengthU;
+            int lengthW = 1;
+            while (w + lengthW < sizeW) {
+                bool whole = true;
+                for (int k = 0; k < lengthU && whole; ++k) whole = m[(u + k) * kSide + w + lengthW] == v;
+                if (!whole) break;
+                ++lengthW;
+            }
+            for (int k = 0; k < lengthU; ++k) std::memset(m + (u + k) * kSide + w, 0, size_t(lengthW));
+            int p[3];
+            p[a.normal] = plane;
+            p[a.u] = u;
+            p[a.w] = w;
+            out.push_back({uint8_t(d), v, uint8_t(p[0]), uint8_t(p[1]), uint8_t(p[2]), uint16_t(lengthU),
+                           uint16_t(lengthW)});
         }
-        for (int k = 0; k < lengthU; ++k) std::memset(m + (u + k) * kSide + w, 0, size_t(lengthW));
-        int p[3];
-        p[a.normal] = plane;
-        p[a.u] = u;
-        p[a.w] = w;
-        out.push_back({uint8_t(d), v, uint8_t(p[0]), uint8_t(p[1]), uint8_t(p[2]), uint16_t(lengthU),
-                       uint16_t(lengthW)});
     }
 }
 
@@ -193,13 +221,14 @@ std::vector<IslandQuad> QuadsFromVoxelGrid(const VoxelGrid& g) {
     std::vector<IslandQuad> quads;
     const int size[3] = {g.sizeX(), g.sizeY(), g.sizeZ()};
     if (g.empty() || size[0] > kSide || size[1] > kSide || size[2] > kSide) return quads;
-    FaceLists& s = Scratch();
+    BuildScratch& scratch = Scratch();  // this thread's, shared with the workers
+    FaceLists& s = scratch.faces;
     ListFaces(g, s);
     size_t faceCount = 0;
-    for (const auto& dir : s.cells)
-        for (const auto& plane : dir) faceCount += plane.size();
-    static thread_local std::array<DirectionScratch, kFaceDirCount> scratch;
-    std::array<DirectionScratch, kFaceDirCount>& directions = scratch;  // this thread's, shared with the workers
+    for (size_t i = 0; i < s.slabCount; ++i)
+        for (const auto& dir : s.slabs[i].cells)
+            for (const auto& plane : dir) faceCount += plane.size();
+    std::array<DirectionScratch, kFaceDirCount>& directions = scratch.directions;
     // Large models merge their six directions side by side.
     ForEachIndex(kFaceDirCount, faceCount > 50000, [&](size_t d) {
         DirectionScratch& ds = directions[d];
@@ -209,7 +238,7 @@ std::vector<IslandQuad> QuadsFromVoxelGrid(const VoxelGrid& g) {
         // x-faces come out in visiting order already; the others are gathered first.
         std::vector<IslandQuad>& target = a.normal == 0 ? ds.quads : ds.planeQuads;
         for (int plane = 0; plane < size[a.normal]; ++plane)
-            MergePlane(s.cells[d][size_t(plane)], int(d), plane, size[a.u], size[a.w], ds, target);
+            MergePlane(s, int(d), plane, size[a.u], size[a.w], ds, target);
         if (a.normal == 1)
             AppendSorted(ds.planeQuads, size_t(size[0]), [](const IslandQuad& q) { return size_t(q.x); }, ds.counts,
                          ds.quads);

@@ -186,6 +186,14 @@ TEST(IslandMesh, FaceGridsAndTheVoxelGridGiveTheSameQuadsInTheSameOrder) {
         {"checkerboard", Checkerboard(9, 7, 5)},
         {"solid box", VoxShapes::SolidBox(5, 3, 4, 2)},
     };
+    {
+        // Large enough to be listed in several ranges side by side.
+        VoxelGrid big(70, 64, 66);
+        for (size_t c = 0; c < big.size(); ++c)
+            if (random() % 100 < 45) big.data()[c] = uint8_t(1 + random() % 3);
+        models.push_back({"random 70 x 64 x 66", std::move(big)});
+        models.push_back({"menger level 4", VoxShapes::MengerSponge(4)});
+    }
     for (int i = 0; i < 6; ++i) {
         VoxelGrid g(1 + int(random() % 20), 1 + int(random() % 20), 1 + int(random() % 20));
         const int colours = 1 + i % 3;
