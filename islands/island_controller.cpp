@@ -7,6 +7,7 @@
 #include "engine/io/file_util.h"
 #include "engine/io/player_prefs.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/physics.h"
 #include "engine/render/texture.h"
 #include "host/android_native_code.h"
 #include "host/mir_game_helper.h"
@@ -278,6 +279,12 @@ void IslandController::HideModelPanelWithSwitch() {
 }
 
 // ---- gestures ----
+
+PlacingVoxelModel* IslandController::ModelUnder(const engine::Ray& ray, float maxDistance) {
+    engine::RaycastHit hit;
+    if (!engine::Physics::Raycast(ray, hit, maxDistance, kModelLayerMask) || !hit.collider) return nullptr;
+    return hit.collider->gameObject().GetComponentInParent<PlacingVoxelModel>();
+}
 
 void IslandController::OnModelLongPressStart(PlacingVoxelModel* hit, const engine::Vector3& hitPoint) {
     if (!hit) {

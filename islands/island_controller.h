@@ -120,6 +120,9 @@ public:
     void ModelFreeOperationEnd();
     void RefreshOperationButtons();
 
+    // The placed model a ray meets first (against the layer "Model"), or null.
+    static PlacingVoxelModel* ModelUnder(const engine::Ray& ray, float maxDistance);
+
     // Gesture entry rules: a long press or a one-finger pan starting on `hit` (null: no model
     // under the finger) at `hitPoint`; a tap on a ground cell.
     void OnModelLongPressStart(PlacingVoxelModel* hit, const engine::Vector3& hitPoint);

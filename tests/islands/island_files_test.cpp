@@ -3,7 +3,9 @@
 // and the preference keys.
 #include "island_fixture.h"
 
+#include "engine/io/image_codec.h"
 #include "engine/io/player_prefs.h"
+#include "engine/render/texture.h"
 #include "islands/island_files.h"
 #include "islands/placing_data.h"
 
@@ -279,6 +281,27 @@ TEST(PlacingData, TheDiagnosticLogListsEveryRecord) {
     EXPECT_TRUE(h.LogContains("currentGameState: 2"));
     EXPECT_TRUE(h.LogContains("modelName: cat, selectedState: False, positionState: 1, rotationState: 0, startIndex: (3, 4), "
                               "scaleState: 2, baseShrinkScale: 0.25, baseSizeX: 1, baseSizeZ: 1, baseHeight:0.5"));
+}
+
+}  // namespace
+}  // namespace kiln::testing
+
+namespace kiln::testing {
+namespace {
+
+TEST_F(IslandWorld, ACandidatesThumbnailIsReadFromTheThumbnailFolderByItsName) {
+    engine::Image picture(64, 32, {200, 40, 40, 255});
+    ASSERT_TRUE(engine::WriteAllBytes(controller->thumbnailFolderPath + "/cat", engine::EncodePNG(picture)));
+    auto cat = controller->GetTextureFromFile("cat.vox");
+    ASSERT_NE(cat, nullptr);
+    EXPECT_EQ(cat->width(), 64);
+    EXPECT_EQ(cat->height(), 32);
+    EXPECT_EQ(cat->GetPixel32(3, 3), (engine::Color32{200, 40, 40, 255}));
+    // No thumbnail yet: the blank texture it was made as.
+    auto none = controller->GetTextureFromFile("dog");
+    EXPECT_EQ(none->width(), 512);
+    EXPECT_EQ(none->height(), 512);
+    EXPECT_EQ(controller->thumbnailFolderPath, h.PersistentPath("Thumbnail"));
 }
 
 }  // namespace

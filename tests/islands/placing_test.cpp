@@ -286,3 +286,29 @@ TEST_F(IslandWorld, AModelAboveTheVertexLimitStandsOnTheIslandWhole) {
 
 }  // namespace
 }  // namespace kiln::testing
+
+namespace kiln::testing {
+namespace {
+
+TEST_F(IslandWorld, RaysFindAPlacedModelByItsHullAndAFloatingOneByItsBoxDownToTheGround) {
+    BuildIsland();
+    AddModel("post", VoxShapes::SolidBox(2, 8, 2, 6));
+    PlacingVoxelModel* post = CreateAndPlace("post");  // (3, 3): local centre (-1, 0, -1)
+    ASSERT_NE(post, nullptr);
+    h.RunFor(0.3);
+    EXPECT_EQ(IslandController::ModelUnder(DownAt(-1, -1), 100), post);
+    // The hull is the model's own shape: a thin post, not its whole cell.
+    EXPECT_EQ(IslandController::ModelUnder(DownAt(-1.4f, -1), 100), nullptr);
+    // Lifted, the box spans the cell and reaches down to the ground below the model.
+    controller->OnModelLongPressStart(post, post->transform().position());
+    controller->OnPlacingVoxelModelEndDrag();
+    h.Step();
+    EXPECT_FALSE(post->selfMeshCollider->enabled());
+    EXPECT_EQ(IslandController::ModelUnder(DownAt(-1.4f, -1), 100), post);
+    const engine::Ray low({-3, 0.05f, -1}, {1, 0, 0});  // just above the ground, from the side
+    EXPECT_EQ(IslandController::ModelUnder(low, 100), post);
+    EXPECT_FLOAT_EQ(post->selfBoxCollider->size().y, post->selfBoxColliderBaseSize.y + 0.5f);
+}
+
+}  // namespace
+}  // namespace kiln::testing
