@@ -103,7 +103,7 @@ void Island::RestorePlacingModels(const PlacingVoxelModelListForJson& data) {
         VoxelModelBaseInfo info =
             record.scaleState <= 0 ? GetModelBaseInfoFromMainChunk(*chunk) : VoxelModelBaseInfo(record);
         PlacingVoxelModelForJson placed = record;
-        if (!PlacingModelRestore::FitSavedPlace(*this, placed, info, GetModelBaseInfoFromMainChunk(*chunk))) {
+        if (!PlacingVoxelModelBuilder::FitSavedPlace(*this, placed, info, GetModelBaseInfoFromMainChunk(*chunk))) {
             engine::Log::Warning("Island " + std::to_string(islandIndex) + ": the saved place of " + record.modelName +
                                  " is outside the grid or on a locked or taken cell; it comes back floating");
         }
@@ -340,7 +340,7 @@ VoxelModelBaseInfo Island::GetModelBaseInfoFromMainChunk(const MVMainChunk& chun
 
 PlacingVoxelModel* Island::BuildPlacingModelObject(MVMainChunk& chunk, const VoxelModelBaseInfo& info) {
     IslandController* c = Controller();
-    return PlacingModelRestore::Build(*this, chunk, info, c ? c->modelMaterialArray[0] : nullptr);
+    return PlacingVoxelModelBuilder::Build(*this, chunk, info, c ? c->modelMaterialArray[0] : nullptr);
 }
 
 PlacingVoxelModel* Island::CreatNewVoxelModel(const std::string& modelName, MVMainChunk& chunk,

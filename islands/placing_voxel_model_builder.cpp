@@ -52,7 +52,7 @@ std::vector<engine::Vector3> HullCandidates(const std::vector<std::shared_ptr<en
 
 }  // namespace
 
-PlacingVoxelModel* PlacingModelRestore::Build(Island& island, MVMainChunk& chunk, const VoxelModelBaseInfo& info,
+PlacingVoxelModel* PlacingVoxelModelBuilder::Build(Island& island, MVMainChunk& chunk, const VoxelModelBaseInfo& info,
                                               const std::shared_ptr<engine::Material>& material) {
     auto objects = IslandMeshBuilder::BuildVoxelMeshObjects(chunk, *island.voxelModels, material, info.baseShrinkScale);
     if (objects.empty()) {
@@ -91,7 +91,7 @@ PlacingVoxelModel* PlacingModelRestore::Build(Island& island, MVMainChunk& chunk
     return model;
 }
 
-bool PlacingModelRestore::FitSavedPlace(const Island& island, PlacingVoxelModelForJson& record,
+bool PlacingVoxelModelBuilder::FitSavedPlace(const Island& island, PlacingVoxelModelForJson& record,
                                         VoxelModelBaseInfo& info, const VoxelModelBaseInfo& freshInfo) {
     bool asSaved = true;
     const int turns = ((record.rotationState % 4) + 4) % 4;

@@ -16,7 +16,7 @@ class Island;
 class PlacingVoxelModel;
 struct PlacingVoxelModelForJson;
 
-class PlacingModelRestore {
+class PlacingVoxelModelBuilder {
 public:
     // The merged mesh under the island's model parent: the first mesh object is the model's
     // object and every further mesh (a model above the vertex limit of one mesh) becomes its
