@@ -168,6 +168,10 @@ void PlacingVoxelModel::ReleaseArea(engine::Vector2Int start) {
 void PlacingVoxelModel::ReleaseLastOccupyArea() { ReleaseArea(lastOccupyStartIndex); }
 
 void PlacingVoxelModel::OccupyLastOccupyArea() {
+    // A quarter turn under way ends where the snapshot says.
+    rotateState = false;
+    angleCounter = 0;
+    rotateCompleteCallback = nullptr;
     baseSizeX = lastOccupyBaseX;
     baseSizeZ = lastOccupyBaseZ;
     scaleState = lastOccupyScaleState;
