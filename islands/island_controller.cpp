@@ -146,6 +146,17 @@ int IslandController::GetIslandNewLogoClickedState(int islandIndex) {
     return engine::PlayerPrefs::GetInt("IslandNewLogoClick" + std::to_string(islandIndex), islandIndex == 0 ? 1 : 0);
 }
 
+void IslandController::SetIslandNewLogoClicked(int islandIndex) {
+    engine::PlayerPrefs::SetInt("IslandNewLogoClick" + std::to_string(islandIndex), 1);
+    engine::PlayerPrefs::Save();
+}
+
+void IslandController::SetVideoNumNeeded(int islandIndex) {
+    for (int i = 0; i < kTotalIslandNum; ++i)
+        if (islandIndex < 0 || islandIndex == i) engine::PlayerPrefs::SetInt("VideoNumNeeded" + std::to_string(i), 0);
+    engine::PlayerPrefs::Save();
+}
+
 void IslandController::PrepareForExittingIsland() {
     if (currentSelectedModel) {
         if (gameState == GameState::ModelCreating) DiscardSelectedModel();

@@ -98,6 +98,10 @@ public:
     std::shared_ptr<engine::Texture2D> GetTextureFromFile(const std::string& modelName) const;
     static std::vector<uint8_t> ReadPNG(const std::string& path);
     static int GetIslandNewLogoClickedState(int islandIndex);
+    // "IslandNewLogoClick<index>" = 1: the player has been to that island (no "new" badge).
+    static void SetIslandNewLogoClicked(int islandIndex);
+    // "VideoNumNeeded<index>" = 0 for the given island, or for every island (-1): all are open.
+    static void SetVideoNumNeeded(int islandIndex = -1);
     // Any model being made is discarded, one being moved goes back, the selection is cleared.
     void PrepareForExittingIsland();
     void SaveDataOnExitIsland();

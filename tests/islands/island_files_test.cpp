@@ -253,8 +253,12 @@ TEST_F(IslandWorld, AWriteCutShortLeavesThePreviousFileWhole) {
 TEST_F(IslandWorld, OnlyTheSecondIslandCarriesTheNewBadgeAtFirst) {
     EXPECT_EQ(IslandController::GetIslandNewLogoClickedState(0), 1);
     EXPECT_EQ(IslandController::GetIslandNewLogoClickedState(1), 0);
-    engine::PlayerPrefs::SetInt("IslandNewLogoClick1", 1);
+    IslandController::SetIslandNewLogoClicked(1);
     EXPECT_EQ(IslandController::GetIslandNewLogoClickedState(1), 1);
+    EXPECT_EQ(engine::PlayerPrefs::GetInt("VideoNumNeeded1", -1), -1);
+    IslandController::SetVideoNumNeeded();
+    EXPECT_EQ(engine::PlayerPrefs::GetInt("VideoNumNeeded0", -1), 0);
+    EXPECT_EQ(engine::PlayerPrefs::GetInt("VideoNumNeeded1", -1), 0);
 }
 
 TEST_F(IslandWorld, TheSecondIslandKeepsFilesOfItsOwn) {
