@@ -393,8 +393,9 @@ void IslandController::OnPlaceButtonClick() {
 }
 
 void IslandController::OnTranslateButtonClick() {
-    if (!currentSelectedModel || currentSelectedModel->positionState != 1) return;
-    currentSelectedModel->ReleaseLastOccupyArea();
+    if (!currentSelectedModel) return;
+    // A model restored floating is already lifted: it is only taken into editing.
+    if (currentSelectedModel->positionState == 1) currentSelectedModel->ReleaseLastOccupyArea();
     gameState = GameState::ModelEditting;
     ModelEdittingOperationStart();
 }

@@ -140,6 +140,7 @@ void PlacingVoxelModel::OccupyArea(engine::Vector2Int start) {
     lastOccupyBaseZ = baseSizeZ;
     lastOccupyRotateState = rotationState;
     lastOccupyScaleState = scaleState;
+    hasOccupied = true;
 }
 
 void PlacingVoxelModel::OccupyCurrentArea() {
@@ -172,6 +173,11 @@ void PlacingVoxelModel::OccupyLastOccupyArea() {
     rotateState = false;
     angleCounter = 0;
     rotateCompleteCallback = nullptr;
+    if (!hasOccupied) {
+        // Never placed (restored floating): it stays floating where it is.
+        PreOccupyArea(currentStartIndex, true);
+        return;
+    }
     baseSizeX = lastOccupyBaseX;
     baseSizeZ = lastOccupyBaseZ;
     scaleState = lastOccupyScaleState;

@@ -47,6 +47,8 @@ public:
     // What the model was when it last claimed cells.
     engine::Vector2Int lastOccupyStartIndex;
     int lastOccupyBaseX = 1, lastOccupyBaseZ = 1, lastOccupyRotateState = 0, lastOccupyScaleState = 1;
+    // Whether the snapshot above was ever taken (a model restored floating has none yet).
+    bool hasOccupied = false;
 
     engine::BoxCollider* selfBoxCollider = nullptr;
     engine::MeshCollider* selfMeshCollider = nullptr;

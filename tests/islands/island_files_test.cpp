@@ -310,3 +310,46 @@ TEST_F(IslandWorld, ACandidatesThumbnailIsReadFromTheThumbnailFolderByItsName) {
 
 }  // namespace
 }  // namespace kiln::testing
+
+namespace kiln::testing {
+namespace {
+
+TEST_F(IslandWorld, AModelRestoredFloatingCanBeTakenUpAndPlacedAndACancelLeavesItFloating) {
+    AddCube("cat");
+    PlacingVoxelModelListForJson data;
+    PlacingVoxelModelForJson r;
+    r.modelName = "cat";
+    r.positionState = 1;
+    r.scaleState = 1;
+    r.baseSizeX = r.baseSizeZ = 1;
+    r.baseShrinkScale = 0.15f;
+    r.baseHeight = 0.6f;
+    r.startIndex = {0, 0};  // a locked cell
+    data.placingModelList = {r};
+    WritePlacing("Island0.json", data.ToJson());
+    BuildIsland();
+    PlacingVoxelModel* cat = Model("cat");
+    ASSERT_NE(cat, nullptr);
+    ASSERT_EQ(cat->positionState, 0);
+    // Taken up and let go: still floating at its cell, nothing claimed anywhere.
+    controller->OnModelLongPressStart(cat, cat->transform().position());
+    controller->OnPlacingVoxelModelEndDrag();
+    EXPECT_EQ(controller->gameState, GameState::ModelEditting);
+    controller->OnCancelButtonClick();
+    EXPECT_EQ(cat->positionState, 0);
+    EXPECT_EQ(cat->currentStartIndex, (engine::Vector2Int{0, 0}));
+    EXPECT_FALSE(Cell(0, 0).isOccupied);
+    // Placing needs a cell it may stand on: refused on the locked cell, done on an open one.
+    controller->OnModelLongPressStart(cat, cat->transform().position());
+    controller->OnPlacingVoxelModelEndDrag();
+    controller->OnPlaceButtonClick();
+    EXPECT_EQ(cat->positionState, 0);
+    controller->OnGroundCellTapped(4, 4);
+    controller->OnPlaceButtonClick();
+    EXPECT_EQ(cat->positionState, 1);
+    EXPECT_EQ(Cell(4, 4).belongedModel, cat);
+    EXPECT_EQ(controller->gameState, GameState::Free);
+}
+
+}  // namespace
+}  // namespace kiln::testing
