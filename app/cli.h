@@ -32,6 +32,7 @@ bool ParseArgs(const std::vector<std::string>& in, const std::vector<std::string
 
 int RunImport(const std::vector<std::string>& args);
 int RunInfo(const std::vector<std::string>& args);
+int RunMesh(const std::vector<std::string>& args);
 int RunSamples(const std::vector<std::string>& args);
 int RunPlay(const std::vector<std::string>& args);
 int RunRender(const std::vector<std::string>& args);

@@ -12,6 +12,7 @@ const std::vector<Verb>& Verbs() {
     static const std::vector<Verb> verbs = {
         {"import", "converts a current voxel editor's scene into a model the game opens", "kiln import IN.vox OUT.vox [--layer NAME] [--frame N]", RunImport},
         {"info", "what a model file holds and whether the game accepts it", "kiln info FILE [--timing] [--voxels]", RunInfo},
+        {"mesh", "the island mesh of a model as binary glTF or OBJ", "kiln mesh FILE --out OUT.glb|OUT.obj [--timing]", RunMesh},
         {"play", "the game: a window with the desktop host, or headless play", "kiln play [--headless] [--script FILE]", RunPlay},
         {"render", "draws a model or picture as the painting scene frames it", "kiln render FILE --out PNG", RunRender},
         {"samples", "writes the sample gallery into a folder", "kiln samples DIR", RunSamples},

@@ -17,11 +17,13 @@
 #             interfaces the folders above it implement
 #   tools     bomb, bucket, hint, paint-all, combo
 #   capture   thumbnails, screenshots, video, sharing
+#   islands   island files, ground grid and areas, placed models, the island mesh (its scene
+#             will use the capture for island screenshots and videos)
 #   game      the composition root (InstallGame)
 #   app       the kiln executable
 cmake_minimum_required(VERSION 3.25)
 
-set(order engine core util host input economy shell painting tools capture game app)
+set(order engine core util host input economy shell painting tools capture islands game app)
 set(engine_side engine app)
 set(not_sources tests bench fuzz cmake assets build .git)
 

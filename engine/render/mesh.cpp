@@ -1,6 +1,7 @@
 #include "engine/render/mesh.h"
 
 #include <cstring>
+#include <limits>
 
 #include "engine/core/log.h"
 #include "engine/render/backend/gl.h"
@@ -102,9 +103,18 @@ void Mesh::RecalculateNormals() {
 
 void Mesh::RecalculateBounds() {
     if (vertices_.empty()) { bounds_ = {}; return; }
-    Vector3 lo = vertices_[0], hi = vertices_[0];
-    for (const auto& v : vertices_) { lo = Vector3::Min(lo, v); hi = Vector3::Max(hi, v); }
-    bounds_ = Bounds::FromMinMax(lo, hi);
+    // Plain comparisons (a NaN coordinate is passed over) rather than fmin/fmax calls: large
+    // meshes are bounded in a fraction of the time.
+    constexpr float inf = std::numeric_limits<float>::infinity();
+    float lo[3] = {inf, inf, inf}, hi[3] = {-inf, -inf, -inf};
+    for (const auto& v : vertices_) {
+        const float p[3] = {v.x, v.y, v.z};
+        for (int k = 0; k < 3; ++k) {
+            lo[k] = p[k] < lo[k] ? p[k] : lo[k];
+            hi[k] = p[k] > hi[k] ? p[k] : hi[k];
+        }
+    }
+    bounds_ = Bounds::FromMinMax({lo[0], lo[1], lo[2]}, {hi[0], hi[1], hi[2]});
 }
 
 std::shared_ptr<Mesh> Mesh::CreateCube(float size, float uvSize) {

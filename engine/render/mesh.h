@@ -43,6 +43,8 @@ public:
     // Area-weighted vertex normals from the triangles.
     void RecalculateNormals();
     void RecalculateBounds();
+    // Bounds the caller already knows (a builder that placed every vertex itself).
+    void SetBounds(const Bounds& b) { bounds_ = b; }
     const Bounds& bounds() const { return bounds_; }
 
     // A unit cube of 24 vertices centred on the origin: six faces of four vertices in the
