@@ -47,6 +47,45 @@ TEST(DesktopHost, AnswersTheGameAndKeepsItsStateInOneFile) {
     EXPECT_FALSE(AndroidNativeCode::GetIsShowIslandNewGuide());
 }
 
+TEST(DesktopHost, ADamagedMemberReadsAsItsDefaultAndTheRestOfTheFileCounts) {
+    struct Case {
+        const char* text;
+        int coins;
+        bool muted;
+        bool guide;
+        std::string remoteConfig;
+        const char* damaged;  // the member the log names, or nullptr
+    };
+    const Case cases[] = {
+        {R"({"coins":"lots","muted":true})", 200, true, true, "", "'coins'"},
+        {R"({"coins":77,"muted":"yes"})", 77, false, true, "", "'muted'"},
+        {R"({"coins":78,"remoteConfig":5})", 78, false, true, "", "'remoteConfig'"},
+        {R"({"coins":1e300,"isShowIslandNewGuide":false})", 2147483647, false, false, "", "'coins'"},
+        {R"({"coins":-1e300})", 0, false, true, "", "'coins'"},
+        {R"({"coins":18446744073709551615})", 2147483647, false, true, "", "'coins'"},
+        {R"({"coins":12.9,"completed":"cat","remoteConfig":"{}"})", 12, false, true, "{}", "'completed'"},
+        {R"({"coins":5,"completed":["cat",3]})", 5, false, true, "", "'completed'"},
+        {R"({"isShowIslandNewGuide":{}})", 200, false, true, "", "'isShowIslandNewGuide'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        engine::Harness h;
+        DesktopHost::Settings s = TestSettings(h);
+        s.stateFile = h.PersistentPath("desktop_host.json");
+        ASSERT_TRUE(engine::WriteAllText(s.stateFile, c.text));
+        DesktopHost host(s);
+        EXPECT_TRUE(host.Load());
+        EXPECT_EQ(host.state().coins, c.coins);
+        EXPECT_EQ(host.state().muted, c.muted);
+        EXPECT_EQ(host.state().isShowIslandNewGuide, c.guide);
+        EXPECT_EQ(host.state().remoteConfig, c.remoteConfig);
+        if (c.damaged) {
+            EXPECT_TRUE(h.LogContains(c.damaged));
+            EXPECT_TRUE(h.LogContains("desktop_host.json"));
+        }
+    }
+}
+
 TEST(DesktopHost, HomePageFollowsTheGameScenes) {
     engine::Harness h;
     DesktopHost host(TestSettings(h));
