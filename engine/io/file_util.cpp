@@ -133,21 +133,41 @@ void SetAtomicWriteHookForTests(std::function<bool(AtomicWriteStage, const std::
     Hook() = std::move(hook);
 }
 
-std::optional<std::vector<uint8_t>> ReadAllBytes(const std::string& path) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+namespace {
+
+// Opens `path` for reading when it is a regular file of at most `maxBytes`; -1 (logged) else.
+// The open does not block on a FIFO and does not make a terminal the controlling one.
+int OpenRegularForReading(const std::string& path, uint64_t maxBytes, std::string_view what, struct stat& st) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
         int err = errno;
-        std::string line = Format("file: cannot read '{0}': {1}", path, ErrnoText(err));
+        std::string line = Format("file: cannot {0} '{1}': {2}", what, path, ErrnoText(err));
         if (err == ENOENT) Log::Info(line);
         else Log::Warning(line);
-        return std::nullopt;
+        return -1;
     }
+    std::string refusal;
+    if (::fstat(fd, &st) != 0) refusal = ErrnoText(errno);
+    else if (S_ISDIR(st.st_mode)) refusal = "it is a folder";
+    else if (!S_ISREG(st.st_mode)) refusal = "it is not a regular file";
+    else if (uint64_t(st.st_size) > maxBytes)
+        refusal = Format("it is {0} bytes, more than the {1} a file of its kind may hold", uint64_t(st.st_size), maxBytes);
+    if (refusal.empty()) {
+        int flags = ::fcntl(fd, F_GETFL);
+        if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+        return fd;
+    }
+    ::close(fd);
+    Log::Warning(Format("file: cannot {0} '{1}': {2}", what, path, refusal));
+    return -1;
+}
+
+}  // namespace
+
+std::optional<std::vector<uint8_t>> ReadAllBytes(const std::string& path, uint64_t maxBytes) {
     struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-        ::close(fd);
-        Log::Warning(Format("file: cannot read '{0}': it is a folder", path));
-        return std::nullopt;
-    }
+    int fd = OpenRegularForReading(path, maxBytes, "read", st);
+    if (fd < 0) return std::nullopt;
     std::vector<uint8_t> bytes;
     if (st.st_size > 0) bytes.reserve(size_t(st.st_size));
     uint8_t buffer[1 << 16];
@@ -161,14 +181,20 @@ std::optional<std::vector<uint8_t>> ReadAllBytes(const std::string& path) {
             return std::nullopt;
         }
         if (n == 0) break;
+        if (bytes.size() + size_t(n) > maxBytes) {  // the file grew while it was read
+            ::close(fd);
+            Log::Warning(Format("file: cannot read '{0}': it grew past the {1} bytes a file of its kind may hold", path,
+                                maxBytes));
+            return std::nullopt;
+        }
         bytes.insert(bytes.end(), buffer, buffer + n);
     }
     ::close(fd);
     return bytes;
 }
 
-std::optional<std::string> ReadAllText(const std::string& path) {
-    auto bytes = ReadAllBytes(path);
+std::optional<std::string> ReadAllText(const std::string& path, uint64_t maxBytes) {
+    auto bytes = ReadAllBytes(path, maxBytes);
     if (!bytes) return std::nullopt;
     return std::string(bytes->begin(), bytes->end());
 }
@@ -185,17 +211,9 @@ bool WriteAllText(const std::string& path, std::string_view text) {
 }
 
 bool CopyFile(const std::string& from, const std::string& to) {
-    int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
-    if (in < 0) {
-        Log::Warning(Format("file: cannot copy '{0}' to '{1}': {2}", from, to, ErrnoText(errno)));
-        return false;
-    }
     struct stat st {};
-    if (::fstat(in, &st) == 0 && S_ISDIR(st.st_mode)) {
-        ::close(in);
-        Log::Warning(Format("file: cannot copy '{0}': it is a folder", from));
-        return false;
-    }
+    int in = OpenRegularForReading(from, UINT64_MAX, "copy", st);
+    if (in < 0) return false;
     bool ok = AtomicReplace(to, [&](int out) -> std::string {
         uint8_t buffer[1 << 16];
         for (;;) {

@@ -16,8 +16,14 @@
 
 namespace engine {
 
-std::optional<std::vector<uint8_t>> ReadAllBytes(const std::string& path);
-std::optional<std::string> ReadAllText(const std::string& path);
+// The largest file a plain read accepts; readers of a known kind pass their own, tighter limit.
+inline constexpr uint64_t kDefaultReadLimit = uint64_t(1) << 30;
+
+// Reads a regular file (or a link to one) whole. Anything else (a device, a FIFO, a socket, a
+// folder) is refused without blocking, and so is a file larger than `maxBytes`, before any
+// byte is read.
+std::optional<std::vector<uint8_t>> ReadAllBytes(const std::string& path, uint64_t maxBytes = kDefaultReadLimit);
+std::optional<std::string> ReadAllText(const std::string& path, uint64_t maxBytes = kDefaultReadLimit);
 
 // Replace `path` atomically. The folder must exist. An existing file keeps its permissions;
 // a new one gets 0666 less the umask.

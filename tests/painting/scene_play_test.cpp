@@ -2,6 +2,9 @@
 // leaves by the back button, comes back, restarts.
 #include "scene_test_support.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 
 #include "input/gesture_manager.h"
@@ -231,8 +234,15 @@ TEST_F(PlayScene, AModelThatCannotBeOpenedSaysSoAndLetsThePlayerGoBack) {
         {"gone", h.root() + "/models/gone.vox"},  // missing
         {"junk", h.root() + "/models/junk.vox"},  // not a model file
         {"empty", WriteModel("empty", empty)},    // a model without voxels
+        {"endless", h.root() + "/models/endless.vox"},  // a link to a device with no end
+        {"pipe", h.root() + "/models/pipe.png"},        // a FIFO no one writes to
+        {"sparse", h.root() + "/models/sparse.png"},    // 3 GB of nothing
     };
     ASSERT_TRUE(engine::WriteAllText(cases[1].second, "this is not a voxel model"));
+    ASSERT_EQ(::symlink("/dev/zero", cases[3].second.c_str()), 0);
+    ASSERT_EQ(::mkfifo(cases[4].second.c_str(), 0600), 0);
+    ASSERT_TRUE(engine::WriteAllText(cases[5].second, "\x89PNG"));
+    ASSERT_EQ(::truncate(cases[5].second.c_str(), off_t(3) << 30), 0);
     for (const auto& [name, path] : cases) {
         h.host().ClearCalls();
         ASSERT_FALSE(OpenModel(path)) << name;

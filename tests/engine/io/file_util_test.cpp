@@ -1,6 +1,7 @@
 #include "engine/io/file_util.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -84,6 +85,32 @@ TEST_F(FileUtil, FailuresReturnEmptyAndNameTheFile) {
     EXPECT_FALSE(WriteAllText(Paths::Combine(root, "persistent"), "x"));  // a folder is in the way
     EXPECT_TRUE(Log::Contains("persistent"));
     EXPECT_TRUE(DirectoryExists(Paths::Combine(root, "persistent")));
+}
+
+TEST_F(FileUtil, OnlyRegularFilesWithinTheLimitAreReadAndNothingBlocks) {
+    std::string zero = Path("zero.bin");
+    ASSERT_EQ(::symlink("/dev/zero", zero.c_str()), 0);
+    std::string fifo = Path("fifo.png");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::string sparse = Path("sparse.png");
+    ASSERT_TRUE(WriteAllText(sparse, "x"));
+    ASSERT_EQ(::truncate(sparse.c_str(), off_t(3) << 30), 0);
+    std::string small = Path("small.txt");
+    ASSERT_TRUE(WriteAllText(small, "0123456789"));
+    struct Case {
+        std::string path;
+        uint64_t limit;
+        const char* reason;
+    };
+    for (const Case& c : {Case{zero, kDefaultReadLimit, "not a regular file"}, Case{fifo, 1 << 20, "not a regular file"},
+                          Case{sparse, kDefaultReadLimit, "more than the"}, Case{small, 9, "10 bytes, more than the 9"}}) {
+        Log::Clear();
+        EXPECT_EQ(ReadAllBytes(c.path, c.limit), std::nullopt) << c.path;
+        EXPECT_TRUE(Log::Contains(c.path)) << c.path;
+        EXPECT_TRUE(Log::Contains(c.reason)) << c.path;
+    }
+    EXPECT_EQ(ReadAllText(small, 10).value_or(""), "0123456789");
+    EXPECT_FALSE(CopyFile(fifo, Path("copy.png")));
 }
 
 TEST_F(FileUtil, FoldersAreCreatedRecursivelyAndDeletedWithTheirContent) {
