@@ -81,7 +81,8 @@ int RunRender(const std::vector<std::string>& in) {
     InstallCompletionFlow();  // the painting interface as the game shows it (the coin counter's layout)
     h.LoadScene("Loading");
     h.RunFor(0.2);
-    host.OpenModel(engine::Paths::Combine(engine::DirectoryName(file).empty() ? "." : engine::DirectoryName(file), engine::FileName(file)));
+    if (!host.OpenModel(engine::Paths::Combine(engine::DirectoryName(file).empty() ? "." : engine::DirectoryName(file), engine::FileName(file))))
+        return Fail(file + ": a path with a comma cannot be opened (the host record is comma-separated)");
     if (!h.RunUntil(ModelPaintable, 15.0)) return Fail("the game did not open " + file + " (see kiln info " + file + ")");
     GameController& gc = *GameController::instance;
     if (args.Has("--painted")) ShowAllPainted(gc);

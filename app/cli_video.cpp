@@ -72,7 +72,8 @@ int RunVideo(const std::vector<std::string>& in) {
     };
     h.LoadScene("Loading");
     h.RunFor(0.2);
-    host.OpenModel(std::filesystem::absolute(file).lexically_normal().string());
+    if (!host.OpenModel(std::filesystem::absolute(file).lexically_normal().string()))
+        return Fail(file + ": a path with a comma cannot be opened (the host record is comma-separated)");
     if (!h.RunUntil(ModelPaintable, 15.0)) return Fail("the game did not open " + file + " (see kiln info " + file + ")");
     GameController& gc = *GameController::instance;
     const int painted = CompletionReplay::PaintAllColourByColour(gc);

@@ -219,7 +219,13 @@ bool DesktopHost::Save() const {
     return engine::WriteAllText(settings_.stateFile, engine::JsonUtility::Dump(j, true));
 }
 
-void DesktopHost::OpenModel(const std::string& path, bool restart) {
+bool DesktopHost::OpenModel(const std::string& path, bool restart) {
+    // The record is comma-separated with no quoting: a path with a comma cannot be sent.
+    if (path.find(',') != std::string::npos) {
+        engine::Log::Warning("desktop host: cannot open '" + path + "': its name or folder holds a comma");
+        if (onToast) onToast("This model cannot be opened: its file name or folder holds a comma (,). Rename it.");
+        return false;
+    }
     state_.selectedName = engine::FileNameWithoutExtension(path);
     state_.restartSelected = restart;
     // id, name, forSale, isNew, owner, bioUrl, categoryID, categoryName, path, interstitial, updated
@@ -227,6 +233,7 @@ void DesktopHost::OpenModel(const std::string& path, bool restart) {
     engine::SendMessage("KilnNativeMethod", "SetSelectedVoxelInfo", record);
     engine::SendMessage("KilnNativeMethod", "DisableTutorial", "");
     engine::SendMessage("KilnNativeMethod", "EntryMainScene", "");
+    return true;
 }
 
 void DesktopHost::ShowHome(bool visible) {

@@ -8,6 +8,7 @@
 #include "engine/testing/harness.h"
 #include "host/android_native_code.h"
 #include "host/analytics.h"
+#include "host/kiln_native_method.h"
 #include "host/mir_game_helper.h"
 
 using kiln::AndroidNativeCode;
@@ -84,6 +85,26 @@ TEST(DesktopHost, ADamagedMemberReadsAsItsDefaultAndTheRestOfTheFileCounts) {
             EXPECT_TRUE(h.LogContains("desktop_host.json"));
         }
     }
+}
+
+TEST(DesktopHost, APathTheRecordCannotCarryIsNotSentAndThePlayerIsTold) {
+    engine::Harness h;
+    DesktopHost host(TestSettings(h));
+    host.Install();
+    auto* native = kiln::KilnNativeMethod::Create();
+    ASSERT_NE(native, nullptr);
+    std::vector<std::string> toasts;
+    host.onToast = [&](const std::string& t) { toasts.push_back(t); };
+    ASSERT_TRUE(host.OpenModel("/models/cat.vox"));
+    h.RunFor(0.1);
+    EXPECT_EQ(kiln::KilnNativeMethod::Instance->itemInfo.path, "/models/cat.vox");
+    for (std::string path : {"/models/cat, big.vox", "/my,models/dog.vox"}) {
+        EXPECT_FALSE(host.OpenModel(path)) << path;
+        h.RunFor(0.1);
+        EXPECT_EQ(kiln::KilnNativeMethod::Instance->itemInfo.path, "/models/cat.vox") << path;
+    }
+    ASSERT_EQ(toasts.size(), 2u);
+    EXPECT_NE(toasts[0].find("comma"), std::string::npos);
 }
 
 TEST(DesktopHost, HomePageFollowsTheGameScenes) {
