@@ -6,7 +6,6 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <fstream>
 #include <limits>
 
 #include "engine/core/log.h"
@@ -309,8 +308,13 @@ void DesktopHost::RecordAnalytics(std::string_view method, const HostArgs& args)
     line["args"] = engine::Json::array();
     for (const auto& a : args) line["args"].push_back(ToJsonValue(a));
     engine::CreateDirectory(engine::DirectoryName(settings_.analyticsLog));
-    std::ofstream out(settings_.analyticsLog, std::ios::app);
-    out << engine::JsonUtility::Dump(line, false) << "\n";
+    if (!analyticsChecked_) {
+        // A crash in the middle of an append can leave a cut last line: drop it before the
+        // first new line joins onto it.
+        engine::DropCutLastLine(settings_.analyticsLog);
+        analyticsChecked_ = true;
+    }
+    engine::AppendLine(settings_.analyticsLog, engine::JsonUtility::Dump(line, false));
 }
 
 std::string DesktopHost::Share(const std::string& path, const std::string& how) {

@@ -73,6 +73,7 @@ private:
     Settings settings_;
     DesktopHostState state_;
     bool homeVisible_ = true;
+    bool analyticsChecked_ = false;
     std::string lastShared_;
     std::shared_ptr<engine::HostObject> activity_;
 };

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <mutex>
@@ -39,6 +40,8 @@ bool RunHook(AtomicWriteStage stage, const std::string& temp) {
 }
 
 std::string ErrnoText(int err) { return std::strerror(err); }
+
+thread_local uint64_t failedWrites = 0;
 
 bool WriteFully(int fd, const uint8_t* data, size_t size) {
     while (size > 0) {
@@ -82,16 +85,19 @@ int CreateTempBeside(const std::string& path, std::string& tempPath) {
 // file and returns an empty string on success or the reason it failed.
 bool AtomicReplace(const std::string& path, const std::function<std::string(int fd)>& produce) {
     if (path.empty()) {
+        ++failedWrites;
         Log::Warning("file: cannot write a file with an empty path");
         return false;
     }
     std::string temp;
     int fd = CreateTempBeside(path, temp);
     if (fd < 0) {
+        ++failedWrites;
         Log::Warning(Format("file: cannot write '{0}': cannot create a temporary file: {1}", path, ErrnoText(errno)));
         return false;
     }
     auto fail = [&](const std::string& reason) {
+        ++failedWrites;
         if (fd >= 0) ::close(fd);
         ::unlink(temp.c_str());
         Log::Warning(Format("file: cannot write '{0}': {1}", path, reason));
@@ -105,6 +111,7 @@ bool AtomicReplace(const std::string& path, const std::function<std::string(int 
     if (!reason.empty()) return fail(reason);
 
     if (!RunHook(AtomicWriteStage::DataWritten, temp)) {
+        ++failedWrites;
         ::close(fd);
         Log::Warning(Format("file: write of '{0}' interrupted before flushing", path));
         return false;
@@ -115,6 +122,7 @@ bool AtomicReplace(const std::string& path, const std::function<std::string(int 
     if (closed != 0) return fail("close failed: " + ErrnoText(errno));
 
     if (!RunHook(AtomicWriteStage::BeforeRename, temp)) {
+        ++failedWrites;
         Log::Warning(Format("file: write of '{0}' interrupted before the rename", path));
         return false;
     }
@@ -228,6 +236,86 @@ bool CopyFile(const std::string& from, const std::string& to) {
     });
     ::close(in);
     return ok;
+}
+
+uint64_t FailedWriteCount() { return failedWrites; }
+
+bool AppendLine(const std::string& path, std::string_view line) {
+    int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666);
+    if (fd < 0) {
+        Log::Warning(Format("file: cannot append to '{0}': {1}", path, ErrnoText(errno)));
+        return false;
+    }
+    std::string whole(line);
+    whole += '\n';
+    struct stat st {};
+    const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    const off_t before = regular ? st.st_size : 0;
+    ssize_t n;
+    do {
+        n = ::write(fd, whole.data(), whole.size());
+    } while (n < 0 && errno == EINTR);
+    bool ok = n == ssize_t(whole.size());
+    if (!ok) {
+        int err = n < 0 ? errno : ENOSPC;
+        // Take back the part that was written: the file keeps its whole lines only.
+        if (n > 0 && regular && ::ftruncate(fd, before) != 0)
+            Log::Warning(Format("file: '{0}' keeps part of a line: {1}", path, ErrnoText(errno)));
+        Log::Warning(Format("file: cannot append to '{0}': {1}", path, ErrnoText(err)));
+    }
+    ::close(fd);
+    return ok;
+}
+
+bool DropCutLastLine(const std::string& path) {
+    int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) return errno == ENOENT;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return false;
+    }
+    // Walk back from the end to the last line feed, a block at a time.
+    off_t end = st.st_size;
+    off_t keep = 0;
+    char buffer[4096];
+    bool found = false;
+    while (end > 0 && !found) {
+        off_t start = end > off_t(sizeof buffer) ? end - off_t(sizeof buffer) : 0;
+        ssize_t n = ::pread(fd, buffer, size_t(end - start), start);
+        if (n <= 0) break;
+        for (ssize_t i = n - 1; i >= 0; --i)
+            if (buffer[i] == '\n') {
+                keep = start + i + 1;
+                found = true;
+                break;
+            }
+        end = start;
+    }
+    bool ok = true;
+    if (keep != st.st_size) {
+        ok = ::ftruncate(fd, keep) == 0;
+        Log::Warning(Format("file: '{0}' ended in a cut line of {1} bytes; {2}", path, st.st_size - keep,
+                            ok ? "it was dropped" : "it could not be dropped: " + ErrnoText(errno)));
+    }
+    ::close(fd);
+    return ok;
+}
+
+std::string FileNameWithinLimit(std::string_view stem, std::string_view extension) {
+    if (stem.size() + extension.size() <= kMaxFileNameBytes) return std::string(stem) + std::string(extension);
+    uint64_t h = 1469598103934665603ull;  // FNV-1a, 64 bits
+    for (unsigned char c : stem) {
+        h ^= c;
+        h *= 1099511628211ull;
+    }
+    char tail[18];
+    std::snprintf(tail, sizeof tail, "~%016llx", static_cast<unsigned long long>(h));
+    size_t room = extension.size() + 17 < kMaxFileNameBytes ? kMaxFileNameBytes - extension.size() - 17 : 0;
+    if (room > stem.size()) room = stem.size();
+    // Do not cut a UTF-8 sequence in two: back up over continuation bytes.
+    while (room > 0 && room < stem.size() && (static_cast<unsigned char>(stem[room]) & 0xC0) == 0x80) --room;
+    return std::string(stem.substr(0, room)) + tail + std::string(extension);
 }
 
 bool Exists(const std::string& path) {

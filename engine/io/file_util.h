@@ -32,6 +32,25 @@ bool WriteAllText(const std::string& path, std::string_view text);
 // Copies a file by atomic replace of `to` (streamed, so large videos are fine).
 bool CopyFile(const std::string& from, const std::string& to);
 
+// Appends `line` and a line feed to the file (created when missing) in one write. A write
+// cut short (a full disk) is taken back, so the file never ends in part of a line.
+bool AppendLine(const std::string& path, std::string_view line);
+// Drops a last line that has no line feed (left by a crash in the middle of an append); true
+// when the file now ends in a whole line or is missing.
+bool DropCutLastLine(const std::string& path);
+
+// Atomic writes that failed on this thread since it started: a caller that must know whether
+// a group of saves all succeeded compares the count before and after.
+uint64_t FailedWriteCount();
+
+// The longest file name the file systems the game writes to accept, in bytes.
+inline constexpr size_t kMaxFileNameBytes = 255;
+// `stem` + `extension`, or, when that is longer than kMaxFileNameBytes, the stem cut at a
+// character boundary and followed by "~" and 16 hex digits of a hash of the whole stem: the
+// same stem always gives the same name, and two stems that share their first 200 bytes still
+// get different names.
+std::string FileNameWithinLimit(std::string_view stem, std::string_view extension);
+
 bool Exists(const std::string& path);           // a regular file (or a link to one)
 bool DirectoryExists(const std::string& path);  // a folder (or a link to one)
 std::optional<uint64_t> FileSize(const std::string& path);

@@ -143,6 +143,25 @@ TEST(DesktopHost, SharingCopiesTheFileAndAnalyticsAreOneJsonLineEach) {
     EXPECT_NE(lines[0].dump().find("tap_home"), std::string::npos);
 }
 
+TEST(DesktopHost, ACutLastAnalyticsLineIsDroppedAtTheNextStart) {
+    engine::Harness h;
+    DesktopHost::Settings s = TestSettings(h);
+    s.analyticsLog = h.PersistentPath("analytics.jsonl");
+    ASSERT_TRUE(engine::WriteAllText(s.analyticsLog, "{\"method\":\"first\",\"args\":[]}\n{\"method\":\"tap_h"));
+    DesktopHost host(s);
+    host.Install();
+    AndroidNativeCode::OnKilnBtnClick("player_btn_back");
+    std::ifstream in(s.analyticsLog);
+    std::string line;
+    std::vector<std::string> methods;
+    while (std::getline(in, line)) {
+        auto json = engine::JsonUtility::Parse(line);
+        ASSERT_TRUE(json && json->is_object()) << line;
+        methods.push_back((*json)["method"].get<std::string>());
+    }
+    EXPECT_EQ(methods, (std::vector<std::string>{"first", "onKilnBtnClick"}));
+}
+
 TEST(DesktopHost, UnknownMethodsFailLoudly) {
     engine::Harness h;
     DesktopHost host(TestSettings(h));

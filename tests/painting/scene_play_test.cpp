@@ -184,6 +184,32 @@ TEST_F(PlayScene, PausingSavesAsLeavingDoes) {
     engine::Application::SetPaused(false);
 }
 
+TEST_F(PlayScene, AProgressSaveThatFailsIsToldToThePlayer) {
+    OpenFlag();
+    const auto first = VoxelsOfColor(0);
+    ASSERT_TRUE(TapVoxel(first[0]));
+    // A folder where the progress file goes: the replace cannot happen.
+    ASSERT_TRUE(engine::CreateDirectory(Pad("flag.dat")));
+    h.host().ClearCalls();
+    ASSERT_TRUE(h.Click("Canvas/InGame/TopBar/Back"));
+    h.RunFor(0.2);
+    ASSERT_EQ(h.host().Count("showToast"), 1u);
+    EXPECT_EQ(h.host().Calls("showToast")[0].args, (engine::HostArgs{"Your progress could not be saved."}));
+    EXPECT_TRUE(h.LogContains("progress of flag could not be saved"));
+    EXPECT_TRUE(h.LogContains("flag.dat"));
+
+    // Saves that succeed say nothing.
+    ASSERT_TRUE(engine::DeleteDirectory(Pad("flag.dat")));
+    ASSERT_TRUE(OpenAndWait(flag));
+    Settle(1.5);
+    ASSERT_TRUE(TapVoxel(first[1]));
+    h.host().ClearCalls();
+    ASSERT_TRUE(h.Click("Canvas/InGame/TopBar/Back"));
+    h.RunFor(0.2);
+    EXPECT_EQ(h.host().Count("showToast"), 0u);
+    EXPECT_EQ(Read(Pad("flag.dat")), first[1].ToString());
+}
+
 TEST_F(PlayScene, AFreshModelBecomesTappableWhenItsTopLayerHasTurned) {
     // Three rows: the highest voxel is at y 2, so taps paint from 2 x 0.1 + 0.5 s on.
     ASSERT_TRUE(OpenModel(flag));

@@ -1,8 +1,10 @@
 #include "engine/io/file_util.h"
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 
 #include "io_test_support.h"
@@ -111,6 +113,62 @@ TEST_F(FileUtil, OnlyRegularFilesWithinTheLimitAreReadAndNothingBlocks) {
     }
     EXPECT_EQ(ReadAllText(small, 10).value_or(""), "0123456789");
     EXPECT_FALSE(CopyFile(fifo, Path("copy.png")));
+}
+
+TEST_F(FileUtil, AnAppendCutShortByAFullDiskLeavesOnlyWholeLines) {
+    std::string log = Path("events.jsonl");
+    ASSERT_TRUE(AppendLine(log, "{\"a\":1}"));
+    const std::string before = ReadAllText(log).value_or("");
+    ASSERT_EQ(before, "{\"a\":1}\n");
+    // The file may grow by 5 more bytes only: the next line's write is cut short, as on a
+    // disk that fills up in the middle of it.
+    struct rlimit old {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = old;
+    small.rlim_cur = before.size() + 5;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    bool appended = AppendLine(log, "{\"b\":\"a line longer than the room left\"}");
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_FALSE(appended);
+    EXPECT_EQ(ReadAllText(log).value_or(""), before);
+    ASSERT_TRUE(AppendLine(log, "{\"c\":3}"));
+    EXPECT_EQ(ReadAllText(log).value_or(""), before + "{\"c\":3}\n");
+}
+
+TEST_F(FileUtil, ACutLastLineIsDroppedAndWholeLinesStay) {
+    struct Case {
+        std::string text, kept;
+    };
+    const std::string longLine(10000, 'x');
+    for (const Case& c : {Case{"a\nb\n{\"cut", "a\nb\n"}, Case{"a\n", "a\n"}, Case{"no line feed", ""},
+                          Case{"", ""}, Case{"a\n" + longLine, "a\n"}, Case{longLine + "\n" + longLine, longLine + "\n"}}) {
+        std::string path = Path("cut.jsonl");
+        ASSERT_TRUE(WriteAllText(path, c.text));
+        EXPECT_TRUE(DropCutLastLine(path));
+        EXPECT_EQ(ReadAllText(path).value_or("?"), c.kept) << c.text.substr(0, 20);
+    }
+    EXPECT_TRUE(DropCutLastLine(Path("missing.jsonl")));
+}
+
+TEST(FileNames, NamesOverTheLimitAreShortenedWithAStableHash) {
+    EXPECT_EQ(FileNameWithinLimit("cat", ".combo"), "cat.combo");
+    const std::string fits(249, 'a');
+    EXPECT_EQ(FileNameWithinLimit(fits, ".combo"), fits + ".combo");
+    const std::string longA = std::string(250, 'a'), longB = std::string(249, 'a') + "b";
+    const std::string a = FileNameWithinLimit(longA, ".combo"), b = FileNameWithinLimit(longB, ".combo");
+    EXPECT_LE(a.size(), kMaxFileNameBytes);
+    EXPECT_EQ(a, FileNameWithinLimit(longA, ".combo"));
+    EXPECT_NE(a, b);
+    EXPECT_EQ(a.substr(a.size() - 6), ".combo");
+    EXPECT_EQ(a.substr(0, 200), longA.substr(0, 200));
+    // A name of three-byte characters is cut between characters, never inside one.
+    std::string wide;
+    for (int i = 0; i < 100; ++i) wide += "\xe7\x8c\xab";
+    const std::string w = FileNameWithinLimit(wide, ".dat");
+    EXPECT_LE(w.size(), kMaxFileNameBytes);
+    EXPECT_EQ(w.find('~') % 3, 0u);
 }
 
 TEST_F(FileUtil, FoldersAreCreatedRecursivelyAndDeletedWithTheirContent) {
