@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cctype>
 #include <cstdio>
+#include <ctime>
 #include <cstring>
 #include <filesystem>
 #include <mutex>
@@ -42,6 +43,29 @@ bool RunHook(AtomicWriteStage stage, const std::string& temp) {
 std::string ErrnoText(int err) { return std::strerror(err); }
 
 thread_local uint64_t failedWrites = 0;
+
+// When this program started (near enough: when this file's statics were set up).
+const struct timespec kProgramStart = [] {
+    struct timespec t {};
+    ::clock_gettime(CLOCK_REALTIME, &t);
+    return t;
+}();
+
+// "." + name + ".kilntmp." + process id + "." + counter, as CreateTempBeside makes them.
+bool IsExactTempPattern(std::string_view name) {
+    if (name.size() < 2 || name.front() != '.') return false;
+    size_t marker = name.rfind(kTempMarker);
+    if (marker == std::string_view::npos || marker == 0) return false;
+    std::string_view rest = name.substr(marker + kTempMarker.size());
+    size_t dot = rest.find('.');
+    if (dot == std::string_view::npos || dot == 0 || dot + 1 == rest.size()) return false;
+    auto digits = [](std::string_view s) {
+        for (char c : s)
+            if (c < '0' || c > '9') return false;
+        return true;
+    };
+    return digits(rest.substr(0, dot)) && digits(rest.substr(dot + 1));
+}
 
 bool WriteFully(int fd, const uint8_t* data, size_t size) {
     while (size > 0) {
@@ -429,6 +453,32 @@ std::string DirectoryName(std::string_view path) {
     std::string_view dir = path.substr(0, slash);
     while (dir.size() > 1 && dir.back() == '/') dir.remove_suffix(1);
     return std::string(dir);
+}
+
+int RemoveStaleAtomicWriteTemps(const std::string& folder, int depth) {
+    int removed = 0;
+    std::error_code ec;
+    fs::directory_iterator it(folder, ec);
+    if (ec) return 0;
+    for (; it != fs::directory_iterator(); it.increment(ec)) {
+        if (ec) break;
+        const std::string path = it->path().string();
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) != 0) continue;
+        if (S_ISDIR(st.st_mode)) {
+            if (depth > 0) removed += RemoveStaleAtomicWriteTemps(path, depth - 1);
+            continue;
+        }
+        if (!S_ISREG(st.st_mode) || !IsExactTempPattern(it->path().filename().string())) continue;
+        const bool older = st.st_mtim.tv_sec < kProgramStart.tv_sec ||
+                           (st.st_mtim.tv_sec == kProgramStart.tv_sec && st.st_mtim.tv_nsec < kProgramStart.tv_nsec);
+        if (!older) continue;
+        if (::unlink(path.c_str()) == 0) {
+            ++removed;
+            Log::Info(Format("file: removed '{0}', left by an interrupted write", path));
+        }
+    }
+    return removed;
 }
 
 bool IsAtomicWriteTempName(std::string_view fileName) {

@@ -77,6 +77,11 @@ std::string DirectoryName(std::string_view path);
 
 // True for the names of the temporary files an atomic write uses.
 bool IsAtomicWriteTempName(std::string_view fileName);
+// Removes the temporary files an interrupted atomic write left in `folder` and in its
+// subfolders (down to `depth` levels): only names of the writer's exact pattern, and only
+// files last changed before this program started (a write in progress is never touched).
+// Returns how many were removed; each is logged.
+int RemoveStaleAtomicWriteTemps(const std::string& folder, int depth = 2);
 
 // Test hook: called at the two moments an atomic write can be cut short by a crash.
 // Returning false stops the write right there, as if the process had died: the temporary file

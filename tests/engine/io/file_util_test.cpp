@@ -2,6 +2,7 @@
 
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -169,6 +170,35 @@ TEST(FileNames, NamesOverTheLimitAreShortenedWithAStableHash) {
     const std::string w = FileNameWithinLimit(wide, ".dat");
     EXPECT_LE(w.size(), kMaxFileNameBytes);
     EXPECT_EQ(w.find('~') % 3, 0u);
+}
+
+TEST_F(FileUtil, StaleTemporariesOfTheWriterAreRemovedAndNothingElse) {
+    ASSERT_TRUE(CreateDirectory(Path(".pad")));
+    auto make = [&](const std::string& relative, bool old) {
+        std::string path = Path(relative);
+        EXPECT_TRUE(WriteAllText(path, "x")) << relative;
+        if (old) {
+            struct timeval times[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
+            EXPECT_EQ(::utimes(path.c_str(), times), 0);
+        }
+        return path;
+    };
+    const std::string staleTop = make(".desktop_host.json.kilntmp.4242.0", true);
+    const std::string staleDeep = make(".pad/.cat.dat.kilntmp.17.3", true);
+    const std::string fresh = make(".pad/.dog.dat.kilntmp.17.4", false);  // a write in progress
+    const std::vector<std::string> kept = {
+        make(".pad/cat.dat", true),                  // the writer's target
+        make(".pad/.cat.dat.kilntmp.", true),        // not the exact pattern
+        make(".pad/.cat.dat.kilntmp.x.1", true),
+        make(".pad/cat.dat.kilntmp.1.2", true),      // no leading dot
+        make(".pad/.notes.kilntmp.1.2.txt", true),
+    };
+    EXPECT_EQ(RemoveStaleAtomicWriteTemps(root), 2);
+    EXPECT_FALSE(Exists(staleTop));
+    EXPECT_FALSE(Exists(staleDeep));
+    EXPECT_TRUE(Exists(fresh));
+    for (const std::string& k : kept) EXPECT_TRUE(Exists(k)) << k;
+    EXPECT_TRUE(Log::Contains(staleDeep));
 }
 
 TEST_F(FileUtil, FoldersAreCreatedRecursivelyAndDeletedWithTheirContent) {
