@@ -74,7 +74,7 @@ int RunVideo(const std::vector<std::string>& in) {
     h.RunFor(0.2);
     if (!host.OpenModel(std::filesystem::absolute(file).lexically_normal().string()))
         return Fail(file + ": a path with a comma cannot be opened (the host record is comma-separated)");
-    if (!h.RunUntil(ModelPaintable, 15.0)) return Fail("the game did not open " + file + " (see kiln info " + file + ")");
+    if (std::string why = WaitUntilModelPaintable(h, file); !why.empty()) return Fail(why);
     GameController& gc = *GameController::instance;
     const int painted = CompletionReplay::PaintAllColourByColour(gc);
     if (painted == 0) return Fail("nothing of " + file + " could be painted");
