@@ -7,11 +7,7 @@ using namespace kiln;
 using engine::PlayerPrefs;
 using kiln::fuzz::Check;
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    fuzz::QuietLog();
-    fuzz::DataRoot();
-    return 0;
-}
+KILN_FUZZ_INIT(fuzz::DataRoot())
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     engine::Log::Clear();

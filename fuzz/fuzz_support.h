@@ -45,3 +45,12 @@ inline void WriteInput(const std::string& path, const uint8_t* data, size_t size
 }
 
 }  // namespace kiln::fuzz
+
+// The target's start-up: a quiet log, then the statements given (none, or the set-up the
+// target needs).
+#define KILN_FUZZ_INIT(...)                                    \
+    extern "C" int LLVMFuzzerInitialize(int*, char***) {       \
+        ::kiln::fuzz::QuietLog();                              \
+        __VA_ARGS__;                                           \
+        return 0;                                              \
+    }
