@@ -25,6 +25,24 @@ bool ModelPaintable() {
     return gc && gc->voxfileLoaded && gc->enableTapping && gc->modelRoot;
 }
 
+std::string WaitUntilModelPaintable(Harness& h, const std::string& file) {
+    // Loading takes one frame, however large the model; the reveal then runs in game time
+    // (a tenth of a second per layer, for up to 256 layers), and the scene itself says when
+    // it is over. The bounds are only there so that a fault cannot hang the verb.
+    auto failedShown = [] {
+        GameController* gc = GameController::instance;
+        engine::GameObject* panel = gc ? gc->loadFailedPanel.get() : nullptr;
+        return panel && panel->activeSelf();
+    };
+    auto loaded = [] { return GameController::instance && GameController::instance->voxfileLoaded; };
+    if (!h.RunUntil([&] { return loaded() || failedShown(); }, 30.0))
+        return "the game did not load " + file + " within 30 s of game time";
+    if (!loaded()) return "the game could not open " + file + " (see kiln info " + file + ")";
+    if (!h.RunUntil(ModelPaintable, 120.0))
+        return "the game opened " + file + " but it did not become paintable within 120 s of game time";
+    return "";
+}
+
 namespace {
 
 // Where a tap on the voxel object lands, and whether nothing covers it there.

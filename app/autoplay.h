@@ -29,6 +29,10 @@ struct AutoplayResult {
 bool VoxelTapPoint(int x, int y, int z, float& sx, float& sy, bool& reachable);
 // True once the open model can be painted.
 bool ModelPaintable();
+// Runs the scene until the model it was asked to open can be painted: first until the scene
+// has loaded it or shown that it cannot, then for as long as its reveal takes (taller models
+// reveal for longer). "" when paintable; otherwise what happened, in one line.
+std::string WaitUntilModelPaintable(engine::Harness& h, const std::string& file);
 
 // Plays the model that is open until every colour is finished (or no tap reaches the rest),
 // saving screenshots into `outDir`: numbered, half painted, painted.

@@ -77,8 +77,9 @@ int RunRender(const std::vector<std::string>& in) {
     InstallGame({.capture = false});  // the painting scene as the game shows it, without the capture cameras
     h.LoadScene("Loading");
     h.RunFor(0.2);
-    host.OpenModel(engine::Paths::Combine(engine::DirectoryName(file).empty() ? "." : engine::DirectoryName(file), engine::FileName(file)));
-    if (!h.RunUntil(ModelPaintable, 15.0)) return Fail("the game did not open " + file + " (see kiln info " + file + ")");
+    if (!host.OpenModel(engine::Paths::Combine(engine::DirectoryName(file).empty() ? "." : engine::DirectoryName(file), engine::FileName(file))))
+        return Fail(file + ": a path with a comma cannot be opened (the host record is comma-separated)");
+    if (std::string why = WaitUntilModelPaintable(h, file); !why.empty()) return Fail(why);
     GameController& gc = *GameController::instance;
     if (args.Has("--painted")) ShowAllPainted(gc);
     if (engine::Camera* cam = engine::Camera::main()) {

@@ -63,8 +63,9 @@ int RunVideo(const std::vector<std::string>& in) {
     InstallGame({.tools = false});
     h.LoadScene("Loading");
     h.RunFor(0.2);
-    host.OpenModel(std::filesystem::absolute(file).lexically_normal().string());
-    if (!h.RunUntil(ModelPaintable, 15.0)) return Fail("the game did not open " + file + " (see kiln info " + file + ")");
+    if (!host.OpenModel(std::filesystem::absolute(file).lexically_normal().string()))
+        return Fail(file + ": a path with a comma cannot be opened (the host record is comma-separated)");
+    if (std::string why = WaitUntilModelPaintable(h, file); !why.empty()) return Fail(why);
     GameController& gc = *GameController::instance;
     const int painted = CompletionReplay::PaintAllColourByColour(gc);
     if (painted == 0) return Fail("nothing of " + file + " could be painted");

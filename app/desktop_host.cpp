@@ -7,7 +7,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
+#include <limits>
 
 #include "engine/core/log.h"
 #include "engine/host/host.h"
@@ -135,20 +135,77 @@ void DesktopHost::Install() {
     });
 }
 
+namespace {
+
+// Reads the members of the host's file one by one: a member of the wrong kind keeps its
+// default and is named in the log; the others still count.
+class StateReader {
+public:
+    StateReader(const engine::Json& j, const std::string& file) : j_(j), file_(file) {}
+
+    void Bool(const char* name, bool& field) const {
+        auto it = j_.find(name);
+        if (it == j_.end()) return;
+        if (it->is_boolean()) field = it->get<bool>();
+        else Damaged(name, "true or false");
+    }
+    // Any JSON number, clamped to [lo, hi].
+    void Int(const char* name, int& field, int lo, int hi) const {
+        auto it = j_.find(name);
+        if (it == j_.end()) return;
+        if (!it->is_number()) return Damaged(name, "a number");
+        double v = it->is_number_integer() ? double(it->get<int64_t>()) : it->get<double>();
+        if (it->is_number_unsigned()) v = double(it->get<uint64_t>());
+        if (v < double(lo) || v > double(hi))
+            engine::Log::Warning(engine::Format("desktop host: '{0}': member '{1}' is out of range, clamped", file_, name));
+        field = v <= double(lo) ? lo : v >= double(hi) ? hi : int(v);
+    }
+    void String(const char* name, std::string& field) const {
+        auto it = j_.find(name);
+        if (it == j_.end()) return;
+        if (it->is_string()) field = it->get<std::string>();
+        else Damaged(name, "a text");
+    }
+    void StringSet(const char* name, std::set<std::string>& field) const {
+        auto it = j_.find(name);
+        if (it == j_.end()) return;
+        if (!it->is_array()) return Damaged(name, "a list of texts");
+        std::set<std::string> read;
+        for (const auto& n : *it) {
+            if (n.is_string()) read.insert(n.get<std::string>());
+            else Damaged(name, "a list of texts (an entry that is not a text is left out)");
+        }
+        field = std::move(read);
+    }
+
+private:
+    void Damaged(const char* name, const char* expected) const {
+        engine::Log::Warning(engine::Format("desktop host: '{0}': member '{1}' is not {2}; its default is used", file_,
+                                            name, expected));
+    }
+    const engine::Json& j_;
+    const std::string& file_;
+};
+
+}  // namespace
+
 bool DesktopHost::Load() {
     auto text = engine::ReadAllText(settings_.stateFile);
     if (!text) return false;
     auto json = engine::JsonUtility::Parse(*text, settings_.stateFile);
-    if (!json || !json->is_object()) return false;
-    const auto& j = *json;
-    state_.coins = j.value("coins", state_.coins);
-    state_.isShowIslandNewGuide = j.value("isShowIslandNewGuide", state_.isShowIslandNewGuide);
-    state_.muted = j.value("muted", state_.muted);
-    state_.remoteConfig = j.value("remoteConfig", std::string());
+    if (!json) return false;
+    if (!json->is_object()) {
+        engine::Log::Warning("desktop host: '" + settings_.stateFile + "' is not a JSON object; it is read as empty");
+        return false;
+    }
+    const StateReader r(*json, settings_.stateFile);
+    r.Int("coins", state_.coins, 0, std::numeric_limits<int32_t>::max());
+    r.Bool("isShowIslandNewGuide", state_.isShowIslandNewGuide);
+    r.Bool("muted", state_.muted);
+    state_.remoteConfig.clear();
+    r.String("remoteConfig", state_.remoteConfig);
     state_.completed.clear();
-    if (j.contains("completed") && j["completed"].is_array())
-        for (const auto& n : j["completed"])
-            if (n.is_string()) state_.completed.insert(n.get<std::string>());
+    r.StringSet("completed", state_.completed);
     return true;
 }
 
@@ -164,7 +221,13 @@ bool DesktopHost::Save() const {
     return engine::WriteAllText(settings_.stateFile, engine::JsonUtility::Dump(j, true));
 }
 
-void DesktopHost::OpenModel(const std::string& path, bool restart) {
+bool DesktopHost::OpenModel(const std::string& path, bool restart) {
+    // The record is comma-separated with no quoting: a path with a comma cannot be sent.
+    if (path.find(',') != std::string::npos) {
+        engine::Log::Warning("desktop host: cannot open '" + path + "': its name or folder holds a comma");
+        if (onToast) onToast("This model cannot be opened: its file name or folder holds a comma (,). Rename it.");
+        return false;
+    }
     state_.selectedName = engine::FileNameWithoutExtension(path);
     state_.restartSelected = restart;
     openedByHost_ = true;
@@ -173,6 +236,7 @@ void DesktopHost::OpenModel(const std::string& path, bool restart) {
     engine::SendMessage("KilnNativeMethod", "SetSelectedVoxelInfo", record);
     engine::SendMessage("KilnNativeMethod", "DisableTutorial", "");
     engine::SendMessage("KilnNativeMethod", "EntryMainScene", "");
+    return true;
 }
 
 void DesktopHost::ShowHome(bool visible) {
@@ -293,8 +357,13 @@ void DesktopHost::RecordAnalytics(std::string_view method, const HostArgs& args)
     line["args"] = engine::Json::array();
     for (const auto& a : args) line["args"].push_back(ToJsonValue(a));
     engine::CreateDirectory(engine::DirectoryName(settings_.analyticsLog));
-    std::ofstream out(settings_.analyticsLog, std::ios::app);
-    out << engine::JsonUtility::Dump(line, false) << "\n";
+    if (!analyticsChecked_) {
+        // A crash in the middle of an append can leave a cut last line: drop it before the
+        // first new line joins onto it.
+        engine::DropCutLastLine(settings_.analyticsLog);
+        analyticsChecked_ = true;
+    }
+    engine::AppendLine(settings_.analyticsLog, engine::JsonUtility::Dump(line, false));
 }
 
 std::string DesktopHost::Share(const std::string& path, const std::string& how) {

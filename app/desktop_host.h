@@ -47,8 +47,9 @@ public:
     bool Save() const;
 
     // Opens a model the way the phone's gallery does: the record, the tutorial switch and the
-    // scene entry, as host messages.
-    void OpenModel(const std::string& path, bool restart = false);
+    // scene entry, as host messages. A path the record cannot carry (one with a comma) is not
+    // sent: the player is told by a toast, and the result is false.
+    bool OpenModel(const std::string& path, bool restart = false);
 
     // Called on "MainSceneLoaded" (the game shows a scene) and when the home page is due again.
     std::function<void(bool visible)> onHomePageVisible;
@@ -74,6 +75,7 @@ private:
     Settings settings_;
     DesktopHostState state_;
     bool homeVisible_ = true;
+    bool analyticsChecked_ = false;
     std::string lastShared_;
     std::string offeredNext_;   // the model the share panel's Next opens, as offered
     bool openedByHost_ = false; // the scene about to load is the one OpenModel chose

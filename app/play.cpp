@@ -5,6 +5,7 @@
 
 #include "app/autoplay.h"
 #include "app/cli.h"
+#include "app/data_folder.h"
 #include "app/desktop_host.h"
 #include "app/home_page.h"
 #include "app/play_script.h"
@@ -66,6 +67,8 @@ void PrintFiles(const engine::Harness& h) {
 int RunHeadless(const Args& args) {
     std::string out = args.Value("--out", Paths::Combine(Paths::TemporaryCachePath(), "play"));
     if (!engine::CreateDirectory(out)) return Fail("cannot create the output folder " + out);
+    auto folderLock = ClaimDataFolder(out);
+    if (!folderLock) return 1;
     std::string samples = SamplesFolder();
     if (!engine::Exists(Paths::Combine(samples, "tutorial.vox")) && !WriteSamples(samples)) return Fail("no samples in " + samples);
 
@@ -136,6 +139,8 @@ int RunWindowed(const Args& args) {
     engine::Application::SetSystemLanguage(LanguageFromEnvironment());
     WindowOptions w;
     if (args.Has("--seconds")) w.quitAfterSeconds = std::atof(args.Value("--seconds").c_str());
+    auto folderLock = ClaimDataFolder(Paths::PersistentDataPath());
+    if (!folderLock) return 1;
     if (!OpenGameWindow(w)) return -1;
     std::string samples = SamplesFolder();
     if (!engine::Exists(Paths::Combine(samples, "tutorial.vox"))) WriteSamples(samples);

@@ -41,7 +41,7 @@ std::string CaptureController::ThumbnailPath(const std::string& filePath) {
 std::string CaptureController::ThumbnailPathNamed(const std::string& thumbnailName) {
     const std::string folder = MirGameHelper::GetFolderInPersist("Thumbnail");
     if (folder.empty() || thumbnailName.empty()) return "";
-    return engine::Paths::Combine(folder, thumbnailName);
+    return engine::Paths::Combine(folder, engine::FileNameWithinLimit(thumbnailName, ""));
 }
 
 std::string CaptureController::HDScreenShotPath(int64_t secondsSince1970) {

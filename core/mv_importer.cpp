@@ -2,11 +2,10 @@
 
 #include <algorithm>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <optional>
 
 #include "engine/core/log.h"
+#include "engine/io/file_util.h"
 
 namespace kiln {
 namespace {
@@ -45,13 +44,9 @@ std::shared_ptr<MVMainChunk> Fail(const std::string& message) {
 std::shared_ptr<MVMainChunk> MVImporter::LoadVOX(const std::string& path, const std::string& alphaMask,
                                                  bool generateFaces) {
     if (!alphaMask.empty()) engine::Log::Warning("[MVImport] Alpha masks are not supported; ignored " + alphaMask);
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) return Fail("[MVImport] Cannot read file " + path + ": no such file");
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return Fail("[MVImport] Cannot read file " + path);
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return Fail("[MVImport] Cannot read file " + path);
-    return LoadVOXFromData(bytes, generateFaces);
+    std::optional<std::vector<uint8_t>> bytes = engine::ReadAllBytes(path, kMaxFileBytes);
+    if (!bytes) return Fail("[MVImport] Cannot read file " + path);
+    return LoadVOXFromData(*bytes, generateFaces);
 }
 
 std::shared_ptr<MVMainChunk> MVImporter::LoadVOXFromData(std::span<const uint8_t> data, bool generateFaces) {
@@ -74,8 +69,17 @@ std::shared_ptr<MVMainChunk> MVImporter::LoadVOXFromData(std::span<const uint8_t
                     " bytes of children, " + std::to_string(size - childrenStart) + " follow");
     const int64_t childrenEnd = childrenStart + childrenSize;
 
-    std::optional<MVVoxelChunk> voxelChunk;
+    // One pass checks every chunk and notes the model the file ends with: the last SIZE chunk
+    // and the XYZI chunks after it (an earlier SIZE chunk starts a model the next one replaces).
+    // The grid is then built once, so the work stays bounded by the file's size however many
+    // models it repeats.
+    struct Dims {
+        int32_t a = 0, b = 0, e = 0;
+    };
+    std::optional<Dims> dims;
+    std::vector<std::pair<const uint8_t*, int64_t>> voxelRuns;  // records and their count
     bool havePalette = false;
+    std::optional<int64_t> overDeclared;  // a model count the file has no room for
     int64_t pos = childrenStart;
     while (pos < childrenEnd) {
         if (childrenEnd - pos < 12)
@@ -95,38 +99,33 @@ std::shared_ptr<MVMainChunk> MVImporter::LoadVOXFromData(std::span<const uint8_t
 
         if (IdIs(h, "PACK")) {
             if (!needs(4)) return Fail("[MVImport] Damaged file: chunk PACK is too short");
-            (void)ReadInt(c);  // model count, unused
+            // Each model takes at least a SIZE chunk (24 bytes) and an XYZI chunk (16 bytes).
+            const int64_t models = ReadInt(c);
+            if (models < 0 || models * 40 > childrenEnd - chunkEnd) overDeclared = models;
         } else if (IdIs(h, "SIZE")) {
             if (!needs(12)) return Fail("[MVImport] Damaged file: chunk SIZE is too short");
             const int32_t a = ReadInt(c), b = ReadInt(c + 4), e = ReadInt(c + 8);
             if (a < 1 || b < 1 || e < 1 || a > kMaxModelSize || b > kMaxModelSize || e > kMaxModelSize)
                 return Fail("[MVImport] Unsupported model size " + std::to_string(a) + " x " + std::to_string(b) +
                             " x " + std::to_string(e) + ": each axis must be 1 to " + std::to_string(kMaxModelSize));
-            // The file's third axis is the game's vertical one.
-            main->sizeX = a;
-            main->sizeZ = b;
-            main->sizeY = e;
-            voxelChunk.emplace(a, e, b);
+            dims = Dims{a, b, e};
+            voxelRuns.clear();
         } else if (IdIs(h, "XYZI")) {
-            if (!voxelChunk) return Fail("[MVImport] Damaged file: chunk XYZI comes before any SIZE chunk");
+            if (!dims) return Fail("[MVImport] Damaged file: chunk XYZI comes before any SIZE chunk");
             if (!needs(4)) return Fail("[MVImport] Damaged file: chunk XYZI is too short");
             const int64_t n = ReadInt(c);
             if (n < 0 || 4 + 4 * n > contentSize)
                 return Fail("[MVImport] Damaged file: chunk XYZI declares " + std::to_string(n) +
                             " voxels but holds room for " + std::to_string((contentSize - 4) / 4));
-            VoxelGrid& g = *voxelChunk->voxels;
-            const int sx = g.sizeX(), sy = g.sizeY(), sz = g.sizeZ();
-            uint8_t* cells = g.data();
             const uint8_t* r = c + 4;
             for (int64_t i = 0; i < n; ++i, r += 4) {
-                const int x = r[0], fy = r[1], fz = r[2];
-                // File y is the game's z, file z the game's y.
-                if (x >= sx || fz >= sy || fy >= sz)
-                    return Fail("[MVImport] Damaged file: voxel (" + std::to_string(x) + ", " + std::to_string(fy) +
-                                ", " + std::to_string(fz) + ") lies outside the model size " + std::to_string(sx) +
-                                " x " + std::to_string(sz) + " x " + std::to_string(sy));
-                cells[g.Index(x, fz, fy)] = r[3];
+                if (r[0] >= dims->a || r[1] >= dims->b || r[2] >= dims->e)
+                    return Fail("[MVImport] Damaged file: voxel (" + std::to_string(r[0]) + ", " +
+                                std::to_string(r[1]) + ", " + std::to_string(r[2]) +
+                                ") lies outside the model size " + std::to_string(dims->a) + " x " +
+                                std::to_string(dims->b) + " x " + std::to_string(dims->e));
             }
+            if (n > 0) voxelRuns.emplace_back(c + 4, n);
         } else if (IdIs(h, "RGBA")) {
             if (!needs(256 * 4)) return Fail("[MVImport] Damaged file: chunk RGBA is too short");
             Palette& p = *main->palatte;
@@ -139,8 +138,21 @@ std::shared_ptr<MVMainChunk> MVImporter::LoadVOXFromData(std::span<const uint8_t
         pos = chunkEnd;
     }
 
-    if (!voxelChunk) return Fail("[MVImport] Damaged file: no SIZE chunk, the file holds no model");
-    main->voxelChunk = std::move(*voxelChunk);
+    if (!dims) return Fail("[MVImport] Damaged file: no SIZE chunk, the file holds no model");
+    if (overDeclared)
+        return Fail("[MVImport] Damaged file: chunk PACK declares " + std::to_string(*overDeclared) +
+                    " models, more than the file can hold");
+    // The file's third axis is the game's vertical one; file y is the game's z.
+    main->sizeX = dims->a;
+    main->sizeZ = dims->b;
+    main->sizeY = dims->e;
+    main->voxelChunk = MVVoxelChunk(dims->a, dims->e, dims->b);
+    VoxelGrid& g = *main->voxelChunk.voxels;
+    uint8_t* cells = g.data();
+    for (const auto& [records, n] : voxelRuns) {
+        const uint8_t* r = records;
+        for (int64_t i = 0; i < n; ++i, r += 4) cells[g.Index(r[0], r[2], r[1])] = r[3];
+    }
     if (!havePalette) *main->palatte = MVMainChunk::DefaultPalatte();
     if (generateFaces) main->voxelChunk.GenerateFaces();
     return main;

@@ -36,6 +36,9 @@ class MVImporter {
 public:
     // Largest grid length on any axis: voxel coordinates are single bytes.
     static constexpr int kMaxModelSize = 256;
+    // Largest model file read: room for every cell of the largest model, a palette and the
+    // chunk headers, with a generous margin. No valid file comes near it.
+    static constexpr uint64_t kMaxFileBytes = uint64_t(4) * 256 * 256 * 256 + (uint64_t(1) << 20);
     // Layer of voxel objects and the ray-cast mask that selects it.
     static constexpr int kModelLayer = kVoxelLayer;
     static constexpr int kModelLayerMask = kVoxelLayerMask;

@@ -1,7 +1,6 @@
 #include "core/vox_writer.h"
 
-#include <cstdio>
-#include <fstream>
+#include "engine/io/file_util.h"
 
 namespace kiln {
 
@@ -88,24 +87,6 @@ VoxWriter::Bytes VoxWriter::ToBytes() const {
     return File(children);
 }
 
-bool VoxWriter::Save(const std::string& path) const {
-    const Bytes bytes = ToBytes();
-    const std::string tmp = path + ".tmp";
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        if (!out) return false;
-        out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-        out.flush();
-        if (!out) {
-            std::remove(tmp.c_str());
-            return false;
-        }
-    }
-    if (std::rename(tmp.c_str(), path.c_str()) != 0) {
-        std::remove(tmp.c_str());
-        return false;
-    }
-    return true;
-}
+bool VoxWriter::Save(const std::string& path) const { return engine::WriteAllBytes(path, ToBytes()); }
 
 }  // namespace kiln

@@ -32,7 +32,7 @@ public:
 
     // The whole file.
     Bytes ToBytes() const;
-    // Writes the file through a temporary file and a rename; false on failure.
+    // Replaces the file atomically (engine::WriteAllBytes); false, with a log line, on failure.
     bool Save(const std::string& path) const;
 
     // Raw building blocks: a little-endian int, a chunk (id, content, children), and a file

@@ -48,6 +48,11 @@ std::optional<Info> Info::Parse(std::string_view record, std::string* error) {
     if (record.empty()) return fail("the record is empty");
     std::vector<std::string_view> f = SplitAtCommas(record);
     if (f.size() < 9) return fail("the record has " + std::to_string(f.size()) + " fields, at least 9 are needed");
+    // More fields than the record has can only come from a comma inside a text field, which
+    // shifts every field after it: the path read would not be the model's.
+    if (f.size() > 11)
+        return fail("the record has " + std::to_string(f.size()) +
+                    " fields, at most 11 are allowed (a text field holds a comma)");
 
     Info info;
     auto integer = [&](size_t index, int32_t& field) {

@@ -22,9 +22,10 @@ struct Info {
 
     // The record text "id,modelName,forSale,isNew,owner,bioUrl,categoryID,categoryName,path
     // [,shouldLoadInterstitialAd[,updatedTime]]": trailing white space is dropped, then the
-    // text is split at every comma (fields cannot hold commas). At least 9 fields; the 10th
-    // defaults to 1 and the 11th to empty; fields after the 11th are ignored. Fails (with the
-    // reason in `error`) on fewer than 9 fields or a non-integer at an integer position.
+    // text is split at every comma (fields cannot hold commas). 9 to 11 fields; the 10th
+    // defaults to 1 and the 11th to empty. Fails (with the reason in `error`) on fewer than 9
+    // fields, on more than 11 (a comma inside a field would shift the fields after it), or on
+    // a non-integer at an integer position.
     static std::optional<Info> Parse(std::string_view record, std::string* error = nullptr);
 
     friend bool operator==(const Info&, const Info&) = default;

@@ -1,6 +1,7 @@
 #include "painting/achievement_manager.h"
 
 #include <limits>
+#include <optional>
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -10,6 +11,44 @@
 #include "engine/io/paths.h"
 
 namespace kiln {
+
+namespace {
+
+// Model names are file names, that is bytes; a JSON member name holds text. A name that is
+// not valid UTF-8 is kept as a NUL (which no file name holds), "hex:" and its bytes in hex,
+// so that every name reads back as itself.
+constexpr std::string_view kBytesKeyPrefix("\0hex:", 5);
+
+std::string RecordKey(const std::string& name) {
+    if (engine::IsValidUtf8(name)) return name;
+    static const char* digits = "0123456789abcdef";
+    std::string key(kBytesKeyPrefix);
+    for (unsigned char c : name) {
+        key += digits[c >> 4];
+        key += digits[c & 15];
+    }
+    return key;
+}
+
+std::optional<std::string> NameOfKey(const std::string& key) {
+    if (key.compare(0, kBytesKeyPrefix.size(), kBytesKeyPrefix) != 0) return key;
+    std::string_view hex = std::string_view(key).substr(kBytesKeyPrefix.size());
+    if (hex.size() % 2 != 0) return std::nullopt;
+    auto value = [](char c) -> int {
+        if (c >= '0' && c <= '9') return c - '0';
+        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+        return -1;
+    };
+    std::string name;
+    for (size_t i = 0; i < hex.size(); i += 2) {
+        int hi = value(hex[i]), lo = value(hex[i + 1]);
+        if (hi < 0 || lo < 0) return std::nullopt;
+        name += char(hi * 16 + lo);
+    }
+    return name;
+}
+
+}  // namespace
 
 void AchievementManager::Awake() {
     if (!engine::RegisterSingleton(this, Instance)) return;
@@ -57,14 +96,19 @@ AchievementManager::BlockCounts AchievementManager::ParseRecord(std::string_view
             engine::Log::Warningf("{0}: the count of \"{1}\" is not a whole number; left out", source, name);
             continue;
         }
-        out[name] = int32_t(n);
+        std::optional<std::string> model = NameOfKey(name);
+        if (!model) {
+            engine::Log::Warningf("{0}: the member name \"{1}\" is damaged; left out", source, name.substr(1));
+            continue;
+        }
+        out[*model] = int32_t(n);
     }
     return out;
 }
 
 std::string AchievementManager::FormatRecord(const BlockCounts& counts) {
     engine::Json j = engine::Json::object();
-    for (const auto& [name, count] : counts) j[name] = count;
+    for (const auto& [name, count] : counts) j[RecordKey(name)] = count;
     return engine::JsonUtility::Dump(j, /*prettyPrint=*/false);
 }
 

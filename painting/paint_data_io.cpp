@@ -57,9 +57,7 @@ std::string FileIn(std::string_view modelName, std::string_view extension) {
     }
     std::string folder = PaintDataIO::PadFolder();
     if (folder.empty()) return "";
-    std::string name(modelName);
-    name += extension;
-    return engine::Paths::Combine(folder, name);
+    return engine::Paths::Combine(folder, engine::FileNameWithinLimit(modelName, extension));
 }
 
 }  // namespace

@@ -58,7 +58,8 @@ public:
     static std::string PadFolder();
     // N: the file name of the model path without its extension ("a/cat.vox" -> "cat").
     static std::string ModelName(std::string_view modelPath);
-    // PadFolder()/N.dat, .psc, .num; "" when the folder cannot be had or N is empty.
+    // PadFolder()/N.dat, .psc, .num; "" when the folder cannot be had or N is empty. A name
+    // too long for the file system is shortened with a stable hash (FileNameWithinLimit).
     static std::string DatPath(std::string_view modelName);
     static std::string PscPath(std::string_view modelName);
     static std::string NumPath(std::string_view modelName);

@@ -12,6 +12,8 @@
 #include "painting/game_controller_2d.h"
 #include "painting/like_list_utils.h"
 #include "painting/paint_data_io.h"
+#include "host/mir_game_helper.h"
+#include "shell/mir_localize_mgr.h"
 
 namespace kiln {
 
@@ -285,8 +287,16 @@ ExitSave PaintProgress::SaveDataOnExitPaint() {
     if (!HasModel("SaveDataOnExitPaint")) return {};
     ExitSave save = DecideExitSave(isInTutorial, validPaintOperateionState, templateProgressState, templateResetState,
                                    voxelDataModel->IsAllColorFinished(), voxelDataModel->IsModelPainted());
+    const uint64_t failedBefore = engine::FailedWriteCount();
     if (save.switchColors) SaveSwitchColorData();
     if (save.paintedInfo) SavePaintedInfo();
+    if (engine::FailedWriteCount() != failedBefore) {
+        // The files' own lines say which write failed and why; the player learns that the
+        // progress of this visit is not kept.
+        engine::Log::Error("progress of " + ModelName() + " could not be saved");
+        std::string text = MirLocalizeMgr::Localized("ID_PROGRESS_SAVE_FAILED");
+        MirGameHelper::ShowToast(text.empty() ? "Your progress could not be saved." : text);
+    }
     if (save.thumbnail && scene) scene->CaptureStillImg(ModelName());
     lastExitSave = save;
     return save;

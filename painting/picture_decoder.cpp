@@ -145,7 +145,7 @@ std::optional<DecodedPicture> PictureDecoder::Decode(std::span<const uint8_t> by
 }
 
 std::optional<DecodedPicture> PictureDecoder::Load(const std::string& path) {
-    std::optional<std::vector<uint8_t>> bytes = engine::ReadAllBytes(path);
+    std::optional<std::vector<uint8_t>> bytes = engine::ReadAllBytes(path, kMaxPictureFileBytes);
     if (!bytes) {
         engine::Log::Errorf("{0}: the picture cannot be read", path);
         return std::nullopt;

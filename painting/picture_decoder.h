@@ -49,6 +49,9 @@ struct DecodedPicture {
 class PictureDecoder {
 public:
     static constexpr int kMaxPictureSide = 256;
+    // Largest picture file read: a 256 x 256 picture at 16 bits per channel stored without
+    // compression is about 0.5 MB; the rest is room for generous ancillary chunks.
+    static constexpr uint64_t kMaxPictureFileBytes = uint64_t(16) << 20;
 
     static int GreyKey(const engine::Color& colour);
     static int GreyKey(engine::Color32 pixel);

@@ -30,7 +30,7 @@ std::optional<int32_t> ParseInt(std::string_view field) {
 
 std::string FilePath(std::string_view folder, std::string_view modelName, std::string_view extension) {
     if (folder.empty() || modelName.empty()) return {};
-    return engine::Paths::Combine(folder, std::string(modelName) + std::string(extension));
+    return engine::Paths::Combine(folder, engine::FileNameWithinLimit(modelName, extension));
 }
 
 }  // namespace

@@ -102,7 +102,8 @@ std::shared_ptr<const AudioClip> AudioClip::FromWav(std::span<const uint8_t> byt
 }
 
 std::shared_ptr<const AudioClip> AudioClip::LoadWav(const std::string& path) {
-    auto bytes = ReadAllBytes(path);
+    // Sound effects are short: 64 MB is minutes of CD-quality sound.
+    auto bytes = ReadAllBytes(path, uint64_t(64) << 20);
     if (!bytes) return nullptr;
     std::string name = path.substr(path.find_last_of('/') + 1);
     if (auto dot = name.find_last_of('.'); dot != std::string::npos) name.resize(dot);

@@ -233,7 +233,7 @@ bool GestureRecognizer::Win(GestureFrame& f) {
     const uint64_t id = instanceId();
     const int attempt = attempt_;
     if (f.system) f.system->FailCompetitors(*this, f);
-    return Current(id, attempt);
+    return Object::IsAlive(id) && Current(id, attempt);
 }
 
 bool GestureRecognizer::Emit(GestureState state, GestureFrame& f) {
@@ -248,7 +248,9 @@ bool GestureRecognizer::Emit(GestureState state, GestureFrame& f) {
     Gesture copy = g_;
     auto callback = onGesture;  // the callback may replace itself
     callback(copy);
-    return Current(id, attempt);
+    // The callback may have destroyed this recogniser: ask the registry first, and touch the
+    // object only while it is alive.
+    return Object::IsAlive(id) && Current(id, attempt);
 }
 
 void GestureRecognizer::Fail(GestureFrame& f) {

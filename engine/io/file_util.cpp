@@ -8,6 +8,8 @@
 #include <atomic>
 #include <cerrno>
 #include <cctype>
+#include <cstdio>
+#include <ctime>
 #include <cstring>
 #include <filesystem>
 #include <mutex>
@@ -39,6 +41,31 @@ bool RunHook(AtomicWriteStage stage, const std::string& temp) {
 }
 
 std::string ErrnoText(int err) { return std::strerror(err); }
+
+thread_local uint64_t failedWrites = 0;
+
+// When this program started (near enough: when this file's statics were set up).
+const struct timespec kProgramStart = [] {
+    struct timespec t {};
+    ::clock_gettime(CLOCK_REALTIME, &t);
+    return t;
+}();
+
+// "." + name + ".kilntmp." + process id + "." + counter, as CreateTempBeside makes them.
+bool IsExactTempPattern(std::string_view name) {
+    if (name.size() < 2 || name.front() != '.') return false;
+    size_t marker = name.rfind(kTempMarker);
+    if (marker == std::string_view::npos || marker == 0) return false;
+    std::string_view rest = name.substr(marker + kTempMarker.size());
+    size_t dot = rest.find('.');
+    if (dot == std::string_view::npos || dot == 0 || dot + 1 == rest.size()) return false;
+    auto digits = [](std::string_view s) {
+        for (char c : s)
+            if (c < '0' || c > '9') return false;
+        return true;
+    };
+    return digits(rest.substr(0, dot)) && digits(rest.substr(dot + 1));
+}
 
 bool WriteFully(int fd, const uint8_t* data, size_t size) {
     while (size > 0) {
@@ -82,16 +109,19 @@ int CreateTempBeside(const std::string& path, std::string& tempPath) {
 // file and returns an empty string on success or the reason it failed.
 bool AtomicReplace(const std::string& path, const std::function<std::string(int fd)>& produce) {
     if (path.empty()) {
+        ++failedWrites;
         Log::Warning("file: cannot write a file with an empty path");
         return false;
     }
     std::string temp;
     int fd = CreateTempBeside(path, temp);
     if (fd < 0) {
+        ++failedWrites;
         Log::Warning(Format("file: cannot write '{0}': cannot create a temporary file: {1}", path, ErrnoText(errno)));
         return false;
     }
     auto fail = [&](const std::string& reason) {
+        ++failedWrites;
         if (fd >= 0) ::close(fd);
         ::unlink(temp.c_str());
         Log::Warning(Format("file: cannot write '{0}': {1}", path, reason));
@@ -105,6 +135,7 @@ bool AtomicReplace(const std::string& path, const std::function<std::string(int 
     if (!reason.empty()) return fail(reason);
 
     if (!RunHook(AtomicWriteStage::DataWritten, temp)) {
+        ++failedWrites;
         ::close(fd);
         Log::Warning(Format("file: write of '{0}' interrupted before flushing", path));
         return false;
@@ -115,6 +146,7 @@ bool AtomicReplace(const std::string& path, const std::function<std::string(int 
     if (closed != 0) return fail("close failed: " + ErrnoText(errno));
 
     if (!RunHook(AtomicWriteStage::BeforeRename, temp)) {
+        ++failedWrites;
         Log::Warning(Format("file: write of '{0}' interrupted before the rename", path));
         return false;
     }
@@ -133,21 +165,41 @@ void SetAtomicWriteHookForTests(std::function<bool(AtomicWriteStage, const std::
     Hook() = std::move(hook);
 }
 
-std::optional<std::vector<uint8_t>> ReadAllBytes(const std::string& path) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+namespace {
+
+// Opens `path` for reading when it is a regular file of at most `maxBytes`; -1 (logged) else.
+// The open does not block on a FIFO and does not make a terminal the controlling one.
+int OpenRegularForReading(const std::string& path, uint64_t maxBytes, std::string_view what, struct stat& st) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
         int err = errno;
-        std::string line = Format("file: cannot read '{0}': {1}", path, ErrnoText(err));
+        std::string line = Format("file: cannot {0} '{1}': {2}", what, path, ErrnoText(err));
         if (err == ENOENT) Log::Info(line);
         else Log::Warning(line);
-        return std::nullopt;
+        return -1;
     }
+    std::string refusal;
+    if (::fstat(fd, &st) != 0) refusal = ErrnoText(errno);
+    else if (S_ISDIR(st.st_mode)) refusal = "it is a folder";
+    else if (!S_ISREG(st.st_mode)) refusal = "it is not a regular file";
+    else if (uint64_t(st.st_size) > maxBytes)
+        refusal = Format("it is {0} bytes, more than the {1} a file of its kind may hold", uint64_t(st.st_size), maxBytes);
+    if (refusal.empty()) {
+        int flags = ::fcntl(fd, F_GETFL);
+        if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+        return fd;
+    }
+    ::close(fd);
+    Log::Warning(Format("file: cannot {0} '{1}': {2}", what, path, refusal));
+    return -1;
+}
+
+}  // namespace
+
+std::optional<std::vector<uint8_t>> ReadAllBytes(const std::string& path, uint64_t maxBytes) {
     struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-        ::close(fd);
-        Log::Warning(Format("file: cannot read '{0}': it is a folder", path));
-        return std::nullopt;
-    }
+    int fd = OpenRegularForReading(path, maxBytes, "read", st);
+    if (fd < 0) return std::nullopt;
     std::vector<uint8_t> bytes;
     if (st.st_size > 0) bytes.reserve(size_t(st.st_size));
     uint8_t buffer[1 << 16];
@@ -161,14 +213,20 @@ std::optional<std::vector<uint8_t>> ReadAllBytes(const std::string& path) {
             return std::nullopt;
         }
         if (n == 0) break;
+        if (bytes.size() + size_t(n) > maxBytes) {  // the file grew while it was read
+            ::close(fd);
+            Log::Warning(Format("file: cannot read '{0}': it grew past the {1} bytes a file of its kind may hold", path,
+                                maxBytes));
+            return std::nullopt;
+        }
         bytes.insert(bytes.end(), buffer, buffer + n);
     }
     ::close(fd);
     return bytes;
 }
 
-std::optional<std::string> ReadAllText(const std::string& path) {
-    auto bytes = ReadAllBytes(path);
+std::optional<std::string> ReadAllText(const std::string& path, uint64_t maxBytes) {
+    auto bytes = ReadAllBytes(path, maxBytes);
     if (!bytes) return std::nullopt;
     return std::string(bytes->begin(), bytes->end());
 }
@@ -185,17 +243,9 @@ bool WriteAllText(const std::string& path, std::string_view text) {
 }
 
 bool CopyFile(const std::string& from, const std::string& to) {
-    int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
-    if (in < 0) {
-        Log::Warning(Format("file: cannot copy '{0}' to '{1}': {2}", from, to, ErrnoText(errno)));
-        return false;
-    }
     struct stat st {};
-    if (::fstat(in, &st) == 0 && S_ISDIR(st.st_mode)) {
-        ::close(in);
-        Log::Warning(Format("file: cannot copy '{0}': it is a folder", from));
-        return false;
-    }
+    int in = OpenRegularForReading(from, UINT64_MAX, "copy", st);
+    if (in < 0) return false;
     bool ok = AtomicReplace(to, [&](int out) -> std::string {
         uint8_t buffer[1 << 16];
         for (;;) {
@@ -210,6 +260,86 @@ bool CopyFile(const std::string& from, const std::string& to) {
     });
     ::close(in);
     return ok;
+}
+
+uint64_t FailedWriteCount() { return failedWrites; }
+
+bool AppendLine(const std::string& path, std::string_view line) {
+    int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666);
+    if (fd < 0) {
+        Log::Warning(Format("file: cannot append to '{0}': {1}", path, ErrnoText(errno)));
+        return false;
+    }
+    std::string whole(line);
+    whole += '\n';
+    struct stat st {};
+    const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    const off_t before = regular ? st.st_size : 0;
+    ssize_t n;
+    do {
+        n = ::write(fd, whole.data(), whole.size());
+    } while (n < 0 && errno == EINTR);
+    bool ok = n == ssize_t(whole.size());
+    if (!ok) {
+        int err = n < 0 ? errno : ENOSPC;
+        // Take back the part that was written: the file keeps its whole lines only.
+        if (n > 0 && regular && ::ftruncate(fd, before) != 0)
+            Log::Warning(Format("file: '{0}' keeps part of a line: {1}", path, ErrnoText(errno)));
+        Log::Warning(Format("file: cannot append to '{0}': {1}", path, ErrnoText(err)));
+    }
+    ::close(fd);
+    return ok;
+}
+
+bool DropCutLastLine(const std::string& path) {
+    int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) return errno == ENOENT;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return false;
+    }
+    // Walk back from the end to the last line feed, a block at a time.
+    off_t end = st.st_size;
+    off_t keep = 0;
+    char buffer[4096];
+    bool found = false;
+    while (end > 0 && !found) {
+        off_t start = end > off_t(sizeof buffer) ? end - off_t(sizeof buffer) : 0;
+        ssize_t n = ::pread(fd, buffer, size_t(end - start), start);
+        if (n <= 0) break;
+        for (ssize_t i = n - 1; i >= 0; --i)
+            if (buffer[i] == '\n') {
+                keep = start + i + 1;
+                found = true;
+                break;
+            }
+        end = start;
+    }
+    bool ok = true;
+    if (keep != st.st_size) {
+        ok = ::ftruncate(fd, keep) == 0;
+        Log::Warning(Format("file: '{0}' ended in a cut line of {1} bytes; {2}", path, st.st_size - keep,
+                            ok ? "it was dropped" : "it could not be dropped: " + ErrnoText(errno)));
+    }
+    ::close(fd);
+    return ok;
+}
+
+std::string FileNameWithinLimit(std::string_view stem, std::string_view extension) {
+    if (stem.size() + extension.size() <= kMaxFileNameBytes) return std::string(stem) + std::string(extension);
+    uint64_t h = 1469598103934665603ull;  // FNV-1a, 64 bits
+    for (unsigned char c : stem) {
+        h ^= c;
+        h *= 1099511628211ull;
+    }
+    char tail[18];
+    std::snprintf(tail, sizeof tail, "~%016llx", static_cast<unsigned long long>(h));
+    size_t room = extension.size() + 17 < kMaxFileNameBytes ? kMaxFileNameBytes - extension.size() - 17 : 0;
+    if (room > stem.size()) room = stem.size();
+    // Do not cut a UTF-8 sequence in two: back up over continuation bytes.
+    while (room > 0 && room < stem.size() && (static_cast<unsigned char>(stem[room]) & 0xC0) == 0x80) --room;
+    return std::string(stem.substr(0, room)) + tail + std::string(extension);
 }
 
 bool Exists(const std::string& path) {
@@ -323,6 +453,32 @@ std::string DirectoryName(std::string_view path) {
     std::string_view dir = path.substr(0, slash);
     while (dir.size() > 1 && dir.back() == '/') dir.remove_suffix(1);
     return std::string(dir);
+}
+
+int RemoveStaleAtomicWriteTemps(const std::string& folder, int depth) {
+    int removed = 0;
+    std::error_code ec;
+    fs::directory_iterator it(folder, ec);
+    if (ec) return 0;
+    for (; it != fs::directory_iterator(); it.increment(ec)) {
+        if (ec) break;
+        const std::string path = it->path().string();
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) != 0) continue;
+        if (S_ISDIR(st.st_mode)) {
+            if (depth > 0) removed += RemoveStaleAtomicWriteTemps(path, depth - 1);
+            continue;
+        }
+        if (!S_ISREG(st.st_mode) || !IsExactTempPattern(it->path().filename().string())) continue;
+        const bool older = st.st_mtim.tv_sec < kProgramStart.tv_sec ||
+                           (st.st_mtim.tv_sec == kProgramStart.tv_sec && st.st_mtim.tv_nsec < kProgramStart.tv_nsec);
+        if (!older) continue;
+        if (::unlink(path.c_str()) == 0) {
+            ++removed;
+            Log::Info(Format("file: removed '{0}', left by an interrupted write", path));
+        }
+    }
+    return removed;
 }
 
 bool IsAtomicWriteTempName(std::string_view fileName) {

@@ -95,6 +95,10 @@ void ReadMember(const Json& j, const char* name, T& field) {
 }
 }  // namespace json_detail
 
+// True when `text` is well-formed UTF-8 (no overlong forms, surrogates or values past U+10FFFF):
+// what a JSON string can hold unchanged.
+bool IsValidUtf8(std::string_view text);
+
 class JsonUtility {
 public:
     // Writes a JSON value; invalid UTF-8 in strings is written as U+FFFD rather than failing.

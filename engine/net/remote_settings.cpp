@@ -120,7 +120,8 @@ void RemoteSettings::Take(const std::string& text, std::string_view origin) {
 
 void RemoteSettings::PollFile(const std::string& path) {
     if (!Exists(path)) return;
-    auto text = ReadAllText(path);
+    // The same bound as an answer fetched from an address.
+    auto text = ReadAllText(path, WebRequestOptions{}.maxBodyBytes);
     if (text) Take(*text, path);
 }
 

@@ -4,7 +4,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <fstream>
+#include <sstream>
 #include <optional>
 
 namespace engine {
@@ -64,8 +64,12 @@ std::optional<std::string> ParseUserDirValue(std::string_view raw, const std::st
 
 UserDirs ReadUserDirs(const std::string& file, const std::string& home) {
     UserDirs dirs;
-    std::ifstream in(file);
-    if (!in) return dirs;
+    // A few hundred bytes in practice; the limit keeps a damaged file (or a device) from
+    // being read whole.
+    if (!Exists(file)) return dirs;
+    std::optional<std::string> text = ReadAllText(file, 1 << 20);
+    if (!text) return dirs;
+    std::istringstream in(*text);
     std::string line;
     while (std::getline(in, line)) {
         size_t start = line.find_first_not_of(" \t");

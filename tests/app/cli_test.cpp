@@ -4,6 +4,7 @@
 
 #include "app/cli.h"
 #include "app/samples.h"
+#include "core/vox_writer.h"
 #include "engine/io/file_util.h"
 #include "engine/io/image_codec.h"
 #include "engine/io/paths.h"
@@ -51,6 +52,31 @@ TEST(Cli, InfoAcceptsSamplesAndRefusesForeignFilesWithAReason) {
     EXPECT_EQ(kiln::app::RunInfo({junk, "--bogus"}), 1);
     std::string err = testing::internal::GetCapturedStderr();
     EXPECT_NE(err.find("unknown option --bogus"), std::string::npos);
+}
+
+TEST(Cli, VideoWaitsForATallModelsRevealAndSaysWhyWhenAModelCannotOpen) {
+    // 200 layers: the reveal alone takes more than 15 s of game time.
+    std::string dir = TempDir();
+    kiln::VoxWriter w(2, 200, 1);
+    for (int y = 0; y < 200; ++y) w.Set(y % 2, y, 0, uint8_t(1 + y % 3));
+    const std::string tower = engine::Paths::Combine(dir, "tower.vox");
+    ASSERT_TRUE(w.Save(tower));
+    const std::string mp4 = engine::Paths::Combine(dir, "tower.mp4");
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    const int rc = kiln::app::RunVideo({tower, "--out", mp4, "--size", "160x284"});
+    const std::string out = testing::internal::GetCapturedStdout();
+    std::string err = testing::internal::GetCapturedStderr();
+    ASSERT_EQ(rc, 0) << err;
+    EXPECT_GT(engine::FileSize(mp4).value_or(0), 1000u);
+    EXPECT_NE(out.find("200 voxels"), std::string::npos) << out;
+
+    const std::string junk = engine::Paths::Combine(dir, "junk.vox");
+    ASSERT_TRUE(engine::WriteAllText(junk, "not a model"));
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(kiln::app::RunVideo({junk, "--out", mp4}), 1);
+    err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("the game could not open " + junk), std::string::npos) << err;
 }
 
 TEST(Cli, RenderDrawsTheModelNumberedOrPainted) {

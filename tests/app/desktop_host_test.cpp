@@ -8,6 +8,7 @@
 #include "engine/testing/harness.h"
 #include "host/android_native_code.h"
 #include "host/analytics.h"
+#include "host/kiln_native_method.h"
 #include "host/mir_game_helper.h"
 
 using kiln::AndroidNativeCode;
@@ -47,6 +48,65 @@ TEST(DesktopHost, AnswersTheGameAndKeepsItsStateInOneFile) {
     EXPECT_FALSE(AndroidNativeCode::GetIsShowIslandNewGuide());
 }
 
+TEST(DesktopHost, ADamagedMemberReadsAsItsDefaultAndTheRestOfTheFileCounts) {
+    struct Case {
+        const char* text;
+        int coins;
+        bool muted;
+        bool guide;
+        std::string remoteConfig;
+        const char* damaged;  // the member the log names, or nullptr
+    };
+    const Case cases[] = {
+        {R"({"coins":"lots","muted":true})", 200, true, true, "", "'coins'"},
+        {R"({"coins":77,"muted":"yes"})", 77, false, true, "", "'muted'"},
+        {R"({"coins":78,"remoteConfig":5})", 78, false, true, "", "'remoteConfig'"},
+        {R"({"coins":1e300,"isShowIslandNewGuide":false})", 2147483647, false, false, "", "'coins'"},
+        {R"({"coins":-1e300})", 0, false, true, "", "'coins'"},
+        {R"({"coins":18446744073709551615})", 2147483647, false, true, "", "'coins'"},
+        {R"({"coins":12.9,"completed":"cat","remoteConfig":"{}"})", 12, false, true, "{}", "'completed'"},
+        {R"({"coins":5,"completed":["cat",3]})", 5, false, true, "", "'completed'"},
+        {R"({"isShowIslandNewGuide":{}})", 200, false, true, "", "'isShowIslandNewGuide'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        engine::Harness h;
+        DesktopHost::Settings s = TestSettings(h);
+        s.stateFile = h.PersistentPath("desktop_host.json");
+        ASSERT_TRUE(engine::WriteAllText(s.stateFile, c.text));
+        DesktopHost host(s);
+        EXPECT_TRUE(host.Load());
+        EXPECT_EQ(host.state().coins, c.coins);
+        EXPECT_EQ(host.state().muted, c.muted);
+        EXPECT_EQ(host.state().isShowIslandNewGuide, c.guide);
+        EXPECT_EQ(host.state().remoteConfig, c.remoteConfig);
+        if (c.damaged) {
+            EXPECT_TRUE(h.LogContains(c.damaged));
+            EXPECT_TRUE(h.LogContains("desktop_host.json"));
+        }
+    }
+}
+
+TEST(DesktopHost, APathTheRecordCannotCarryIsNotSentAndThePlayerIsTold) {
+    engine::Harness h;
+    DesktopHost host(TestSettings(h));
+    host.Install();
+    auto* native = kiln::KilnNativeMethod::Create();
+    ASSERT_NE(native, nullptr);
+    std::vector<std::string> toasts;
+    host.onToast = [&](const std::string& t) { toasts.push_back(t); };
+    ASSERT_TRUE(host.OpenModel("/models/cat.vox"));
+    h.RunFor(0.1);
+    EXPECT_EQ(kiln::KilnNativeMethod::Instance->itemInfo.path, "/models/cat.vox");
+    for (std::string path : {"/models/cat, big.vox", "/my,models/dog.vox"}) {
+        EXPECT_FALSE(host.OpenModel(path)) << path;
+        h.RunFor(0.1);
+        EXPECT_EQ(kiln::KilnNativeMethod::Instance->itemInfo.path, "/models/cat.vox") << path;
+    }
+    ASSERT_EQ(toasts.size(), 2u);
+    EXPECT_NE(toasts[0].find("comma"), std::string::npos);
+}
+
 TEST(DesktopHost, HomePageFollowsTheGameScenes) {
     engine::Harness h;
     DesktopHost host(TestSettings(h));
@@ -81,6 +141,25 @@ TEST(DesktopHost, SharingCopiesTheFileAndAnalyticsAreOneJsonLineEach) {
     EXPECT_EQ(lines[1]["method"], "onKilnBtnClick");
     EXPECT_EQ(lines[1]["args"][0], "player_btn_back");
     EXPECT_NE(lines[0].dump().find("tap_home"), std::string::npos);
+}
+
+TEST(DesktopHost, ACutLastAnalyticsLineIsDroppedAtTheNextStart) {
+    engine::Harness h;
+    DesktopHost::Settings s = TestSettings(h);
+    s.analyticsLog = h.PersistentPath("analytics.jsonl");
+    ASSERT_TRUE(engine::WriteAllText(s.analyticsLog, "{\"method\":\"first\",\"args\":[]}\n{\"method\":\"tap_h"));
+    DesktopHost host(s);
+    host.Install();
+    AndroidNativeCode::OnKilnBtnClick("player_btn_back");
+    std::ifstream in(s.analyticsLog);
+    std::string line;
+    std::vector<std::string> methods;
+    while (std::getline(in, line)) {
+        auto json = engine::JsonUtility::Parse(line);
+        ASSERT_TRUE(json && json->is_object()) << line;
+        methods.push_back((*json)["method"].get<std::string>());
+    }
+    EXPECT_EQ(methods, (std::vector<std::string>{"first", "onKilnBtnClick"}));
 }
 
 TEST(DesktopHost, UnknownMethodsFailLoudly) {

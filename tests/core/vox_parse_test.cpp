@@ -2,11 +2,13 @@
 // file can be refused.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <sstream>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "core/mv_importer.h"
@@ -144,6 +146,51 @@ TEST_F(VoxParse, FaceGridsMarkVisibleFacesWhenAsked) {
     for (MVFaceDir d : {MVFaceDir::YPos, MVFaceDir::YNeg, MVFaceDir::ZPos, MVFaceDir::ZNeg}) {
         EXPECT_EQ(ch.Faces(d)(0, 0, 0), 3);
         EXPECT_EQ(ch.Faces(d)(1, 0, 0), 4);
+    }
+}
+
+TEST_F(VoxParse, ALaterModelReplacesAnEarlierOneAndEveryRecordIsStillChecked) {
+    // Two models in a row: the second one is the model, and the first one's voxels are gone.
+    auto main = Parse(VoxWriter::File(Cat({Size(2, 2, 2), Xyzi({{1, 1, 1, 4}}), Size(3, 4, 5), Xyzi({{2, 3, 4, 7}}),
+                                           Xyzi({{0, 0, 0, 8}})})));
+    ASSERT_TRUE(main) << LastError();
+    EXPECT_EQ(main->sizeX, 3);
+    EXPECT_EQ(main->sizeY, 5);
+    EXPECT_EQ(main->sizeZ, 4);
+    const VoxelGrid& g = *main->voxelChunk.voxels;
+    EXPECT_EQ(g(2, 4, 3), 7);
+    EXPECT_EQ(g(0, 0, 0), 8);
+    EXPECT_EQ(g(1, 1, 1), 0);
+    // A record outside the first model's size damages the file although a larger model follows.
+    engine::Log::Clear();
+    EXPECT_EQ(Parse(VoxWriter::File(Cat({Size(2, 2, 2), Xyzi({{2, 0, 0, 4}}), Size(3, 3, 3)}))), nullptr);
+    EXPECT_NE(LastError().find("voxel (2, 0, 0) lies outside the model size 2 x 2 x 2"), std::string::npos);
+}
+
+TEST_F(VoxParse, ManyLargeModelsCostTheirBytesNotAGridEach) {
+    // 50 000 SIZE chunks of the largest model: 1.2 MB of file. Building and
+    // clearing a 16 MB grid for each would take tens of seconds.
+    Bytes chunks;
+    const Bytes one = Size(256, 256, 256);
+    for (int i = 0; i < 50000; ++i) chunks.insert(chunks.end(), one.begin(), one.end());
+    const Bytes last = Xyzi({{255, 255, 255, 9}});
+    chunks.insert(chunks.end(), last.begin(), last.end());
+    const Bytes file = VoxWriter::File(chunks);
+    auto start = std::chrono::steady_clock::now();
+    auto main = Parse(file);
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    ASSERT_TRUE(main) << LastError();
+    EXPECT_EQ((*main->voxelChunk.voxels)(255, 255, 255), 9);
+    EXPECT_LT(seconds, 2.0);
+}
+
+TEST_F(VoxParse, AFileDeclaringMoreModelsThanItCanHoldIsRefused) {
+    const Bytes model = Cat({Size(2, 2, 2), Xyzi({{0, 0, 0, 1}})});
+    EXPECT_TRUE(Parse(VoxWriter::File(Cat({VoxWriter::Chunk("PACK", Bytes{2, 0, 0, 0}), model, model}))));
+    for (Bytes count : {Bytes{3, 0, 0, 0}, Bytes{0xA0, 0x86, 0x01, 0}, Bytes{0, 0, 0, 0x80}}) {
+        engine::Log::Clear();
+        EXPECT_EQ(Parse(VoxWriter::File(Cat({VoxWriter::Chunk("PACK", count), model, model}))), nullptr);
+        EXPECT_NE(LastError().find("chunk PACK declares"), std::string::npos) << LastError();
     }
 }
 
@@ -299,6 +346,28 @@ TEST_F(VoxFiles, LoadReadsTheWholeFile) {
     ASSERT_TRUE(main);
     EXPECT_EQ(*main->voxelChunk.voxels, w.grid());
     EXPECT_TRUE(main->voxelChunk.facesGenerated);
+}
+
+TEST_F(VoxFiles, FilesThatAreNotRegularOrTooLargeAreRefusedBeforeReading) {
+    // A link to an endless device, a FIFO no one writes to, and a sparse file one byte larger
+    // than any model file can be: each is refused at once, naming the file.
+    std::string zero = (dir / "zero.vox").string();
+    ASSERT_EQ(::symlink("/dev/zero", zero.c_str()), 0);
+    std::string fifo = (dir / "fifo.vox").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::string sparse = (dir / "sparse.vox").string();
+    {
+        std::ofstream out(sparse, std::ios::binary);
+        out << "VOX ";
+    }
+    ASSERT_EQ(::truncate(sparse.c_str(), off_t(uint64_t(4) * 256 * 256 * 256 + (uint64_t(1) << 20) + 1)), 0);
+    for (const std::string& path : {zero, fifo, sparse}) {
+        engine::Log::Clear();
+        auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(MVImporter::LoadVOX(path), nullptr) << path;
+        EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 1.0) << path;
+        EXPECT_NE(LastError().find("[MVImport] Cannot read file " + path), std::string::npos) << LastError();
+    }
 }
 
 TEST_F(VoxFiles, MissingEmptyAndNonFilePathsLoadNothing) {

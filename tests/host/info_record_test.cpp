@@ -34,11 +34,16 @@ TEST(InfoRecord, NineTenAndElevenFields) {
     EXPECT_EQ(eleven->shouldLoadInterstitialAd, 0);
     EXPECT_EQ(eleven->updatedTime, "2024-05-01 10:00");
 
-    auto twelve = Info::Parse(std::string(kNine) + ",0,stamp,extra,more");
-    ASSERT_TRUE(twelve);
-    Info expected = *eleven;
-    expected.updatedTime = "stamp";
-    EXPECT_EQ(*twelve, expected) << "fields after the 11th are ignored";
+}
+
+TEST(InfoRecord, MoreThanElevenFieldsIsACommaInsideAFieldAndIsRefused) {
+    // A model name or path with a comma in it shifts every later field.
+    for (std::string record : {std::string(kNine) + ",0,stamp,extra", std::string("1,Cat, the big,0,0,o,,2,c,/m/cat.vox,1,"),
+                               std::string("1,cat,0,0,o,,2,c,/m/a,b/cat.vox,1,")}) {
+        std::string error;
+        EXPECT_FALSE(Info::Parse(record, &error)) << record;
+        EXPECT_NE(error.find("at most 11"), std::string::npos) << error;
+    }
 }
 
 TEST(InfoRecord, WhiteSpaceAndEmptyTextFields) {

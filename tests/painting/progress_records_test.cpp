@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/engine.h"
+#include "engine/io/json.h"
 #include "engine/io/player_prefs.h"
 #include "progress_test_support.h"
 
@@ -138,6 +139,33 @@ TEST_F(PaintedCountRecord, TheFirstKeeperRegistersReadsTheFileAndSurvivesSceneLo
     EXPECT_EQ(AchievementManager::Instance, nullptr);
     progress.RecordPaintedCount();  // no keeper: skipped
     EXPECT_EQ(Read(RecordPath()), R"({"cat":1,"tree":2})");
+}
+
+TEST_F(PaintedCountRecord, NamesThatAreNotUtf8KeepTheirCountsAcrossSessions) {
+    // File names are bytes: two names that differ only in a byte that is not UTF-8, and one
+    // cut in the middle of a character.
+    const std::string a = "cat\xff", b = "cat\xfe", cut = std::string("\xe8\x8a", 2);
+    {
+        AchievementManager* keeper = MakeKeeper();
+        keeper->AddCurrentModelInBlockCount(a, 3);
+        keeper->AddCurrentModelInBlockCount(b, 4);
+        keeper->AddCurrentModelInBlockCount(cut, 5);
+        keeper->AddCurrentModelInBlockCount("花", 6);
+        engine::DestroyImmediate(&keeper->gameObject());
+    }
+    const std::string saved = Read(RecordPath());
+    ASSERT_TRUE(engine::JsonUtility::Parse(saved));
+    EXPECT_NE(saved.find("\"花\":6"), std::string::npos) << "a UTF-8 name is written as it is";
+    // The next session.
+    AchievementManager::blocksDic.clear();
+    AchievementManager* again = MakeKeeper();
+    ASSERT_EQ(AchievementManager::Instance, again);
+    EXPECT_EQ(AchievementManager::blocksDic,
+              (AchievementManager::BlockCounts{{a, 3}, {b, 4}, {cut, 5}, {"花", 6}}));
+    again->AddCurrentModelInBlockCount(a, 7);
+    AchievementManager::LoadRecord();
+    EXPECT_EQ(AchievementManager::blocksDic.size(), 4u);
+    EXPECT_EQ(AchievementManager::blocksDic[a], 7);
 }
 
 TEST_F(PaintedCountRecord, OddRecordsReadAsEmptyOrLoseOnlyTheirBadMembers) {

@@ -2,6 +2,9 @@
 // leaves by the back button, comes back, restarts.
 #include "scene_test_support.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 
 #include "input/gesture_manager.h"
@@ -193,6 +196,32 @@ TEST_F(PlayScene, PausingSavesAsLeavingDoes) {
     EXPECT_FALSE(engine::Application::isPaused());
 }
 
+TEST_F(PlayScene, AProgressSaveThatFailsIsToldToThePlayer) {
+    OpenFlag();
+    const auto first = VoxelsOfColor(0);
+    ASSERT_TRUE(TapVoxel(first[0]));
+    // A folder where the progress file goes: the replace cannot happen.
+    ASSERT_TRUE(engine::CreateDirectory(Pad("flag.dat")));
+    h.host().ClearCalls();
+    ASSERT_TRUE(h.Click("Canvas/InGame/TopBar/Back"));
+    h.RunFor(0.2);
+    ASSERT_EQ(h.host().Count("showToast"), 1u);
+    EXPECT_EQ(h.host().Calls("showToast")[0].args, (engine::HostArgs{"Your progress could not be saved."}));
+    EXPECT_TRUE(h.LogContains("progress of flag could not be saved"));
+    EXPECT_TRUE(h.LogContains("flag.dat"));
+
+    // Saves that succeed say nothing.
+    ASSERT_TRUE(engine::DeleteDirectory(Pad("flag.dat")));
+    ASSERT_TRUE(OpenAndWait(flag));
+    Settle(1.5);
+    ASSERT_TRUE(TapVoxel(first[1]));
+    h.host().ClearCalls();
+    ASSERT_TRUE(h.Click("Canvas/InGame/TopBar/Back"));
+    h.RunFor(0.2);
+    EXPECT_EQ(h.host().Count("showToast"), 0u);
+    EXPECT_EQ(Read(Pad("flag.dat")), first[1].ToString());
+}
+
 TEST_F(PlayScene, AFreshModelBecomesTappableWhenItsTopLayerHasTurned) {
     // Three rows: the highest voxel is at y 2, so taps paint from 2 x 0.1 + 0.5 s on.
     ASSERT_TRUE(OpenModel(flag));
@@ -243,8 +272,15 @@ TEST_F(PlayScene, AModelThatCannotBeOpenedSaysSoAndLetsThePlayerGoBack) {
         {"gone", h.root() + "/models/gone.vox"},  // missing
         {"junk", h.root() + "/models/junk.vox"},  // not a model file
         {"empty", WriteModel("empty", empty)},    // a model without voxels
+        {"endless", h.root() + "/models/endless.vox"},  // a link to a device with no end
+        {"pipe", h.root() + "/models/pipe.png"},        // a FIFO no one writes to
+        {"sparse", h.root() + "/models/sparse.png"},    // 3 GB of nothing
     };
     ASSERT_TRUE(engine::WriteAllText(cases[1].second, "this is not a voxel model"));
+    ASSERT_EQ(::symlink("/dev/zero", cases[3].second.c_str()), 0);
+    ASSERT_EQ(::mkfifo(cases[4].second.c_str(), 0600), 0);
+    ASSERT_TRUE(engine::WriteAllText(cases[5].second, "\x89PNG"));
+    ASSERT_EQ(::truncate(cases[5].second.c_str(), off_t(3) << 30), 0);
     for (const auto& [name, path] : cases) {
         h.host().ClearCalls();
         ASSERT_FALSE(OpenModel(path)) << name;

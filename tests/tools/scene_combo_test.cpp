@@ -46,6 +46,34 @@ TEST_F(ComboScene, TheWindowDecidesWhetherTheNextTapContinuesTheCombo) {
     EXPECT_EQ(combo().GetLocalMaxComboNumber(), 2);
 }
 
+TEST_F(ComboScene, AModelWithAVeryLongNameKeepsAllItsProgress) {
+    // 250 bytes of name: with ".vox" it is a valid file name, with ".combo" it would not be.
+    const std::string name = "a-model-with-a-very-long-name-" + std::string(220, 'x');
+    const std::string model = WriteModel(name, FlatModel({"1111", "1111"}));
+    OpenAndZoom(model);
+    const auto voxels = VoxelsOfColor(0);
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(TapVoxel(voxels[size_t(i)])) << i;
+    h.host().ClearCalls();
+    ASSERT_TRUE(h.Click("Canvas/InGame/TopBar/Back"));
+    h.RunFor(0.2);
+    EXPECT_EQ(h.host().Count("showToast"), 0u);
+    EXPECT_FALSE(h.LogContains("could not be saved"));
+    std::vector<std::string> extensions;
+    for (const std::string& file : engine::ListFiles(h.PersistentPath(".pad"))) {
+        const std::string fileName = engine::FileName(file);
+        EXPECT_LE(fileName.size(), engine::kMaxFileNameBytes) << fileName;
+        if (fileName.compare(0, 100, name, 0, 100) == 0) extensions.push_back(engine::Extension(fileName));
+    }
+    std::sort(extensions.begin(), extensions.end());
+    EXPECT_EQ(extensions, (std::vector<std::string>{".cob", ".combo", ".dat", ".psc"}));
+    // The next visit finds the painted voxels and the combo again.
+    ASSERT_TRUE(OpenAndWait(model));
+    Settle(1.5);
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(Painted(voxels[size_t(i)])) << i;
+    ASSERT_TRUE(TapVoxel(voxels[3]));
+    EXPECT_EQ(combo().GetMaxComboNumber(), 3);
+}
+
 TEST_F(ComboScene, TwentyQuickTapsReachGoodAndLeavingKeepsTheComboFile) {
     std::vector<std::string> rows(5, "11111");
     const std::string square = WriteModel("square", FlatModel(rows));

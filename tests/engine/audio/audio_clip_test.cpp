@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cmath>
+#include <cstdio>
+#include <fstream>
 #include <cstring>
 
 #include "engine/audio/audio_clip.h"
@@ -109,6 +113,23 @@ TEST(AudioClip, DamagedOrForeignBytesGiveNoClipAndALogLine) {
     EXPECT_EQ(clip->samples(), 2);
     EXPECT_FLOAT_EQ(clip->data()[0], 0.5f);
     EXPECT_FLOAT_EQ(clip->data()[1], -0.5f);
+}
+
+TEST(AudioClip, AFileFarLargerThanASoundEffectIsNotRead) {
+    const std::string path = "/tmp/kiln-audio-test-" + std::to_string(::getpid()) + ".wav";
+    auto clip = AudioClip::FromSamples(std::vector<float>(100, 0.25f), 1, 8000, "tone");
+    ASSERT_TRUE(clip);
+    const std::vector<uint8_t> wav = clip->ToWav();
+    {
+        std::ofstream out(path, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(wav.data()), std::streamsize(wav.size()));
+    }
+    EXPECT_TRUE(AudioClip::LoadWav(path));
+    ASSERT_EQ(::truncate(path.c_str(), off_t(65) << 20), 0);  // 65 MB, nearly all of it a hole
+    Log::Clear();
+    EXPECT_FALSE(AudioClip::LoadWav(path));
+    EXPECT_TRUE(Log::Contains("more than the"));
+    std::remove(path.c_str());
 }
 
 TEST(AudioClip, SamplesAreClampedAndBadShapesRefused) {

@@ -49,6 +49,21 @@ TEST(RemoteSettings, AFileIsReadAgainAndEachNewAnswerNotifiesOnce) {
     EXPECT_EQ(rs.answerCount(), 2);
 }
 
+TEST(RemoteSettings, AFileLargerThanAnAnswerMayBeIsNotRead) {
+    Harness h;
+    const std::string file = h.PersistentPath("remote_settings.json");
+    auto& rs = RemoteSettings::Current();
+    rs.pollSeconds = 1.0f;
+    // A valid object, padded with blanks past the bound an answer from an address has.
+    std::string big = R"({"channel_review_state":"false_30"})";
+    big += std::string(WebRequestOptions{}.maxBodyBytes, ' ');
+    ASSERT_TRUE(WriteAllText(file, big));
+    h.RunFor(1.2);
+    EXPECT_EQ(rs.answerCount(), 0);
+    EXPECT_FALSE(rs.HasKey("channel_review_state"));
+    EXPECT_TRUE(h.LogContains("more than the"));
+}
+
 TEST(RemoteSettings, AnAddressIsFetchedInTheBackground) {
     Harness h;
     testing::LocalHttpServer server;

@@ -1,5 +1,7 @@
 #include "engine/platform/desktop_folders.h"
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <map>
 #include <optional>
@@ -95,6 +97,11 @@ TEST_F(DesktopFoldersTest, MediaRootsComeFromTheUserDirsFile) {
     // those fall back to the usual names.
     ASSERT_TRUE(WriteAllText(Paths::Combine(config, "user-dirs.dirs"),
                              "XDG_VIDEOS_DIR=\"$HOME/\"\nXDG_PICTURES_DIR=Pictures\n"));
+    EXPECT_EQ(DesktopFolderRoots().media, (std::vector<std::string>{home + "/Videos", home + "/Pictures"}));
+
+    // A FIFO in its place is not waited on: the usual names.
+    ASSERT_TRUE(DeleteFile(Paths::Combine(config, "user-dirs.dirs")));
+    ASSERT_EQ(::mkfifo(Paths::Combine(config, "user-dirs.dirs").c_str(), 0600), 0);
     EXPECT_EQ(DesktopFolderRoots().media, (std::vector<std::string>{home + "/Videos", home + "/Pictures"}));
 
     // Without XDG_CONFIG_HOME the file is read from ~/.config.
