@@ -211,7 +211,11 @@ void HintTheRest(Harness& h, int colorIndex, AutoplayResult& r, int& remaining) 
 
 AutoplayResult PaintOpenModel(Harness& h, const std::string& outDir) {
     AutoplayResult r;
-    if (!h.RunUntil(ModelPaintable, 15.0)) return r;
+    const std::string why = WaitUntilModelPaintable(h, "the model");
+    if (!why.empty()) {
+        std::fprintf(stderr, "%s\n", why.c_str());
+        return r;
+    }
     h.RunFor(0.5);
     Shot(h, outDir, "overview.png", r);
     ZoomToOverview(h);

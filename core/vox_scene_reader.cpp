@@ -1,3 +1,4 @@
+#include "core/vox_chunk_id.h"
 #include "core/vox_scene_reader.h"
 
 #include <algorithm>
@@ -16,21 +17,7 @@ int32_t ReadInt(const uint8_t* p) {
 
 bool IdIs(const uint8_t* p, const char* id) { return std::memcmp(p, id, 4) == 0; }
 
-std::string IdText(const uint8_t* p) {
-    static const char* hex = "0123456789ABCDEF";
-    std::string s;
-    for (int i = 0; i < 4; ++i) {
-        const uint8_t c = p[i];
-        if (c >= 0x20 && c < 0x7F) {
-            s += char(c);
-        } else {
-            s += "\\x";
-            s += hex[c >> 4];
-            s += hex[c & 15];
-        }
-    }
-    return s;
-}
+std::string IdText(const uint8_t* p) { return VoxChunkIdText(p); }
 
 // Reads within one chunk's content. The first fault sets `error` (naming the chunk) and every
 // later read fails too, so a parse can read on and check once.

@@ -7,6 +7,8 @@
 #include <sstream>
 #include <optional>
 
+#include "engine/io/file_util.h"
+
 namespace engine {
 namespace {
 
