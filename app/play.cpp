@@ -17,6 +17,7 @@
 #include "engine/io/paths.h"
 #include "engine/io/player_prefs.h"
 #include "engine/testing/harness.h"
+#include "engine/ui/ui_testing.h"
 #include "host/remote_config.h"
 #include "painting/completion_scene.h"
 #include "painting/game_controller.h"
@@ -24,7 +25,9 @@
 #include "painting/main_scene.h"
 #include "shell/loading_controller.h"
 #include "shell/mir_localize_mgr.h"
+#include "shell/scene_flow.h"
 #include "shell/tutorial_manager.h"
+#include "tools/tutorial_link.h"
 
 namespace kiln::app {
 
@@ -54,16 +57,34 @@ DesktopHost::Settings HostSettings() {
     return s;
 }
 
-// The guided first-run tutorial is not part of the program yet, so players start as if they
-// had finished its level (the painting scene then opens every colour and gesture).
-void SkipMissingTutorial() {
-    if (!TutorialManager::isTutorialLevelFinished()) TutorialManager::SetIsTutorialLevelFinished(true);
+// A first run of the headless player: it closes the tutorial's title dialog, skips the guided
+// steps, takes the starter pack and today's gift, as a player in a hurry does. False when a
+// step did not appear.
+bool PlayThroughFirstRun(engine::Harness& h) {
+    auto scene = [] { return engine::SceneManager::GetActiveScene().name(); };
+    if (!h.RunUntil([&] { return engine::UiTesting::IsReachable("TutorialTitleDialog/Panel/Close"); }, 15.0)) return false;
+    h.Click("TutorialTitleDialog/Panel/Close");
+    if (!h.RunUntil([&] { return engine::UiTesting::IsReachable("TutorialCanvas/Skip"); }, 5.0)) return false;
+    h.Click("TutorialCanvas/Skip");
+    if (!h.RunUntil([] { return engine::UiTesting::Find("TutorialVictoryDlg/Box") != nullptr; }, 60.0)) return false;
+    const engine::Vector2 away{float(h.options().screenWidth) * 0.5f, float(h.options().screenHeight) * 0.15f};
+    h.RunFor(4.0);
+    h.gestures().Tap(away);  // the box opens
+    h.RunFor(3.5);
+    h.gestures().Tap(away);  // the items fly home
+    if (!h.RunUntil([&] { return scene() == "Attendance"; }, 5.0)) return false;
+    h.Click("Canvas/Receive");
+    h.RunFor(3.5);
+    h.Click("Canvas/PrizeDisplay");
+    std::printf("first run: tutorial skipped, starter pack and the day's gift taken\n");
+    return true;
 }
 
 void RegisterGame() {
-    RegisterShellScenes();
+    InstallSceneFlow();
     RegisterMainScene();
     InstallMainSceneTools();
+    InstallTutorial();
     InstallPaintingCapture();
     InstallCompletionFlow();
     // The share panel's save, share and copy-tags buttons act through the capture.
@@ -82,6 +103,16 @@ void PrintFiles(const engine::Harness& h) {
     for (const auto& f : h.FilesWritten()) std::printf("  %s\n", f.c_str());
 }
 
+// The host opens a model; on the first model after the tutorial the player closes the tools'
+// introduction first.
+void OpenAsAPlayer(engine::Harness& h, DesktopHost& host, const std::string& path) {
+    const bool toolIntroduction = !TutorialManager::isPropertyTutorFinished();
+    host.OpenModel(path);
+    if (toolIntroduction &&
+        h.RunUntil([] { return engine::UiTesting::IsReachable("TutorialPropDlg/Panel/Close"); }, 15.0))
+        h.Click("TutorialPropDlg/Panel/Close");
+}
+
 // A headless session on the harness: the data of this session lives under `out`.
 int RunHeadless(const Args& args) {
     std::string out = args.Value("--out", Paths::Combine(Paths::TemporaryCachePath(), "play"));
@@ -95,10 +126,10 @@ int RunHeadless(const Args& args) {
     DesktopHost host(s);
     host.Load();
     host.Install();
-    SkipMissingTutorial();
     RegisterGame();
     h.LoadScene("Loading");
     h.RunFor(0.3);
+    if (!TutorialManager::isTutorialLevelFinished() && !PlayThroughFirstRun(h)) return Fail("the first run did not go through");
 
     if (args.Has("--script")) {
         std::string file = args.Value("--script");
@@ -108,7 +139,7 @@ int RunHeadless(const Args& args) {
         std::string error;
         if (!ParseScript(*text, commands, error)) return Fail(file + ": " + error);
         ScriptHooks hooks;
-        hooks.open = [&](const std::string& path) { host.OpenModel(path); };
+        hooks.open = [&](const std::string& path) { OpenAsAPlayer(h, host, path); };
         hooks.paintable = ModelPaintable;
         hooks.voxelOnScreen = [](int x, int y, int z, float& sx, float& sy, std::string& why) {
             bool reachable = false;
@@ -130,7 +161,7 @@ int RunHeadless(const Args& args) {
         if (info.name == name) path = Paths::Combine(samples, info.file);
     if (path.empty()) return Fail("no sample named " + name);
     std::printf("playing %s headlessly\n", path.c_str());
-    host.OpenModel(path);
+    OpenAsAPlayer(h, host, path);
     AutoplayResult r = PaintOpenModel(h, out);
     std::printf("taps: %d, turns: %d, hints: %d (%d voxels no view reaches painted by the hint), finished: %s\n", r.taps,
                 r.turns, r.hints, r.hintPainted, r.finished ? "yes" : "no");
@@ -151,7 +182,6 @@ int RunWindowed(const Args& args) {
     DesktopHost host(HostSettings());
     host.Load();
     host.Install();
-    SkipMissingTutorial();
     RegisterGame();
     engine::SceneManager::LoadScene("Loading");
     HomePage page(host, samples);

@@ -262,6 +262,8 @@ engine::Routine TutorialVictoryDlg::OpenRoutine() {
         co_await engine::NextFrame();
     }
     SetScale(box.get(), 0);
+    SetColor(title.get(), kFrom);
+    SetColor(description.get(), kFrom);
     for (auto& item : items) {
         for (float t = 0; t < 0.2f; t += engine::Time::deltaTime()) {
             SetScale(item.get(), OutBack(t / 0.2f));

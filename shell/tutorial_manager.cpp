@@ -61,8 +61,9 @@ void TutorialManager::Start() {
     onCloseTutorialDialog = [self] {
         if (TutorialManager* t = self.get()) t->OnTitleClosed();
     };
-    if (UIController* ui = UIController::Instance) ui->ShowTutorialTitleDialog();
-    else if (link) link->SetInTutorial(true);
+    UIController* ui = UIController::Instance;
+    const bool titleShown = ui && ui->ShowTutorialTitleDialog();
+    if (!ui && link) link->SetInTutorial(true);
     TGAEvent::TrackPaintTutorial3DEvent("A0");
     starSweep = false;
     if (link) link->SetInGameUIVisible(false);
@@ -71,6 +72,8 @@ void TutorialManager::Start() {
         const std::string path = pad + "/" + std::string(file);
         if (!pad.empty() && engine::Exists(path)) engine::DeleteFile(path);
     }
+    // A scene without the title dialog starts with the first step.
+    if (!titleShown) OnTitleClosed();
 }
 
 void TutorialManager::OpenAllGates() { OpenOnly(true, true, true, true, true); }

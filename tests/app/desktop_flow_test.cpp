@@ -1,0 +1,70 @@
+// The desktop program follows the module's flow: a fresh data folder goes through the
+// tutorial before anything else, and the home page opens the calendar and the prize wheel.
+#include <gtest/gtest.h>
+
+#include "app/cli.h"
+#include "app/desktop_host.h"
+#include "app/home_page.h"
+#include "engine/core/engine.h"
+#include "engine/io/file_util.h"
+#include "engine/io/paths.h"
+#include "engine/io/player_prefs.h"
+#include "engine/testing/harness.h"
+#include "engine/ui/ui.h"
+#include "shell/local_clock.h"
+#include "shell/scene_flow.h"
+#include "shell/tutorial_manager.h"
+
+namespace {
+
+std::string Scene() { return engine::SceneManager::GetActiveScene().name(); }
+
+TEST(DesktopFlow, TheHomePageOpensTheCalendarAndTheWheel) {
+    engine::Harness h;
+    kiln::LocalClock::SetSource([] { return kiln::LocalDateTime{2026, 6, 1, 9, 0, 0}; });
+    kiln::app::DesktopHost::Settings s;
+    s.samplesFolder = h.TemporaryPath("samples");
+    s.openSharedFiles = false;
+    kiln::app::DesktopHost host(s);
+    host.Install();
+    kiln::InstallSceneFlow();
+    kiln::app::HomePage page(host, s.samplesFolder);
+    host.onHomePageVisible = [&](bool v) { page.SetVisible(v); };
+    kiln::TutorialManager::SetIsTutorialLevelFinished(true);
+    h.LoadScene("Loading");
+    h.RunFor(0.5);
+    ASSERT_EQ(Scene(), "Attendance") << "an application start with today's gift uncollected";
+    EXPECT_FALSE(h.Click("DesktopHome/Page/Spin")) << "the home page is hidden over the calendar";
+    ASSERT_TRUE(h.Click("Canvas/Receive"));
+    h.RunFor(3.5);
+    ASSERT_TRUE(h.Click("Canvas/PrizeDisplay"));
+    h.RunFor(0.2);
+
+    ASSERT_TRUE(h.Click("DesktopHome/Page/Spin"));
+    h.RunFor(0.5);
+    EXPECT_EQ(Scene(), "Spin");
+    ASSERT_TRUE(h.Click("Canvas/Close"));
+    h.RunFor(0.5);
+    EXPECT_EQ(Scene(), "Home");
+    ASSERT_TRUE(h.Click("DesktopHome/Page/Attendance"));
+    h.RunFor(0.5);
+    EXPECT_EQ(Scene(), "Attendance");
+    EXPECT_TRUE(engine::UiTesting::Find("Canvas/Exit") != nullptr) << "today's gift is already taken";
+    kiln::LocalClock::ResetSource();
+}
+
+TEST(DesktopFlow, AFreshDataFolderGoesThroughTheFirstRunBeforePlaying) {
+    engine::Harness files;
+    const std::string out = files.TemporaryPath("fresh");
+    testing::internal::CaptureStdout();
+    const int rc = kiln::app::RunPlay({"--headless", "--sample", "tutorial", "--out", out});
+    const std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(rc, 0) << printed;
+    EXPECT_NE(printed.find("first run: tutorial skipped"), std::string::npos) << printed;
+    EXPECT_NE(printed.find("finished: yes"), std::string::npos) << printed;
+    const auto state = engine::ReadAllText(engine::Paths::Combine(out, "data/persistent/prefs.json"));
+    ASSERT_TRUE(state);
+    EXPECT_NE(state->find("\"tutorialLevelFinished\""), std::string::npos);
+}
+
+}  // namespace
