@@ -101,8 +101,17 @@ void HomePage::Build() {
     toggle->graphic = mark->GetComponent<UiImage>();
     toggle->SetIsOn(false);
     toggle->onValueChanged.AddListener([this](bool on) { restart_ = on; });
-    auto* label = Label("Label", &restart->transform(), "Start over when opening a model", 40, kInk, TextAnchor::MiddleLeft);
+    auto* label = Label("Label", &restart->transform(), "Paint the model again", 40, kInk, TextAnchor::MiddleLeft);
     Stretch(label->gameObject().GetComponent<RectTransform>(), {0, 0}, {1, 1}, {130, 0}, {-20, 0});
+    Stretch(Rect(restart), {0, 1}, {0.62f, 1}, {60, -360}, {-15, -240});
+    // start over: a fresh first run
+    GameObject* fresh = Panel("FreshStart", &page_->transform(), Color{1, 1, 1, 1}, true);
+    Stretch(Rect(fresh), {0.62f, 1}, {1, 1}, {15, -360}, {-60, -240});
+    auto* freshLabel = Label("Label", &fresh->transform(), "Start over", 40, kAccent, TextAnchor::MiddleCenter, true);
+    Stretch(freshLabel->gameObject().GetComponent<RectTransform>(), {0, 0}, {1, 1}, {0, 0}, {0, 0});
+    fresh->AddComponent<Button>()->onClick.AddListener([this] {
+        if (onStartOver) onStartOver();
+    });
 
     // the daily gifts and the prize wheel, opened by the host's messages
     const std::pair<const char*, const char*> entries[2] = {{"Attendance", "Daily gifts"}, {"Spin", "Spin the wheel"}};

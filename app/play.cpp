@@ -19,6 +19,9 @@
 #include "engine/testing/harness.h"
 #include "engine/ui/ui_testing.h"
 #include "host/remote_config.h"
+#include "host/kiln_native_method.h"
+#include "host/scene_flow_state.h"
+#include "painting/achievement_manager.h"
 #include "painting/completion_scene.h"
 #include "painting/game_controller.h"
 #include "painting/like_list_utils.h"
@@ -187,6 +190,7 @@ int RunWindowed(const Args& args) {
     HomePage page(host, samples);
     host.onHomePageVisible = [&](bool v) { page.SetVisible(v); };
     host.onToast = [&](const std::string& t) { page.ShowToast(t); };
+    page.onStartOver = [&] { StartOver(host, samples); };
     w.everyFrame = [&] { page.Refresh(); };
     int rc = RunWindowLoop(w);
     engine::PlayerPrefs::Save();
@@ -195,6 +199,31 @@ int RunWindowed(const Args& args) {
 }
 
 }  // namespace
+
+// A fresh first run: the preference store, the game's files and the host's state are wiped,
+// the objects kept across scenes go, and the game starts again at "Loading".
+void StartOver(DesktopHost& host, const std::string& samples) {
+    engine::PlayerPrefs::DeleteAll();
+    const std::string persistent = Paths::PersistentDataPath();
+    engine::DeleteDirectory(persistent);
+    engine::CreateDirectory(persistent);
+    engine::PlayerPrefs::Save();
+    host.state() = DesktopHostState{};
+    host.Save();
+    if (!engine::Exists(Paths::Combine(samples, "tutorial.vox"))) WriteSamples(samples);
+    LikeListUtils::likeList.clear();
+    AchievementManager::blocksDic.clear();
+    SceneFlowState::lastSceneName.clear();
+    if (LoadingController* l = LoadingController::instance) {
+        engine::Destroy(&l->gameObject());
+        LoadingController::instance = nullptr;
+    }
+    if (KilnNativeMethod* k = KilnNativeMethod::Instance) {
+        engine::Destroy(&k->gameObject());
+        KilnNativeMethod::Instance = nullptr;
+    }
+    engine::SceneManager::LoadScene("Loading");
+}
 
 int RunPlay(const std::vector<std::string>& in) {
     Args args;

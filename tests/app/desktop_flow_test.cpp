@@ -11,6 +11,7 @@
 #include "engine/io/player_prefs.h"
 #include "engine/testing/harness.h"
 #include "engine/ui/ui.h"
+#include "host/kiln_native_method.h"
 #include "shell/local_clock.h"
 #include "shell/scene_flow.h"
 #include "shell/tutorial_manager.h"
@@ -50,6 +51,23 @@ TEST(DesktopFlow, TheHomePageOpensTheCalendarAndTheWheel) {
     h.RunFor(0.5);
     EXPECT_EQ(Scene(), "Attendance");
     EXPECT_TRUE(engine::UiTesting::Find("Canvas/Exit") != nullptr) << "today's gift is already taken";
+
+    // Start over: a fresh first run.
+    const int coinsBefore = host.state().coins;
+    page.onStartOver = [&] { kiln::app::StartOver(host, s.samplesFolder); };
+    engine::SceneManager::RegisterScene("Main", [](engine::Scene&) { engine::GameObject::Create("Painting"); });
+    ASSERT_TRUE(h.Click("Canvas/Exit"));
+    h.RunFor(0.2);
+    ASSERT_TRUE(h.Click("DesktopHome/Page/FreshStart"));
+    h.RunFor(0.5);
+    EXPECT_EQ(Scene(), "Main") << "the tutorial again";
+    EXPECT_FALSE(kiln::TutorialManager::isTutorialLevelFinished());
+    EXPECT_EQ(engine::PlayerPrefs::GetInt("GameStartNum", 0), 1);
+    EXPECT_EQ(engine::PlayerPrefs::GetInt("GameAttendanceState0", 0), 0);
+    ASSERT_NE(kiln::KilnNativeMethod::Instance, nullptr);
+    EXPECT_TRUE(kiln::KilnNativeMethod::Instance->isTutorialEnabled);
+    EXPECT_EQ(host.state().coins, kiln::app::DesktopHostState{}.coins);
+    EXPECT_NE(coinsBefore, host.state().coins) << "the day's gift had been paid";
     kiln::LocalClock::ResetSource();
 }
 
