@@ -35,6 +35,10 @@ int RunInfo(const std::vector<std::string>& args);
 int RunMesh(const std::vector<std::string>& args);
 int RunSamples(const std::vector<std::string>& args);
 int RunPlay(const std::vector<std::string>& args);
+class DesktopHost;
+// The home page's "Start over": the game's and the host's data wiped, a fresh first run from
+// "Loading".
+void StartOver(DesktopHost& host, const std::string& samples);
 int RunRender(const std::vector<std::string>& args);
 int RunThumbnails(const std::vector<std::string>& args);
 int RunVideo(const std::vector<std::string>& args);

@@ -74,7 +74,7 @@ int RunRender(const std::vector<std::string>& in) {
     DesktopHost host(s);
     host.Install();
     TutorialManager::SetIsTutorialLevelFinished(true);
-    InstallGame({.capture = false});  // the painting scene as the game shows it, without the capture cameras
+    InstallGame({.capture = false, .sceneFlow = false, .tutorial = false});  // the painting scene as the game shows it, without the capture cameras
     h.LoadScene("Loading");
     h.RunFor(0.2);
     if (!host.OpenModel(engine::Paths::Combine(engine::DirectoryName(file).empty() ? "." : engine::DirectoryName(file), engine::FileName(file))))

@@ -50,7 +50,7 @@ int RunThumbnails(const std::vector<std::string>& in) {
     DesktopHost host(s);
     host.Install();
     TutorialManager::SetIsTutorialLevelFinished(true);
-    InstallGame({.batchThumbnailFolder = dir});
+    InstallGame({.sceneFlow = false, .tutorial = false, .batchThumbnailFolder = dir});
     BatchCaptureTool* tool = nullptr;
     h.LoadScene("Loading");
     h.RunFor(0.2);

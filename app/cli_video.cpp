@@ -60,7 +60,7 @@ int RunVideo(const std::vector<std::string>& in) {
     host.Install();
     TutorialManager::SetIsTutorialLevelFinished(true);
     // The player's OK through the scene's own completion rendering; no tools take part.
-    InstallGame({.tools = false});
+    InstallGame({.tools = false, .sceneFlow = false, .tutorial = false});
     h.LoadScene("Loading");
     h.RunFor(0.2);
     if (!host.OpenModel(std::filesystem::absolute(file).lexically_normal().string()))

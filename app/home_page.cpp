@@ -5,6 +5,7 @@
 #include "app/desktop_host.h"
 #include "app/samples.h"
 #include "engine/core/engine.h"
+#include "engine/host/message_receiver.h"
 #include "engine/io/paths.h"
 #include "engine/render/texture.h"
 #include "engine/ui/shape_painter.h"
@@ -100,12 +101,32 @@ void HomePage::Build() {
     toggle->graphic = mark->GetComponent<UiImage>();
     toggle->SetIsOn(false);
     toggle->onValueChanged.AddListener([this](bool on) { restart_ = on; });
-    auto* label = Label("Label", &restart->transform(), "Start over when opening a model", 40, kInk, TextAnchor::MiddleLeft);
+    auto* label = Label("Label", &restart->transform(), "Paint the model again", 40, kInk, TextAnchor::MiddleLeft);
     Stretch(label->gameObject().GetComponent<RectTransform>(), {0, 0}, {1, 1}, {130, 0}, {-20, 0});
+    Stretch(Rect(restart), {0, 1}, {0.62f, 1}, {60, -360}, {-15, -240});
+    // start over: a fresh first run
+    GameObject* fresh = Panel("FreshStart", &page_->transform(), Color{1, 1, 1, 1}, true);
+    Stretch(Rect(fresh), {0.62f, 1}, {1, 1}, {15, -360}, {-60, -240});
+    auto* freshLabel = Label("Label", &fresh->transform(), "Start over", 40, kAccent, TextAnchor::MiddleCenter, true);
+    Stretch(freshLabel->gameObject().GetComponent<RectTransform>(), {0, 0}, {1, 1}, {0, 0}, {0, 0});
+    fresh->AddComponent<Button>()->onClick.AddListener([this] {
+        if (onStartOver) onStartOver();
+    });
+
+    // the daily gifts and the prize wheel, opened by the host's messages
+    const std::pair<const char*, const char*> entries[2] = {{"Attendance", "Daily gifts"}, {"Spin", "Spin the wheel"}};
+    for (int i = 0; i < 2; ++i) {
+        GameObject* entry = Panel(entries[i].first, &page_->transform(), Color{1, 1, 1, 1}, true);
+        Stretch(Rect(entry), {i * 0.5f, 1}, {0.5f + i * 0.5f, 1}, {i == 0 ? 60.0f : 15.0f, -520}, {i == 0 ? -15.0f : -60.0f, -390});
+        auto* text = Label("Label", &entry->transform(), entries[i].second, 44, kAccent, TextAnchor::MiddleCenter, true);
+        Stretch(text->gameObject().GetComponent<RectTransform>(), {0, 0}, {1, 1}, {0, 0}, {0, 0});
+        const std::string message = i == 0 ? "EntryAttendanceScene" : "EntrySpinScene";
+        entry->AddComponent<Button>()->onClick.AddListener([message] { engine::SendMessage("KilnNativeMethod", message, ""); });
+    }
 
     // the gallery: a vertical list of cards
     GameObject* view = CreateUiObject("Gallery", &page_->transform());
-    Stretch(Rect(view), {0, 0}, {1, 1}, {40, 40}, {-40, -400});
+    Stretch(Rect(view), {0, 0}, {1, 1}, {40, 40}, {-40, -550});
     view->AddComponent<RectMask2D>();
     auto* scroll = view->AddComponent<ScrollRect>();
     scroll->horizontal = false;

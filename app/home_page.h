@@ -3,6 +3,7 @@
 // coin balance, a start-over switch and one card per sample model or picture. A card opens its
 // model through the host messages, as the phone's gallery does. Toasts the game asks for
 // appear at the bottom for two seconds.
+#include <functional>
 #include <string>
 
 namespace engine {
@@ -22,6 +23,9 @@ public:
     // Called once a frame: keeps the coin label current.
     void Refresh();
     engine::GameObject* root() const { return root_; }
+    // The "Start over" button: everything the game and the host keep goes, and a fresh first
+    // run begins (the program sets what that takes).
+    std::function<void()> onStartOver;
 
 private:
     void Build();

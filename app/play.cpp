@@ -18,7 +18,14 @@
 #include "engine/io/paths.h"
 #include "engine/io/player_prefs.h"
 #include "engine/testing/harness.h"
+#include "engine/ui/ui_testing.h"
 #include "game/install_game.h"
+#include "host/kiln_native_method.h"
+#include "host/scene_flow_state.h"
+#include "painting/achievement_manager.h"
+#include "painting/game_controller.h"
+#include "painting/like_list_utils.h"
+#include "shell/loading_controller.h"
 #include "shell/mir_localize_mgr.h"
 #include "shell/tutorial_manager.h"
 
@@ -52,15 +59,42 @@ DesktopHost::Settings HostSettings() {
     return s;
 }
 
-// The guided first-run tutorial is not part of the program yet, so players start as if they
-// had finished its level (the painting scene then opens every colour and gesture).
-void SkipMissingTutorial() {
-    if (!TutorialManager::isTutorialLevelFinished()) TutorialManager::SetIsTutorialLevelFinished(true);
+// A first run of the headless player: it closes the tutorial's title dialog, skips the guided
+// steps, takes the starter pack and today's gift, as a player in a hurry does. False when a
+// step did not appear.
+bool PlayThroughFirstRun(engine::Harness& h) {
+    auto scene = [] { return engine::SceneManager::GetActiveScene().name(); };
+    if (!h.RunUntil([&] { return engine::UiTesting::IsReachable("TutorialTitleDialog/Panel/Close"); }, 15.0)) return false;
+    h.Click("TutorialTitleDialog/Panel/Close");
+    if (!h.RunUntil([&] { return engine::UiTesting::IsReachable("TutorialCanvas/Skip"); }, 5.0)) return false;
+    h.Click("TutorialCanvas/Skip");
+    if (!h.RunUntil([] { return engine::UiTesting::Find("TutorialVictoryDlg/Box") != nullptr; }, 60.0)) return false;
+    const engine::Vector2 away{float(h.options().screenWidth) * 0.5f, float(h.options().screenHeight) * 0.15f};
+    h.RunFor(4.0);
+    h.gestures().Tap(away);  // the box opens
+    h.RunFor(3.5);
+    h.gestures().Tap(away);  // the items fly home
+    if (!h.RunUntil([&] { return scene() == "Attendance"; }, 5.0)) return false;
+    h.Click("Canvas/Receive");
+    h.RunFor(3.5);
+    h.Click("Canvas/PrizeDisplay");
+    std::printf("first run: tutorial skipped, starter pack and the day's gift taken\n");
+    return true;
 }
 
 void PrintFiles(const engine::Harness& h) {
     std::printf("files written under %s:\n", h.root().c_str());
     for (const auto& f : h.FilesWritten()) std::printf("  %s\n", f.c_str());
+}
+
+// The host opens a model; on the first model after the tutorial the player closes the tools'
+// introduction first.
+void OpenAsAPlayer(engine::Harness& h, DesktopHost& host, const std::string& path) {
+    const bool toolIntroduction = !TutorialManager::isPropertyTutorFinished();
+    host.OpenModel(path);
+    if (toolIntroduction &&
+        h.RunUntil([] { return engine::UiTesting::IsReachable("TutorialPropDlg/Panel/Close"); }, 15.0))
+        h.Click("TutorialPropDlg/Panel/Close");
 }
 
 // A headless session on the harness: the data of this session lives under `out`.
@@ -78,10 +112,10 @@ int RunHeadless(const Args& args) {
     DesktopHost host(s);
     host.Load();
     host.Install();
-    SkipMissingTutorial();
     InstallGame({});
     h.LoadScene("Loading");
     h.RunFor(0.3);
+    if (!TutorialManager::isTutorialLevelFinished() && !PlayThroughFirstRun(h)) return Fail("the first run did not go through");
 
     if (args.Has("--script")) {
         std::string file = args.Value("--script");
@@ -91,7 +125,7 @@ int RunHeadless(const Args& args) {
         std::string error;
         if (!ParseScript(*text, commands, error)) return Fail(file + ": " + error);
         ScriptHooks hooks;
-        hooks.open = [&](const std::string& path) { host.OpenModel(path); };
+        hooks.open = [&](const std::string& path) { OpenAsAPlayer(h, host, path); };
         hooks.paintable = ModelPaintable;
         hooks.voxelOnScreen = [](int x, int y, int z, float& sx, float& sy, std::string& why) {
             bool reachable = false;
@@ -118,7 +152,7 @@ int RunHeadless(const Args& args) {
     }
     if (path.empty()) return Fail("no sample named " + name);
     std::printf("playing %s headlessly\n", path.c_str());
-    host.OpenModel(path);
+    OpenAsAPlayer(h, host, path);
     AutoplayResult r = PaintOpenModel(h, out);
     std::printf("taps: %d, turns: %d, hints: %d (%d voxels no view reaches painted by the hint), finished: %s\n", r.taps,
                 r.turns, r.hints, r.hintPainted, r.finished ? "yes" : "no");
@@ -147,12 +181,12 @@ int RunWindowed(const Args& args) {
     DesktopHost host(HostSettings());
     host.Load();
     host.Install();
-    SkipMissingTutorial();
     InstallGame({});
     engine::SceneManager::LoadScene("Loading");
     HomePage page(host, samples);
     host.onHomePageVisible = [&](bool v) { page.SetVisible(v); };
     host.onToast = [&](const std::string& t) { page.ShowToast(t); };
+    page.onStartOver = [&] { StartOver(host, samples); };
     w.everyFrame = [&] {
         page.Refresh();
         if (!file.empty() && engine::Time::realtimeSinceStartup() > 0.3f) host.OpenModel(std::exchange(file, ""));
@@ -164,6 +198,31 @@ int RunWindowed(const Args& args) {
 }
 
 }  // namespace
+
+// A fresh first run: the preference store, the game's files and the host's state are wiped,
+// the objects kept across scenes go, and the game starts again at "Loading".
+void StartOver(DesktopHost& host, const std::string& samples) {
+    engine::PlayerPrefs::DeleteAll();
+    const std::string persistent = Paths::PersistentDataPath();
+    engine::DeleteDirectory(persistent);
+    engine::CreateDirectory(persistent);
+    engine::PlayerPrefs::Save();
+    host.state() = DesktopHostState{};
+    host.Save();
+    if (!engine::Exists(Paths::Combine(samples, "tutorial.vox"))) WriteSamples(samples);
+    LikeListUtils::likeList.clear();
+    AchievementManager::blocksDic.clear();
+    SceneFlowState::lastSceneName.clear();
+    if (LoadingController* l = LoadingController::instance) {
+        engine::Destroy(&l->gameObject());
+        LoadingController::instance = nullptr;
+    }
+    if (KilnNativeMethod* k = KilnNativeMethod::Instance) {
+        engine::Destroy(&k->gameObject());
+        KilnNativeMethod::Instance = nullptr;
+    }
+    engine::SceneManager::LoadScene("Loading");
+}
 
 int RunPlay(const std::vector<std::string>& in) {
     Args args;

@@ -58,20 +58,19 @@ Color32 Hsv(float h, float s, float v) {
 }
 
 bool Tutorial(const std::string& path) {
-    // a little house: walls, a door, a window and a roof; three colours. It is solid, so every
-    // voxel that shows can be reached by a tap.
-    Model m(8, 8, 8);
+    // the first-run tutorial's model: the front of a little house, one voxel deep, so every
+    // voxel shows from the front: walls (colour 1) with a door and a window (colour 3) under a
+    // roof (colour 2).
+    Model m(8, 8, 1);
     m.Colour(1, {240, 214, 170, 255});
     m.Colour(2, {214, 86, 70, 255});
     m.Colour(3, {110, 170, 230, 255});
     for (int x = 1; x < 7; ++x)
-        for (int z = 1; z < 7; ++z)
-            for (int y = 0; y < 4; ++y) m.Set(x, y, z, 1);
-    m.Set(3, 1, 1, 3); m.Set(3, 2, 1, 3); m.Set(5, 2, 6, 3);
+        for (int y = 0; y < 4; ++y) m.Set(x, y, 0, 1);
+    m.Set(2, 0, 0, 3); m.Set(2, 1, 0, 3); m.Set(5, 2, 0, 3);
     for (int y = 4; y < 8; ++y) {
         int inset = y - 4;
-        for (int x = inset; x < 8 - inset; ++x)
-            for (int z = 0; z < 8; ++z) m.Set(x, y, z, 2);
+        for (int x = inset; x < 8 - inset; ++x) m.Set(x, y, 0, 2);
     }
     return m.Save(path);
 }
@@ -341,7 +340,7 @@ struct Maker {
 
 const std::vector<Maker>& Makers() {
     static const std::vector<Maker> makers = {
-        {{"tutorial", "tutorial.vox", "a little house, 8 x 8 x 8, three colours"}, Tutorial},
+        {{"tutorial", "tutorial.vox", "the front of a little house, 8 x 8 x 1, three colours"}, Tutorial},
         {{"mushroom", "mushroom.vox", "16 x 16 x 16, three colours"}, Mushroom},
         {{"tree", "tree.vox", "20 x 28 x 20, four colours"}, Tree},
         {{"rocket", "rocket.vox", "16 x 40 x 16, four colours"}, Rocket},

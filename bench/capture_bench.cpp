@@ -36,7 +36,7 @@ void BM_CompletionVideo_480x854_MengerSpongeL3_8000voxels_scene_llvmpipe(benchma
     engine::Harness h({.screenWidth = 1080, .screenHeight = 1920, .framesPerSecond = 50});
     TutorialManager::SetIsTutorialLevelFinished(true);
     // The player's OK through the scene's own completion rendering, as kiln video makes it.
-    InstallGame({.tools = false});
+    InstallGame({.tools = false, .sceneFlow = false, .tutorial = false});
     h.LoadScene("Loading");
     h.RunFor(0.2);
     const std::string model = h.root() + "/sponge.vox";

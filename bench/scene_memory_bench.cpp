@@ -65,7 +65,7 @@ void BM_PaintingSceneMemoryPerVisibleVoxel_MengerSpongeL4vsL2(benchmark::State& 
         engine::Harness h{{.screenWidth = 1080, .screenHeight = 1920, .framesPerSecond = 60}};
         TutorialManager::SetIsTutorialLevelFinished(true);
         TutorialManager::SetIsComplete(true);
-        InstallGame({.completionFlow = false, .capture = false});
+        InstallGame({.completionFlow = false, .capture = false, .sceneFlow = false, .tutorial = false});
         h.LoadScene("Loading");
         h.RunFor(0.2);
         const std::string small = h.root() + "/small.vox", large = h.root() + "/large.vox";

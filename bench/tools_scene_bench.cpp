@@ -38,7 +38,7 @@ struct SpongeScene {
     SpongeScene() {
         TutorialManager::SetIsTutorialLevelFinished(true);
         TutorialManager::SetIsComplete(true);
-        InstallGame({.completionFlow = false, .capture = false});
+        InstallGame({.completionFlow = false, .capture = false, .sceneFlow = false, .tutorial = false});
         h.LoadScene("Loading");
         h.RunFor(0.2);
         const std::string model = h.root() + "/sponge.vox";

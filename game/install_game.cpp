@@ -12,7 +12,12 @@
 #include "painting/main_scene.h"
 #include "painting/painting_analytics.h"
 #include "shell/loading_controller.h"
+#include "shell/attendance_scene.h"
+#include "shell/scene_flow.h"
+#include "shell/spin_scene.h"
+#include "shell/tutorial_dialogs.h"
 #include "tools/tool_panel.h"
+#include "tools/tutorial_link.h"
 
 namespace kiln {
 
@@ -23,6 +28,7 @@ void BuildGameMainScene(const GameFeatures& features) {
     MainSceneObjects scene = BuildMainScene();
     GameController* gc = scene.gameController;
     if (features.tools) BuildToolPanel(scene);
+    if (features.tools && features.tutorial) BuildTutorial(scene);
     if (features.completionFlow) BuildCompletionFlow(scene);
     if (features.capture) BuildPaintingCapture(scene);
     if (gc && features.analytics) gc->services.analytics = std::make_unique<TgaPaintingAnalytics>(*gc);
@@ -35,7 +41,14 @@ void BuildGameMainScene(const GameFeatures& features) {
 }  // namespace
 
 void InstallGame(const GameFeatures& features) {
-    RegisterShellScenes();
+    if (features.sceneFlow) {
+        InstallSceneFlow();
+    } else {
+        RegisterShellScenes();
+        RegisterAttendanceScene();
+        RegisterSpinScene();
+    }
+    if (features.tutorial) RegisterTutorialTemplates();
     LoadingController::startSteps = {[] { RemoteConfig::LoadingConfig(); }, [] { LikeListUtils::LoadLikeList(); }};
     RegisterMainSceneTemplates();
     if (features.completionFlow) CompletionDialogs::Register();

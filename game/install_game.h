@@ -27,13 +27,19 @@ struct GameFeatures {
     bool capture = true;
     // Model, plain and tool events to the analytics (host/tga_event).
     bool analytics = true;
+    // "Home" decides at the start (a fresh install to the tutorial, an uncollected daily gift
+    // to "Attendance", else the host's home page); off, it stays an idle hub. "Attendance" and
+    // "Spin" are registered either way.
+    bool sceneFlow = true;
+    // The first-run tutorial's guided steps, dialogs and victory box on the tutorial model.
+    bool tutorial = true;
     // When set: the painting scene runs the batch thumbnail tool over this folder instead of
     // painting (needs the capture).
     std::string batchThumbnailFolder;
 
     // The painting scene alone: no tools, completion flow, capture or analytics.
     static GameFeatures PaintingOnly() {
-        return {.tools = false, .completionFlow = false, .capture = false, .analytics = false};
+        return {.tools = false, .completionFlow = false, .capture = false, .analytics = false, .tutorial = false};
     }
 };
 

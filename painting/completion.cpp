@@ -80,8 +80,8 @@ void GameController::PaintComplete(bool shouldPlayParticle) {
         SoundsManager::PlayComplete();
         VibrateDevice();
         if (!TutorialManager::isTutorialLevelFinished()) {
-            // The tutorial's own level end belongs to its guided steps, which the program does
-            // not have yet; the completion stops here all the same.
+            // The tutorial's level end: its victory box, then the daily gifts.
+            if (TutorialManager* t = TutorialManager::instace) t->FinishTutorialLevel();
             return;
         }
         if (isInTutorial) return;

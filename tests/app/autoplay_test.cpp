@@ -29,7 +29,8 @@ TEST(Autoplay, PaintsASampleModelAndAPictureToTheEndByTaps) {
         kiln::app::DesktopHost host(s);
         host.Install();
         kiln::TutorialManager::SetIsTutorialLevelFinished(true);
-        kiln::InstallGame({.tools = false});  // the tool column would hide voxels from the fixed taps
+        kiln::TutorialManager::SetIsPropertyTutorFinished(true);
+        kiln::InstallGame({.sceneFlow = false});
         h.LoadScene("Loading");
         h.RunFor(0.3);
         host.OpenModel(engine::Paths::Combine(samples, sample));
@@ -76,8 +77,11 @@ TEST(Autoplay, FinishesAHollowModelWithTheHintForTheInsideWalls) {
     s.openSharedFiles = false;
     kiln::app::DesktopHost host(s);
     host.Install();
+    // A player past the first run (its tutorial and the tools' introduction), who opens models
+    // from the gallery.
     kiln::TutorialManager::SetIsTutorialLevelFinished(true);
-    kiln::InstallGame({});
+    kiln::TutorialManager::SetIsPropertyTutorFinished(true);
+    kiln::InstallGame({.sceneFlow = false});
     h.LoadScene("Loading");
     h.RunFor(0.3);
     host.OpenModel(path);

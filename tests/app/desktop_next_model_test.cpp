@@ -37,8 +37,11 @@ TEST(DesktopGallery, NextOnTheSharePanelOpensTheNextUnfinishedModelAndBothCountA
     s.openSharedFiles = false;
     kiln::app::DesktopHost host(s);
     host.Install();
+    // A player past the first run (its tutorial and the tools' introduction), who opens models
+    // from the gallery.
     kiln::TutorialManager::SetIsTutorialLevelFinished(true);
-    kiln::InstallGame({});
+    kiln::TutorialManager::SetIsPropertyTutorFinished(true);
+    kiln::InstallGame({.sceneFlow = false});
     h.LoadScene("Loading");
     h.RunFor(0.3);
 

@@ -145,7 +145,18 @@ TEST_F(ControllerScene, ALongPressThatPaintsVibratesWhenTheSettingIsOn) {
     }
 }
 
-TEST_F(ControllerScene, TheTutorialModelLocksThePaletteBouncesInAndSavesNothing) {
+// The painting scene's own part on the tutorial model, without the tutorial's guided steps
+// (which tests/tools/tutorial_scene_test plays through).
+class TutorialModelScene : public ControllerScene {
+protected:
+    GameFeatures Features() const override {
+        GameFeatures f = ControllerScene::Features();
+        f.tutorial = false;
+        return f;
+    }
+};
+
+TEST_F(TutorialModelScene, TheTutorialModelLocksThePaletteBouncesInAndSavesNothing) {
     // A player who never finished the tutorial; the host runs it with its tutorial model.
     engine::PlayerPrefs::SetInt(TutorialManager::kTutorialLevelFinishedKey, 0);
     engine::PlayerPrefs::SetInt(TutorialManager::kCompleteKey, 0);

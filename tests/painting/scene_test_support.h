@@ -92,8 +92,10 @@ protected:
     engine::Harness h;
 
     // What the game is put together with for this fixture: the whole game, as kiln play has
-    // it; a fixture that leaves a feature out names it (and says why).
-    virtual GameFeatures Features() const { return {}; }
+    // it, but with "Home" as an idle hub: the fixture's player has been through the first run,
+    // and a deciding "Home" would send them to the day's gift first. A fixture that leaves a
+    // feature out names it (and says why).
+    virtual GameFeatures Features() const { return {.sceneFlow = false}; }
 
     void SetUp() override {
         LikeListUtils::likeList.clear();
