@@ -28,7 +28,7 @@ const Color kEdge{0.36f, 0.86f, 1.0f, 0.95f};
 std::shared_ptr<engine::Texture2D> DotTexture() {
     static std::shared_ptr<engine::Texture2D> t = [] {
         engine::ShapePainter p(32);
-        p.Fill({1, 1, 1, 0.35f}, [](float, float) { return -1.0f; });
+        p.Fill({1, 1, 1, 0.5f}, [](float, float) { return -1.0f; });
         p.Fill(Color::white(), [](float x, float y) { return engine::sdf::Circle(x, y, 0.5f, 0.5f, 0.16f); });
         auto tex = p.Texture();
         tex->SetWrapMode(engine::TextureWrapMode::Repeat);

@@ -29,7 +29,7 @@ Pose SimulatedAREngine::LookingFrom(Vector3 position, float yawDegrees, float pi
 
 Pose SimulatedAREngine::DefaultDevicePose() {
     const Vector3 table = SimulatedRoom::TableCenter();
-    const Vector3 eye{table.x, 1.35f, table.z - 1.2f};
+    const Vector3 eye{table.x, 1.4f, table.z - 1.9f};
     const float pitch = std::atan2(eye.y - table.y, table.z - eye.z) * 180.0f / 3.14159265f;
     return LookingFrom(eye, 0, pitch);
 }

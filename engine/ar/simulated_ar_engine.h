@@ -42,7 +42,7 @@ public:
     ~SimulatedAREngine() override;
 
     // ---- the simulated world ----
-    // Standing 1.2 m before the table's middle, the phone 1.35 m high, looking down at the table.
+    // Standing 1.9 m before the table's middle, the phone 1.4 m high, looking down at the table.
     static Pose DefaultDevicePose();
     // A pose at `position` turned by yaw (degrees about up, positive to the right) and pitch
     // (degrees, positive looks down).
