@@ -9,6 +9,11 @@
 #include "app/play_script.h"
 #include "app/samples.h"
 #include "app/window_loop.h"
+#include "ar/ar_preview.h"
+#include "engine/ar/simulated_ar_engine.h"
+#include "engine/ar/unsupported_ar_engine.h"
+#include "engine/core/application.h"
+#include "engine/input/input.h"
 #include "capture/painting_capture.h"
 #include "tools/tool_panel.h"
 #include "capture/share_actions.h"
@@ -39,7 +44,9 @@ const char* kPlayHelp =
     "  and writes screenshots into DIR (default: the temporary data folder's 'play').\n"
     "  --script FILE  runs a scripted session headlessly (the commands are listed in the README)\n"
     "  --sample NAME  the sample to play headlessly (default: mushroom)\n"
-    "  --seconds S    quit the window after S seconds (for checks)";
+    "  --seconds S    quit the window after S seconds (for checks)\n"
+    "  --simulated-ar the AR preview on a simulated AR engine (a generated room; the mouse, not\n"
+    "                 pressed, aims the simulated phone); otherwise the desktop has no AR";
 
 bool HasDisplay() {
     const char* x = std::getenv("DISPLAY");
@@ -60,12 +67,19 @@ void SkipMissingTutorial() {
     if (!TutorialManager::isTutorialLevelFinished()) TutorialManager::SetIsTutorialLevelFinished(true);
 }
 
-void RegisterGame() {
+// The desktop's device AR engine: none, or the simulated room.
+std::shared_ptr<engine::ar::AREngine> AREngineFor(const Args& args) {
+    if (args.Has("--simulated-ar")) return std::make_shared<engine::ar::SimulatedAREngine>();
+    return std::make_shared<engine::ar::UnsupportedAREngine>();
+}
+
+void RegisterGame(std::shared_ptr<engine::ar::AREngine> arEngine) {
     RegisterShellScenes();
     RegisterMainScene();
     InstallMainSceneTools();
     InstallPaintingCapture();
     InstallCompletionFlow();
+    InstallARPreview({std::move(arEngine)});
     // The share panel's save, share and copy-tags buttons act through the capture.
     AddMainSceneExtension([](MainSceneObjects& scene) {
         if (GameController* gc = scene.gameController) {
@@ -92,11 +106,12 @@ int RunHeadless(const Args& args) {
     engine::Harness h({.language = LanguageFromEnvironment(), .root = Paths::Combine(out, "data")});
     DesktopHost::Settings s = HostSettings();
     s.openSharedFiles = false;
+    s.offersARPreview = args.Has("--simulated-ar");
     DesktopHost host(s);
     host.Load();
     host.Install();
     SkipMissingTutorial();
-    RegisterGame();
+    RegisterGame(AREngineFor(args));
     h.LoadScene("Loading");
     h.RunFor(0.3);
 
@@ -148,16 +163,28 @@ int RunWindowed(const Args& args) {
     if (!OpenGameWindow(w)) return -1;
     std::string samples = SamplesFolder();
     if (!engine::Exists(Paths::Combine(samples, "tutorial.vox"))) WriteSamples(samples);
-    DesktopHost host(HostSettings());
+    DesktopHost::Settings s = HostSettings();
+    s.offersARPreview = args.Has("--simulated-ar");
+    DesktopHost host(s);
     host.Load();
     host.Install();
     SkipMissingTutorial();
-    RegisterGame();
+    std::shared_ptr<engine::ar::AREngine> arEngine = AREngineFor(args);
+    RegisterGame(arEngine);
     engine::SceneManager::LoadScene("Loading");
     HomePage page(host, samples);
     host.onHomePageVisible = [&](bool v) { page.SetVisible(v); };
     host.onToast = [&](const std::string& t) { page.ShowToast(t); };
-    w.everyFrame = [&] { page.Refresh(); };
+    auto* phone = dynamic_cast<engine::ar::SimulatedAREngine*>(arEngine.get());
+    w.everyFrame = [&, phone] {
+        page.Refresh();
+        // The simulated phone follows the mouse while no button is held.
+        engine::MouseTouchMapper& mouse = engine::Input::mouse();
+        if (phone && !mouse.oneFingerDown() && !mouse.panning() && !mouse.pinching()) {
+            const engine::Vector2 c = mouse.cursor();
+            phone->AimAt({c.x / float(std::max(1, engine::Screen::width())), c.y / float(std::max(1, engine::Screen::height()))});
+        }
+    };
     int rc = RunWindowLoop(w);
     engine::PlayerPrefs::Save();
     host.Save();
@@ -169,7 +196,7 @@ int RunWindowed(const Args& args) {
 int RunPlay(const std::vector<std::string>& in) {
     Args args;
     std::string error;
-    if (!ParseArgs(in, {"--headless", "--help"}, {"--sample", "--out", "--script", "--seconds"}, args, error)) return Fail(error);
+    if (!ParseArgs(in, {"--headless", "--help", "--simulated-ar"}, {"--sample", "--out", "--script", "--seconds"}, args, error)) return Fail(error);
     if (args.Has("--help")) {
         std::puts(kPlayHelp);
         return 0;
