@@ -38,7 +38,7 @@ void SimulatedAREngine::AimAt(Vector2 f) {
     const Pose home = DefaultDevicePose();
     const float x = std::clamp(f.x, 0.0f, 1.0f) - 0.5f, y = std::clamp(f.y, 0.0f, 1.0f) - 0.5f;
     const float pitch = std::asin(std::clamp((home.rotation * Vector3{0, 0, 1}).y * -1.0f, -1.0f, 1.0f)) * 180.0f / 3.14159265f;
-    device_ = LookingFrom(home.position, x * 60.0f, pitch - y * 40.0f);
+    device_ = LookingFrom(home.position, x * 30.0f, pitch - y * 24.0f);
 }
 
 StartResult SimulatedAREngine::Start(const SessionConfig&) {

@@ -49,8 +49,9 @@ public:
     static Pose LookingFrom(Vector3 position, float yawDegrees, float pitchDegrees);
     void SetDevicePose(const Pose& pose) { device_ = pose; }
     // The phone held where the default pose stands, turned towards a point of the display
-    // (0..1 across and up, the middle is the default view): up to 30 degrees to either side and
-    // 20 degrees up or down. The desktop's mouse aims it this way.
+    // (0..1 across and up, the middle is the default view): up to 15 degrees to either side and
+    // 12 degrees up or down, so the room under the cursor moves less than the cursor. The
+    // desktop's mouse aims it this way.
     void AimAt(Vector2 displayFraction);
     const Pose& devicePose() const { return device_; }
     const SimulatedRoom& room() const { return room_; }

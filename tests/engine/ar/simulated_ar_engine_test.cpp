@@ -135,10 +135,10 @@ TEST(SimulatedAREngine, TheMouseAimsThePhoneAroundWhereItStands) {
     ar.AimAt({0.5f, 0.5f});
     EXPECT_NEAR((ar.devicePose().forward() - home.forward()).magnitude(), 0.0f, 1e-4);
     ar.AimAt({1.0f, 0.5f});
-    EXPECT_GT(ar.devicePose().forward().x, 0.4f) << "to the right";
+    EXPECT_GT(ar.devicePose().forward().x, 0.2f) << "to the right";
     EXPECT_EQ(ar.devicePose().position, home.position);
     ar.AimAt({0.5f, 1.0f});
-    EXPECT_GT(ar.devicePose().forward().y, home.forward().y + 0.2f) << "up";
+    EXPECT_GT(ar.devicePose().forward().y, home.forward().y + 0.15f) << "up";
 }
 
 TEST(ARPlane, APoseIsInsideThePolygonOnlyWithinItsBevelledCorners) {
