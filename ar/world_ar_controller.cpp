@@ -18,6 +18,7 @@ void WorldARController::LateUpdate() {
     ARSession* s = session.get();
     if (!s || !s->running()) return;
     if (isModelPlaced) {
+        HoldTapsWhilePlacingFingerIsDown();
         FollowAnchor();
         return;
     }
@@ -27,7 +28,19 @@ void WorldARController::LateUpdate() {
     if (!s->IsTracking() || engine::Input::touchCount() == 0) return;
     const engine::Touch& touch = engine::Input::GetTouch(0);
     if (touch.phase != engine::TouchPhase::Began || engine::Input::IsTouchOwnedByUI(touch.fingerId)) return;
-    PlaceAt(touch.position);
+    if (PlaceAt(touch.position)) placingTouch_ = touch.serial;
+}
+
+void WorldARController::HoldTapsWhilePlacingFingerIsDown() {
+    if (!placingTouch_) return;
+    for (int i = 0; i < engine::Input::touchCount(); ++i) {
+        const engine::Touch& t = engine::Input::GetTouch(i);
+        if (t.serial != placingTouch_) continue;
+        ZoomRig::BlockTapsUntil(engine::Time::time() + kTapBlockAfterPlacement);
+        if (t.phase == engine::TouchPhase::Ended || t.phase == engine::TouchPhase::Canceled) placingTouch_ = 0;
+        return;
+    }
+    placingTouch_ = 0;
 }
 
 void WorldARController::AddPlaneVisuals() {
@@ -106,6 +119,7 @@ void WorldARController::DestroyPlaneVisuals() {
 
 void WorldARController::ResetState() {
     isModelPlaced = false;
+    placingTouch_ = 0;
     addedAnchors.clear();
     newPlanes.clear();
     DestroyPlaneVisuals();

@@ -25,9 +25,10 @@ class ARSession;
 
 class WorldARController : public engine::Component {
 public:
-    // A tap that places the model blocks painting taps this long, so its own lift does not
-    // paint the voxel that just appeared under the finger.
-    static constexpr float kTapBlockAfterPlacement = 0.4f;
+    // The finger that placed the model paints nothing: painting taps are blocked while it is
+    // down and this long after it lifts (its own lift would paint the voxel that just appeared
+    // under it).
+    static constexpr float kTapBlockAfterPlacement = 0.1f;
 
     engine::Ref<engine::GameObject> ARPivot;
     engine::Template planeVisualizerTemplate;
@@ -51,6 +52,8 @@ private:
     void AddPlaneVisuals();
     void DestroyPlaneVisuals();
     void FollowAnchor();
+    void HoldTapsWhilePlacingFingerIsDown();
+    uint64_t placingTouch_ = 0;  // the serial of the touch that placed the model
 };
 
 }  // namespace kiln

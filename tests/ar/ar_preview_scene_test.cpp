@@ -68,6 +68,7 @@ TEST_F(ARScene, ATapOnAFoundSurfacePlacesTheModelThereAtTableTopSize) {
     h.gestures().Tap(TableMiddle());
     h.RunFor(0.1);
     ASSERT_TRUE(world().isModelPlaced);
+    EXPECT_EQ(gc().voxelDataModel->PaintedVoxelCount(), 0) << "the placing tap paints nothing";
     const engine::Vector3 table = SimulatedRoom::TableCenter();
     const engine::Vector3 pivot = arc().worldController->ARPivot->transform().position();
     EXPECT_NEAR(pivot.x, table.x, 0.01);
@@ -289,6 +290,63 @@ TEST_F(ARScene, NoThumbnailIsWrittenDuringThePreview) {
     h.RunFor(0.2);
     engine::Application::SetPaused(false);
     EXPECT_TRUE(engine::Exists(h.PersistentPath("Thumbnail/flag")));
+}
+
+}  // namespace
+}  // namespace kiln::testing
+
+namespace kiln::testing {
+namespace {
+
+TEST_F(ARScene, TheFingerThatPlacesTheModelPaintsNothingTheNextTapDoes) {
+    ASSERT_TRUE(OpenAndWait(WriteModel("block", FlatModel({"111", "111"}))));
+    Settle(1.5);
+    ASSERT_TRUE(h.Click(kARButton));
+    ASSERT_TRUE(WaitForPlanes());
+    h.RunFor(0.6);
+    const engine::Vector2 p = TableMiddle();
+    h.gestures().Tap(p, 0.25f);  // a slow tap: the model appears under the finger while it is down
+    h.RunFor(0.3);
+    ASSERT_TRUE(world().isModelPlaced);
+    EXPECT_EQ(gc().voxelDataModel->PaintedVoxelCount(), 0);
+    h.gestures().Tap(p);
+    h.RunFor(0.2);
+    EXPECT_EQ(gc().voxelDataModel->PaintedVoxelCount(), 1) << "the same point is on the model";
+}
+
+TEST_F(ARScene, FinishingTheModelInTheRoomKeepsItThereUntilThePlayerLeaves) {
+    PlaceOnTable(WriteFlag());
+    for (int colour : {0, 1, 4}) {
+        ASSERT_TRUE(SelectColor(colour));
+        for (const MVVoxel& v : VoxelsOfColor(colour)) {
+            if (gc().voxelDataModel->IsVoxelPainted(v)) continue;
+            std::optional<engine::Vector2> p = ARScreenPointOf(v);
+            ASSERT_TRUE(p.has_value()) << v;
+            h.gestures().Tap(*p);
+            h.RunFor(0.1);
+            EXPECT_TRUE(gc().voxelDataModel->IsVoxelPainted(v)) << v << " colour " << colour << " selected " << gc().currentColorIndex;
+        }
+        h.RunFor(1.5);
+    }
+    ASSERT_TRUE(gc().voxelDataModel->IsAllColorFinished());
+    const engine::Vector3 standing = root().position();
+    h.RunFor(3.0);
+    EXPECT_TRUE(arc().isARMode);
+    EXPECT_EQ(root().position(), standing) << "no camera reset or spin moves the model off the table";
+    EXPECT_TRUE(gc().modelRoot->activeInHierarchy());
+    Screenshot("ar_finished");
+    // The completion dialog shows over the room; closed, the AR button takes the player back,
+    // where OK waits.
+    EXPECT_FALSE(engine::UiTesting::IsReachable(kARButton));
+    ASSERT_TRUE(h.Click("PaintCompleteFirstlyDialog/Content/Close"));
+    h.RunFor(1.0);
+    EXPECT_TRUE(arc().isARMode);
+    EXPECT_FALSE(Shown("Canvas/InGame/TopBar/OK"));
+    ASSERT_TRUE(h.Click(kARButton));
+    h.RunFor(0.5);
+    EXPECT_FALSE(arc().isARMode);
+    EXPECT_EQ(root().parent(), nullptr);
+    EXPECT_TRUE(Shown("Canvas/InGame/TopBar/OK"));
 }
 
 }  // namespace

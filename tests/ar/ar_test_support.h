@@ -11,6 +11,7 @@
 #include "ar/hw_ar_controller.h"
 #include "ar/world_ar_controller.h"
 #include "capture/painting_capture.h"
+#include "painting/completion_scene.h"
 #include "engine/ar/simulated_ar_engine.h"
 #include "engine/ar/unsupported_ar_engine.h"
 #include "engine/render/camera.h"
@@ -27,6 +28,7 @@ protected:
     void SetUp() override {
         PaintingScene::SetUp();
         InstallPaintingCapture();
+        InstallCompletionFlow();
         InstallARPreview({ar});
         h.host().Answer("IsHUAWEIChannel", engine::HostValue(true));
     }
