@@ -182,6 +182,8 @@ void HWARController::UseRig(bool ar) {
         arZ->SetIdealZoomAmount(0);
         arZ->ZoomAmount = 0;
     }
+    // The painting controller's rays (drag painting) go through the camera that shows the model.
+    if (GameController* gc = GameController::instance) gc->mainCamera = ar ? arCamera.get() : mainCamera.get();
     if (gm) {
         gm->cameraOrbit = ar && arO ? arO : main;
         gm->cameraPinchZoom = ar && arZ ? arZ : mainZ;

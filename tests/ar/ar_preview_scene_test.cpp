@@ -314,6 +314,19 @@ TEST_F(ARScene, TheFingerThatPlacesTheModelPaintsNothingTheNextTapDoes) {
     EXPECT_EQ(gc().voxelDataModel->PaintedVoxelCount(), 1) << "the same point is on the model";
 }
 
+TEST_F(ARScene, ALongPressAndASweepPaintInTheRoom) {
+    PlaceOnTable(WriteFlag());
+    h.RunFor(0.5);
+    ASSERT_TRUE(SelectColor(0));
+    // The left column of the flag is all colour 0: press on its top voxel, sweep down.
+    std::optional<engine::Vector2> top = ARScreenPointOf({0, 2, 0, 0}), bottom = ARScreenPointOf({0, 0, 0, 0});
+    ASSERT_TRUE(top && bottom);
+    h.gestures().LongPressThenDrag({*top, *bottom}, 0.7f, 0.6f);
+    h.RunFor(0.3);
+    for (int y = 0; y < 3; ++y) EXPECT_TRUE(gc().voxelDataModel->IsVoxelPainted({0, uint8_t(y), 0, 0})) << "voxel 0 " << y;
+    EXPECT_FALSE(gc().isDragPainting);
+}
+
 TEST_F(ARScene, FinishingTheModelInTheRoomKeepsItThereUntilThePlayerLeaves) {
     PlaceOnTable(WriteFlag());
     for (int colour : {0, 1, 4}) {
