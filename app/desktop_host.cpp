@@ -108,6 +108,7 @@ HostValue ShareObject::Call(std::string_view method, const HostArgs& args) {
 
 HostValue AnalyticsClass::CallStatic(std::string_view method, const HostArgs& args) {
     host_.RecordAnalytics(method, args);
+    if (method == "IsHUAWEIChannel") return host_.settings().offersARPreview;
     if (method == "checkPlatformMarket" || method == "isHUAWEIChannel") return false;
     return {};
 }

@@ -32,6 +32,7 @@ public:
         std::string samplesFolder;   // the models the home page lists
         std::string tutorialPath;    // the tutorial model
         bool openSharedFiles = true; // hand shared files to xdg-open when there is one
+        bool offersARPreview = false; // answers the channel check of the AR button with true
     };
 
     explicit DesktopHost(Settings settings);

@@ -12,6 +12,10 @@
 #include "app/samples.h"
 #include "app/vox_import_file.h"
 #include "app/window_loop.h"
+#include "engine/ar/simulated_ar_engine.h"
+#include "engine/ar/unsupported_ar_engine.h"
+#include "engine/core/application.h"
+#include "engine/input/input.h"
 #include "engine/core/engine.h"
 #include "engine/core/time.h"
 #include "engine/io/file_util.h"
@@ -44,7 +48,9 @@ const char* kPlayHelp =
     "                 converted first, as kiln import does, into the data folder's 'imported')\n"
     "  --script FILE  runs a scripted session headlessly (the commands are listed in the README)\n"
     "  --sample NAME  the sample to play headlessly (default: mushroom)\n"
-    "  --seconds S    quit the window after S seconds (for checks)";
+    "  --seconds S    quit the window after S seconds (for checks)\n"
+    "  --simulated-ar the AR preview on a simulated AR engine (a generated room; the mouse, not\n"
+    "                 pressed, aims the simulated phone); otherwise the desktop has no AR";
 
 bool HasDisplay() {
     const char* x = std::getenv("DISPLAY");
@@ -82,6 +88,12 @@ bool PlayThroughFirstRun(engine::Harness& h) {
     return true;
 }
 
+// The desktop's device AR engine: none, or the simulated room.
+std::shared_ptr<engine::ar::AREngine> AREngineFor(const Args& args) {
+    if (args.Has("--simulated-ar")) return std::make_shared<engine::ar::SimulatedAREngine>();
+    return std::make_shared<engine::ar::UnsupportedAREngine>();
+}
+
 void PrintFiles(const engine::Harness& h) {
     std::printf("files written under %s:\n", h.root().c_str());
     for (const auto& f : h.FilesWritten()) std::printf("  %s\n", f.c_str());
@@ -109,10 +121,11 @@ int RunHeadless(const Args& args) {
     engine::Harness h({.language = LanguageFromEnvironment(), .root = Paths::Combine(out, "data")});
     DesktopHost::Settings s = HostSettings();
     s.openSharedFiles = false;
+    s.offersARPreview = args.Has("--simulated-ar");
     DesktopHost host(s);
     host.Load();
     host.Install();
-    InstallGame({});
+    InstallGame({.arEngine = AREngineFor(args)});
     h.LoadScene("Loading");
     h.RunFor(0.3);
     if (!TutorialManager::isTutorialLevelFinished() && !PlayThroughFirstRun(h)) return Fail("the first run did not go through");
@@ -178,18 +191,28 @@ int RunWindowed(const Args& args) {
     if (!OpenGameWindow(w)) return -1;
     std::string samples = SamplesFolder();
     if (!engine::Exists(Paths::Combine(samples, "tutorial.vox"))) WriteSamples(samples);
-    DesktopHost host(HostSettings());
+    DesktopHost::Settings s = HostSettings();
+    s.offersARPreview = args.Has("--simulated-ar");
+    DesktopHost host(s);
     host.Load();
     host.Install();
-    InstallGame({});
+    std::shared_ptr<engine::ar::AREngine> arEngine = AREngineFor(args);
+    InstallGame({.arEngine = arEngine});
     engine::SceneManager::LoadScene("Loading");
     HomePage page(host, samples);
     host.onHomePageVisible = [&](bool v) { page.SetVisible(v); };
     host.onToast = [&](const std::string& t) { page.ShowToast(t); };
     page.onStartOver = [&] { StartOver(host, samples); };
-    w.everyFrame = [&] {
+    auto* phone = dynamic_cast<engine::ar::SimulatedAREngine*>(arEngine.get());
+    w.everyFrame = [&, phone] {
         page.Refresh();
         if (!file.empty() && engine::Time::realtimeSinceStartup() > 0.3f) host.OpenModel(std::exchange(file, ""));
+        // The simulated phone follows the mouse while no button is held.
+        engine::MouseTouchMapper& mouse = engine::Input::mouse();
+        if (phone && !mouse.oneFingerDown() && !mouse.panning() && !mouse.pinching()) {
+            const engine::Vector2 c = mouse.cursor();
+            phone->AimAt({c.x / float(std::max(1, engine::Screen::width())), c.y / float(std::max(1, engine::Screen::height()))});
+        }
     };
     int rc = RunWindowLoop(w);
     engine::PlayerPrefs::Save();
@@ -227,7 +250,7 @@ void StartOver(DesktopHost& host, const std::string& samples) {
 int RunPlay(const std::vector<std::string>& in) {
     Args args;
     std::string error;
-    if (!ParseArgs(in, {"--headless", "--help"}, {"--sample", "--out", "--script", "--seconds"}, args, error)) return Fail(error);
+    if (!ParseArgs(in, {"--headless", "--help", "--simulated-ar"}, {"--sample", "--out", "--script", "--seconds"}, args, error)) return Fail(error);
     if (args.Has("--help")) {
         std::puts(kPlayHelp);
         return 0;

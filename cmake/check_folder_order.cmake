@@ -19,11 +19,12 @@
 #   capture   thumbnails, screenshots, video, sharing
 #   islands   island files, ground grid and areas, placed models, the island mesh (its scene
 #             will use the capture for island screenshots and videos)
+#   ar        the AR preview on the engine's AR interface (joins the painting scene)
 #   game      the composition root (InstallGame)
 #   app       the kiln executable
 cmake_minimum_required(VERSION 3.25)
 
-set(order engine core util host input economy shell painting tools capture islands game app)
+set(order engine core util host input economy shell painting tools capture islands ar game app)
 set(engine_side engine app)
 set(not_sources tests bench fuzz cmake assets build .git)
 

@@ -1,5 +1,6 @@
 #include "game/install_game.h"
 
+#include "ar/ar_preview.h"
 #include "capture/batch_capture_tool.h"
 #include "capture/painting_capture.h"
 #include "engine/core/scene_manager.h"
@@ -31,6 +32,7 @@ void BuildGameMainScene(const GameFeatures& features) {
     if (features.tools && features.tutorial) BuildTutorial(scene);
     if (features.completionFlow) BuildCompletionFlow(scene);
     if (features.capture) BuildPaintingCapture(scene);
+    if (features.arEngine) BuildARPreview(scene, features.arEngine);
     if (gc && features.analytics) gc->services.analytics = std::make_unique<TgaPaintingAnalytics>(*gc);
     if (gc && !features.batchThumbnailFolder.empty()) {
         gc->isBatch = true;

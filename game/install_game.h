@@ -13,7 +13,12 @@
 //
 // This folder sits above every subsystem folder and below app/: it is the only game code that
 // knows them all.
+#include <memory>
 #include <string>
+
+namespace engine::ar {
+class AREngine;
+}
 
 namespace kiln {
 
@@ -36,6 +41,9 @@ struct GameFeatures {
     // When set: the painting scene runs the batch thumbnail tool over this folder instead of
     // painting (needs the capture).
     std::string batchThumbnailFolder;
+    // The device AR engine behind the AR preview; null leaves the preview out (as an
+    // unsupported engine does: the AR button stays hidden).
+    std::shared_ptr<engine::ar::AREngine> arEngine;
 
     // The painting scene alone: no tools, completion flow, capture or analytics.
     static GameFeatures PaintingOnly() {

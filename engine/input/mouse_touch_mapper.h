@@ -45,6 +45,8 @@ public:
     bool oneFingerDown() const { return mode_ == Mode::OneFinger; }
     bool panning() const { return mode_ == Mode::Pan; }
     bool pinching() const { return pinchLive_; }
+    // Where the mouse was last seen, pressed or not (screen pixels, origin bottom-left).
+    Vector2 cursor() const { return cursor_; }
 
     // A window position with its origin at the top-left corner, as screen pixels (origin
     // bottom-left) for a screen `screenHeight` pixels high.
