@@ -303,6 +303,12 @@ void BuildCompletionFlow(MainSceneObjects& scene) {
     OnClick(share.share, [g] {
         if (PaintingShare* s = g ? g->share() : nullptr) s->OnClickShare(1);
     });
+    OnClick(share.photoApp, [g] {
+        if (PaintingShare* s = g ? g->share() : nullptr) s->OnClickInstagram(1);
+    });
+    OnClick(share.authorLinkButton, [g] {
+        if (PaintingShare* s = g ? g->share() : nullptr) s->SkipInstagramPage();
+    });
     OnClick(share.copyTags, [g] {
         if (PaintingShare* s = g ? g->share() : nullptr) s->ShareByClipboarManager();
     });
@@ -314,11 +320,12 @@ void BuildCompletionFlow(MainSceneObjects& scene) {
     buttons->entries = {
         {&share.save->gameObject(), hasShare},
         {&share.share->gameObject(), hasShare},
+        {&share.photoApp->gameObject(), hasShare},
         {&share.copyTags->gameObject(), hasShare},
         {&share.camera->gameObject(), hasShare},
         {&share.home->gameObject(), {}},
     };
-    buttons->spacing = 210;  // five buttons across the bar
+    buttons->spacing = 176;  // six buttons across the bar
     // Until a next model is offered, the share panel has no next button.
     share.next->gameObject().SetActive(false);
     ui->SetShareIslandButtonAnchoredPosition(0);
