@@ -28,7 +28,7 @@ using engine::Paths;
 namespace {
 
 const char* kPlayHelp =
-    "usage: kiln play [FILE] [--headless] [--sample NAME] [--out DIR] [--script FILE] [--seconds S]\n"
+    "usage: kiln play [FILE] [--headless] [--sample NAME] [--out DIR] [--script FILE] [--seconds S] [--test-mode]\n"
     "  Opens the game with the desktop host's home page in a window. Without a display (or with\n"
     "  --headless) it plays a sample by itself instead: colour by colour, tapping every voxel,\n"
     "  and writes screenshots into DIR (default: the temporary data folder's 'play').\n"
@@ -36,7 +36,8 @@ const char* kPlayHelp =
     "                 converted first, as kiln import does, into the data folder's 'imported')\n"
     "  --script FILE  runs a scripted session headlessly (the commands are listed in the README)\n"
     "  --sample NAME  the sample to play headlessly (default: mushroom)\n"
-    "  --seconds S    quit the window after S seconds (for checks)";
+    "  --seconds S    quit the window after S seconds (for checks)\n"
+    "  --test-mode    the painting scene's development switch: a paint-all button and the voxel total";
 
 bool HasDisplay() {
     const char* x = std::getenv("DISPLAY");
@@ -76,7 +77,7 @@ int RunHeadless(const Args& args) {
     host.Load();
     host.Install();
     SkipMissingTutorial();
-    InstallGame({});
+    InstallGame({.testMode = args.Has("--test-mode")});
     h.LoadScene("Loading");
     h.RunFor(0.3);
 
@@ -143,7 +144,7 @@ int RunWindowed(const Args& args) {
     host.Load();
     host.Install();
     SkipMissingTutorial();
-    InstallGame({});
+    InstallGame({.testMode = args.Has("--test-mode")});
     engine::SceneManager::LoadScene("Loading");
     HomePage page(host, samples);
     host.onHomePageVisible = [&](bool v) { page.SetVisible(v); };
@@ -163,7 +164,7 @@ int RunWindowed(const Args& args) {
 int RunPlay(const std::vector<std::string>& in) {
     Args args;
     std::string error;
-    if (!ParseArgs(in, {"--headless", "--help"}, {"--sample", "--out", "--script", "--seconds"}, args, error)) return Fail(error);
+    if (!ParseArgs(in, {"--headless", "--help", "--test-mode"}, {"--sample", "--out", "--script", "--seconds"}, args, error)) return Fail(error);
     if (args.Has("--help")) {
         std::puts(kPlayHelp);
         return 0;

@@ -26,6 +26,7 @@ void BuildGameMainScene(const GameFeatures& features) {
     if (features.completionFlow) BuildCompletionFlow(scene);
     if (features.capture) BuildPaintingCapture(scene);
     if (gc && features.analytics) gc->services.analytics = std::make_unique<TgaPaintingAnalytics>(*gc);
+    if (gc) gc->isTestMode = features.testMode;
     if (gc && !features.batchThumbnailFolder.empty()) {
         gc->isBatch = true;
         if (auto* tool = gc->GetComponent<BatchCaptureTool>()) tool->sourceFolder = features.batchThumbnailFolder;

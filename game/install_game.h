@@ -27,6 +27,8 @@ struct GameFeatures {
     bool capture = true;
     // Model, plain and tool events to the analytics (host/tga_event).
     bool analytics = true;
+    // The painting scene's development switch: the paint-all button and the voxel total show.
+    bool testMode = false;
     // When set: the painting scene runs the batch thumbnail tool over this folder instead of
     // painting (needs the capture).
     std::string batchThumbnailFolder;
