@@ -52,6 +52,15 @@ void LayOutCoinCounter(MainSceneObjects& scene, CoinManager& coins) {
         Centre(rt, {CoinManager::kCoinTextX[0], CoinManager::kCoinTextY}, {240, 90});
         if (auto* t = count->gameObject().GetComponent<engine::Text>()) t->alignment = engine::TextAnchor::MiddleCenter;
     }
+    // The star beside the counter: stars are not counted, it swells when the completion's
+    // stars are received.
+    {
+        RectTransform* star = Place(Ui("Star", coinsPanel), {1, 0.5f}, {1, 0.5f}, {0, 0.5f}, {14, 0}, {84, 84});
+        Picture(star, EconomyArt::Star())->raycastTarget = false;
+        auto* anim = star->gameObject().AddComponent<engine::Animator>();
+        anim->controller = ShakeScaleAnimator();
+        coins.totalStarLogoAnim = anim;
+    }
     RectTransform* plus = Centre(Ui("Plus", &info->transform()), {40, 0}, {56, 56});
     Picture(plus, EconomyArt::Plus())->raycastTarget = false;
     plus->gameObject().SetActive(false);
