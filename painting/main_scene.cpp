@@ -550,6 +550,10 @@ MainSceneObjects BuildMainScene() {
     gc->lightMode3D = light3D;
     gc->lightMode2D = light2D;
     gc->loadFailedPanel = &ui.loadFailed->gameObject();
+    // A tool stock changed through the coins (AddBomb, AddBucket, AddHint): its badge refreshes.
+    coins->onToolCountChanged = [controller = engine::Ref<GameController>(gc)](int toolIndex) {
+        if (GameController* g = controller.get()) g->tools().RefreshPropBadge(ToolKind(toolIndex));
+    };
 
     auto* bar = scene.switchColorPanel->AddComponent<SwitchColorBarController>();
     bar->_aniClip = ui.switchHideClip;
