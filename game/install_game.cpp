@@ -11,6 +11,7 @@
 #include "painting/like_list_utils.h"
 #include "painting/main_scene.h"
 #include "painting/painting_analytics.h"
+#include "painting/prop_intro_panel_template.h"
 #include "shell/loading_controller.h"
 #include "tools/tool_panel.h"
 
@@ -39,6 +40,7 @@ void InstallGame(const GameFeatures& features) {
     RegisterShellScenes();
     LoadingController::startSteps = {[] { RemoteConfig::LoadingConfig(); }, [] { LikeListUtils::LoadLikeList(); }};
     RegisterMainSceneTemplates();
+    RegisterPropIntroPanelTemplate();
     if (features.completionFlow) CompletionDialogs::Register();
     engine::SceneManager::RegisterScene(std::string(scene_names::kMain),
                                         [features](engine::Scene&) { BuildGameMainScene(features); });

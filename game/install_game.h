@@ -6,7 +6,8 @@
 //   InstallGame({.capture = false});                    // kiln render: no capture cameras
 //   InstallGame({.batchThumbnailFolder = dir});         // kiln thumbnails
 //
-// It registers the scenes ("Loading", "Home", "Main"), the loading scene's start-up steps
+// It registers the scenes ("Loading", "Home", "Main"), the templates any scene opens by path
+// (the tool intro panel), the loading scene's start-up steps
 // (remote settings, the liked-model list), and builds "Main" as the painting scene plus each
 // subsystem's part of it, each of which hands the painting controller its services
 // (painting/painting_services.h).

@@ -1,5 +1,6 @@
 #include "painting/ui_kit.h"
 
+#include "economy/economy_art.h"
 #include "engine/core/game_object.h"
 #include "engine/ui/ui.h"
 #include "painting/main_scene_art.h"
@@ -127,6 +128,15 @@ engine::Button* IconButton(const std::string& name, Transform* parent, Vector2 a
         t->raycastTarget = false;
     }
     return button;
+}
+
+engine::Button* CloseCross(Transform* parent, Vector2 pos) {
+    RectTransform* rt = Centre(Ui("Close", parent), pos, {120, 120});
+    UiImage* bg = Picture(rt, engine::UiSprites::Circle(120), {0.95f, 0.96f, 0.97f, 1});
+    Picture(Centre(Ui("Icon", &rt->transform()), {0, 0}, {64, 64}), EconomyArt::Close())->raycastTarget = false;
+    auto* b = rt->gameObject().AddComponent<engine::Button>();
+    b->targetGraphic = bg;
+    return b;
 }
 
 engine::GameObject* RootCanvas(const std::string& name, int sortingOrder, Transform* parent) {

@@ -75,6 +75,8 @@ engine::Button* PillButton(const std::string& name, engine::Transform* parent, e
 engine::Button* IconButton(const std::string& name, engine::Transform* parent, engine::Vector2 anchor, engine::Vector2 pos,
                            float size, std::shared_ptr<engine::Sprite> icon, const std::string& label,
                            engine::Color faceColour = engine::Color::white());
+// A dialog's round close button with its cross, 120 wide, centred at `pos` in `parent`.
+engine::Button* CloseCross(engine::Transform* parent, engine::Vector2 pos);
 // A root canvas on the design size (expanded to the window's shape), drawn in `sortingOrder`
 // among the others.
 engine::GameObject* RootCanvas(const std::string& name, int sortingOrder, engine::Transform* parent = nullptr);
