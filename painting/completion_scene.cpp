@@ -79,7 +79,7 @@ void LayOutCoinCounter(MainSceneObjects& scene, CoinManager& coins) {
 }
 
 // A small pill at the top centre with a picture and a text.
-GameObject* Note(const std::string& name, Transform* canvas, std::shared_ptr<engine::Sprite> icon, const std::string& text) {
+GameObject* Note(const std::string& name, Transform* canvas, std::shared_ptr<engine::Sprite> icon, const Caption& text) {
     const float width = icon ? 720 : 520;
     RectTransform* pill = Place(Ui(name, canvas), {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -70}, {width, 110});
     Shadow(&pill->transform(), {width, 110}, 55, UiStyle::kPanelShadow.WithOffset({0, -6}));

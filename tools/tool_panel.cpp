@@ -160,7 +160,7 @@ ToolButton BuildToolButton(const std::string& name, Transform* panel, float y, s
     return b;
 }
 
-GameObject* BuildBubble(const std::string& name, Transform* panel, float y, Vector2 size, const std::string& text) {
+GameObject* BuildBubble(const std::string& name, Transform* panel, float y, Vector2 size, const ui_kit::Caption& text) {
     RectTransform* root = Place(Ui(name, panel), {0, 0}, {0, 0}, {1, 0.5f}, {-kBubbleGap - 18, y}, size);
     Transform* t = &root->transform();
     Shadow(t, size, UiStyle::kCardRadius, UiStyle::kShadow);
