@@ -40,6 +40,14 @@ TEST_P(PaintAllButtonScene, ShowsInTestModeAndPaintsTheWholeModel) {
     h.RunFor(1.5);
     EXPECT_FALSE(Shown(kPaintMask));
     for (MVVoxel v : AllVoxels()) EXPECT_TRUE(Painted(v)) << v;
+    // The palette tells the player every colour is done.
+    for (int c : {0, 1, 4}) {
+        ColorToggle* toggle = gc().ToggleOf(c);
+        ASSERT_NE(toggle, nullptr) << c;
+        EXPECT_TRUE(toggle->complete->gameObject().activeSelf()) << c;
+        EXPECT_FALSE(toggle->label->gameObject().activeSelf()) << c;
+    }
+    EXPECT_EQ(gc().restLabel->text, "0");
     EXPECT_TRUE(h.RunUntil([] { return engine::UiTesting::Find("PaintCompleteFirstlyDialog") != nullptr; }, 2.0))
         << "the completion follows the last wave";
 }
