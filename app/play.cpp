@@ -40,7 +40,7 @@ using engine::Paths;
 namespace {
 
 const char* kPlayHelp =
-    "usage: kiln play [FILE] [--headless] [--sample NAME] [--out DIR] [--script FILE] [--seconds S]\n"
+    "usage: kiln play [FILE] [--headless] [--sample NAME] [--out DIR] [--script FILE] [--seconds S] [--test-mode]\n"
     "  Opens the game with the desktop host's home page in a window. Without a display (or with\n"
     "  --headless) it plays a sample by itself instead: colour by colour, tapping every voxel,\n"
     "  and writes screenshots into DIR (default: the temporary data folder's 'play').\n"
@@ -50,7 +50,8 @@ const char* kPlayHelp =
     "  --sample NAME  the sample to play headlessly (default: mushroom)\n"
     "  --seconds S    quit the window after S seconds (for checks)\n"
     "  --simulated-ar the AR preview on a simulated AR engine (a generated room; the mouse, not\n"
-    "                 pressed, aims the simulated phone); otherwise the desktop has no AR";
+    "                 pressed, aims the simulated phone); otherwise the desktop has no AR\n"
+    "  --test-mode    the painting scene's development switch: a paint-all button and the voxel total";
 
 bool HasDisplay() {
     const char* x = std::getenv("DISPLAY");
@@ -125,7 +126,7 @@ int RunHeadless(const Args& args) {
     DesktopHost host(s);
     host.Load();
     host.Install();
-    InstallGame({.arEngine = AREngineFor(args)});
+    InstallGame({.testMode = args.Has("--test-mode"), .arEngine = AREngineFor(args)});
     h.LoadScene("Loading");
     h.RunFor(0.3);
     if (!TutorialManager::isTutorialLevelFinished() && !PlayThroughFirstRun(h)) return Fail("the first run did not go through");
@@ -197,7 +198,7 @@ int RunWindowed(const Args& args) {
     host.Load();
     host.Install();
     std::shared_ptr<engine::ar::AREngine> arEngine = AREngineFor(args);
-    InstallGame({.arEngine = arEngine});
+    InstallGame({.testMode = args.Has("--test-mode"), .arEngine = arEngine});
     engine::SceneManager::LoadScene("Loading");
     HomePage page(host, samples);
     host.onHomePageVisible = [&](bool v) { page.SetVisible(v); };
@@ -250,7 +251,7 @@ void StartOver(DesktopHost& host, const std::string& samples) {
 int RunPlay(const std::vector<std::string>& in) {
     Args args;
     std::string error;
-    if (!ParseArgs(in, {"--headless", "--help", "--simulated-ar"}, {"--sample", "--out", "--script", "--seconds"}, args, error)) return Fail(error);
+    if (!ParseArgs(in, {"--headless", "--help", "--simulated-ar", "--test-mode"}, {"--sample", "--out", "--script", "--seconds"}, args, error)) return Fail(error);
     if (args.Has("--help")) {
         std::puts(kPlayHelp);
         return 0;

@@ -104,12 +104,17 @@ void BuildCaptureFrame(CaptureController& capture, GameController& gc) {
     Picture(markRt, engine::Sprite::Create(engine::Texture2D::FromImage(mark)), Color::white(), false)->raycastTarget = false;
 
     const float buttonsY = pictureBottomLeft.y - 100;
-    engine::Button* save = PillButton("Save", &frame->transform(), {-220, buttonsY}, {380, 130}, Localized("ID_SAVE", "Save"),
+    const Vector2 pill{270, 130};
+    const float step = 290;
+    engine::Button* save = PillButton("Save", &frame->transform(), {-step, buttonsY}, pill, Localized("ID_SAVE", "Save"),
                                       FlatPill(SceneColors::kAccent, Color::white()));
-    engine::Button* share = PillButton("Share", &frame->transform(), {220, buttonsY}, {380, 130}, Localized("ID_SHARE", "Share"),
+    engine::Button* share = PillButton("Share", &frame->transform(), {0, buttonsY}, pill, Localized("ID_SHARE", "Share"),
                                        FlatPill({0.93f, 0.94f, 0.96f, 1}, SceneColors::kInk));
+    engine::Button* photoApp = PillButton("PhotoApp", &frame->transform(), {step, buttonsY}, pill,
+                                          Localized("ID_PHOTO_APP", "Post"), FlatPill({0.93f, 0.94f, 0.96f, 1}, SceneColors::kInk));
     save->onClick.AddListener([] { ShareActions::OnClickSave(0); });
     share->onClick.AddListener([] { ShareActions::OnClickShare(0); });
+    photoApp->onClick.AddListener([] { ShareActions::OnClickInstagram(0); });
 
     RectTransform* close = Centre(Ui("Close", &frame->transform()), {kPicture / 2 + 10, (kPicture + 260) / 2 - 10}, {130, 130});
     UiImage* closeFace = Picture(close, engine::UiSprites::Circle(130), SceneColors::kInk, false);

@@ -8,7 +8,8 @@
 //     puts VideoCaptureManager, CaptureController and BatchCaptureTool on the controller's
 //     object;
 //   - builds the screenshot frame ("CaptureFrameCanvas": BackgroundImg/FrameImage with
-//     CaptureRawImage, WaterMark, Save, Share and Close) and the camera flash ("CaptureFlash");
+//     CaptureRawImage, WaterMark, Save, Share, PhotoApp and Close) and the camera flash
+//     ("CaptureFlash");
 //   - gives the painting controller its capture, recorder and share services.
 namespace kiln {
 

@@ -4,6 +4,7 @@
 #include "engine/core/log.h"
 #include "engine/io/file_util.h"
 #include "engine/io/paths.h"
+#include "engine/ui/text.h"
 #include "host/android_native_code.h"
 #include "host/kiln_native_method.h"
 #include "host/mir_game_helper.h"
@@ -98,7 +99,12 @@ bool ShareActions::ShouldShowBioButton() {
 void ShareActions::DisplayBioButton(engine::GameObject* instagramShareLink) {
     if (!instagramShareLink) return;
     if (GameController* gc = GameController::instance; gc && gc->is2DMode) return;
-    instagramShareLink->SetActive(ShouldShowBioButton());
+    const bool show = ShouldShowBioButton();
+    instagramShareLink->SetActive(show);
+    // The link reads as the author's handle when the record names one.
+    if (const Info* info = ItemInfo(); show && info && !info->owner.empty())
+        if (engine::Transform* label = instagramShareLink->transform().Find("Label"))
+            if (auto* text = label->gameObject().GetComponent<engine::Text>()) text->text = "@" + info->owner;
 }
 
 }  // namespace kiln

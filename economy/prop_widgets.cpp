@@ -4,6 +4,7 @@
 
 #include "economy/cross_scene_data_manager.h"
 #include "engine/core/game_object.h"
+#include "engine/core/resources.h"
 #include "engine/ui/animator.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
@@ -16,6 +17,14 @@ namespace {
 bool IsToolIndex(int index) { return index >= 0 && index < CrossSceneDataManager::kPropCount; }
 
 }  // namespace
+
+PropIntroPanel* PropIntroPanel::Open(engine::Transform* parent, int propTypeIndex) {
+    if (propTypeIndex < 1 || propTypeIndex >= CrossSceneDataManager::kPropCount) return nullptr;
+    engine::GameObject* go = engine::Resources::Instantiate(std::string(CrossSceneDataManager::kPropIntroPanelPath), parent);
+    PropIntroPanel* panel = go ? go->GetComponent<PropIntroPanel>() : nullptr;
+    if (panel) panel->SetProperty(propTypeIndex);
+    return panel;
+}
 
 void PropIntroPanel::SetProperty(int type) {
     if (!IsToolIndex(type)) return;

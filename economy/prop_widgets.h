@@ -11,6 +11,7 @@ class Animator;
 class Button;
 class GameObject;
 class Text;
+class Transform;
 class UiImage;
 }  // namespace engine
 
@@ -18,6 +19,11 @@ namespace kiln {
 
 class PropIntroPanel : public engine::Component {
 public:
+    // A screen's prize item was tapped: the intro panel of its tool (1 bomb, 2 bucket, 3 hint)
+    // from the template "PropPanel/PropIntroPanel" under `parent`. Coins (0) and other indices
+    // have no panel: null. Null, with a log line, when the template is not registered.
+    static PropIntroPanel* Open(engine::Transform* parent, int propTypeIndex);
+
     engine::Ref<engine::Text> propNameText;
     engine::Ref<engine::UiImage> propIconImage;
     engine::Ref<engine::Text> propDescriptionText;

@@ -12,6 +12,7 @@
 #include "painting/like_list_utils.h"
 #include "painting/main_scene.h"
 #include "painting/painting_analytics.h"
+#include "painting/prop_intro_panel_template.h"
 #include "shell/loading_controller.h"
 #include "shell/attendance_scene.h"
 #include "shell/scene_flow.h"
@@ -34,6 +35,7 @@ void BuildGameMainScene(const GameFeatures& features) {
     if (features.capture) BuildPaintingCapture(scene);
     if (features.arEngine) BuildARPreview(scene, features.arEngine);
     if (gc && features.analytics) gc->services.analytics = std::make_unique<TgaPaintingAnalytics>(*gc);
+    if (gc) gc->isTestMode = features.testMode;
     if (gc && !features.batchThumbnailFolder.empty()) {
         gc->isBatch = true;
         if (auto* tool = gc->GetComponent<BatchCaptureTool>()) tool->sourceFolder = features.batchThumbnailFolder;
@@ -53,6 +55,7 @@ void InstallGame(const GameFeatures& features) {
     if (features.tutorial) RegisterTutorialTemplates();
     LoadingController::startSteps = {[] { RemoteConfig::LoadingConfig(); }, [] { LikeListUtils::LoadLikeList(); }};
     RegisterMainSceneTemplates();
+    RegisterPropIntroPanelTemplate();
     if (features.completionFlow) CompletionDialogs::Register();
     engine::SceneManager::RegisterScene(std::string(scene_names::kMain),
                                         [features](engine::Scene&) { BuildGameMainScene(features); });

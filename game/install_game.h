@@ -6,7 +6,8 @@
 //   InstallGame({.capture = false});                    // kiln render: no capture cameras
 //   InstallGame({.batchThumbnailFolder = dir});         // kiln thumbnails
 //
-// It registers the scenes ("Loading", "Home", "Main"), the loading scene's start-up steps
+// It registers the scenes ("Loading", "Home", "Main"), the templates any scene opens by path
+// (the tool intro panel), the loading scene's start-up steps
 // (remote settings, the liked-model list), and builds "Main" as the painting scene plus each
 // subsystem's part of it, each of which hands the painting controller its services
 // (painting/painting_services.h).
@@ -38,6 +39,8 @@ struct GameFeatures {
     bool sceneFlow = true;
     // The first-run tutorial's guided steps, dialogs and victory box on the tutorial model.
     bool tutorial = true;
+    // The painting scene's development switch: the paint-all button and the voxel total show.
+    bool testMode = false;
     // When set: the painting scene runs the batch thumbnail tool over this folder instead of
     // painting (needs the capture).
     std::string batchThumbnailFolder;

@@ -240,6 +240,9 @@ engine::Routine GameController::FinishRenderingRoutine() {
     if (FaderControl* f = fade.get()) f->FadeInPanel(shareGroup.get(), {});
     else SetActive(shareGroup, true);
     if (ui) ui->SetIslandButtonActiveState(1);
+    // The author's profile link, when the model record names one.
+    if (ui)
+        if (PaintingShare* s = share()) s->DisplayBioButton(ui->instagramShareLink.get());
     SetActive(renderingPanel, false);
     SetActive(renderingFinishedPanel, true);
     // A moment later: the promotion, the share state, the host told, the rating prompt.

@@ -145,6 +145,15 @@ std::shared_ptr<engine::Sprite> Camera() {
     });
 }
 
+std::shared_ptr<engine::Sprite> PhotoApp() {
+    static std::shared_ptr<engine::Sprite> s;
+    return Once(s, [](ShapePainter& p) {
+        p.Fill(kInk, [](float x, float y) { return std::fabs(RoundBox(x, y, 0.5f, 0.5f, 0.30f, 0.30f, 0.10f)) - 0.04f; });
+        p.Fill(kInk, [](float x, float y) { return Ring(x, y, 0.5f, 0.5f, 0.13f, 0.04f); });
+        p.Fill(kInk, [](float x, float y) { return Circle(x, y, 0.69f, 0.69f, 0.04f); });
+    });
+}
+
 std::shared_ptr<engine::Sprite> RecordingDot() {
     static std::shared_ptr<engine::Sprite> s;
     return Once(

@@ -20,5 +20,7 @@ std::shared_ptr<engine::Sprite> Back();
 std::shared_ptr<engine::Sprite> RecordingDot();
 // The share panel's camera button (the high-resolution screenshot).
 std::shared_ptr<engine::Sprite> Camera();
+// The share panel's photo-sharing app button: a rounded square frame with a lens and a dot.
+std::shared_ptr<engine::Sprite> PhotoApp();
 
 }  // namespace kiln::CompletionArt

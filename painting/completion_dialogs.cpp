@@ -48,21 +48,12 @@ Shell MakeShell(const std::string& name, Transform* parent, Vector2 size, Vector
     return s;
 }
 
-engine::Text* Title(Transform* parent, const std::string& text, float y, int size = 76) {
+engine::Text* Title(Transform* parent, const Caption& text, float y, int size = 76) {
     return Label(Centre(Ui("Title", parent), {0, y}, {800, 110}), text, size, SceneColors::kInk);
 }
 
-engine::Button* CloseCross(Transform* parent, Vector2 pos) {
-    RectTransform* rt = Centre(Ui("Close", parent), pos, {120, 120});
-    UiImage* bg = Picture(rt, engine::UiSprites::Circle(120), {0.95f, 0.96f, 0.97f, 1});
-    Picture(Centre(Ui("Icon", &rt->transform()), {0, 0}, {64, 64}), EconomyArt::Close())->raycastTarget = false;
-    auto* b = rt->gameObject().AddComponent<engine::Button>();
-    b->targetGraphic = bg;
-    return b;
-}
-
 // A row "label ........ number" on a soft grey band.
-engine::Text* ComboRow(Transform* parent, const std::string& name, const std::string& label, float y) {
+engine::Text* ComboRow(Transform* parent, const std::string& name, const Caption& label, float y) {
     RectTransform* band = Centre(Ui(name, parent), {0, y}, {640, 100});
     Picture(band, engine::UiSprites::RoundedRect(50), {0.95f, 0.96f, 0.98f, 1}, true)->raycastTarget = false;
     engine::Text* l = Label(Place(Ui("Label", &band->transform()), {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-80, 0}), label, 40,

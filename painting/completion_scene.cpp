@@ -52,6 +52,15 @@ void LayOutCoinCounter(MainSceneObjects& scene, CoinManager& coins) {
         Centre(rt, {CoinManager::kCoinTextX[0], CoinManager::kCoinTextY}, {240, 90});
         if (auto* t = count->gameObject().GetComponent<engine::Text>()) t->alignment = engine::TextAnchor::MiddleCenter;
     }
+    // The star beside the counter: stars are not counted, it swells when the completion's
+    // stars are received.
+    {
+        RectTransform* star = Place(Ui("Star", coinsPanel), {1, 0.5f}, {1, 0.5f}, {0, 0.5f}, {14, 0}, {84, 84});
+        Picture(star, EconomyArt::Star())->raycastTarget = false;
+        auto* anim = star->gameObject().AddComponent<engine::Animator>();
+        anim->controller = ShakeScaleAnimator();
+        coins.totalStarLogoAnim = anim;
+    }
     RectTransform* plus = Centre(Ui("Plus", &info->transform()), {40, 0}, {56, 56});
     Picture(plus, EconomyArt::Plus())->raycastTarget = false;
     plus->gameObject().SetActive(false);
@@ -70,7 +79,7 @@ void LayOutCoinCounter(MainSceneObjects& scene, CoinManager& coins) {
 }
 
 // A small pill at the top centre with a picture and a text.
-GameObject* Note(const std::string& name, Transform* canvas, std::shared_ptr<engine::Sprite> icon, const std::string& text) {
+GameObject* Note(const std::string& name, Transform* canvas, std::shared_ptr<engine::Sprite> icon, const Caption& text) {
     const float width = icon ? 720 : 520;
     RectTransform* pill = Place(Ui(name, canvas), {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -70}, {width, 110});
     Shadow(&pill->transform(), {width, 110}, 55, UiStyle::kPanelShadow.WithOffset({0, -6}));
@@ -303,6 +312,12 @@ void BuildCompletionFlow(MainSceneObjects& scene) {
     OnClick(share.share, [g] {
         if (PaintingShare* s = g ? g->share() : nullptr) s->OnClickShare(1);
     });
+    OnClick(share.photoApp, [g] {
+        if (PaintingShare* s = g ? g->share() : nullptr) s->OnClickInstagram(1);
+    });
+    OnClick(share.authorLinkButton, [g] {
+        if (PaintingShare* s = g ? g->share() : nullptr) s->SkipInstagramPage();
+    });
     OnClick(share.copyTags, [g] {
         if (PaintingShare* s = g ? g->share() : nullptr) s->ShareByClipboarManager();
     });
@@ -314,11 +329,12 @@ void BuildCompletionFlow(MainSceneObjects& scene) {
     buttons->entries = {
         {&share.save->gameObject(), hasShare},
         {&share.share->gameObject(), hasShare},
+        {&share.photoApp->gameObject(), hasShare},
         {&share.copyTags->gameObject(), hasShare},
         {&share.camera->gameObject(), hasShare},
         {&share.home->gameObject(), {}},
     };
-    buttons->spacing = 210;  // five buttons across the bar
+    buttons->spacing = 176;  // six buttons across the bar
     // Until a next model is offered, the share panel has no next button.
     share.next->gameObject().SetActive(false);
     ui->SetShareIslandButtonAnchoredPosition(0);

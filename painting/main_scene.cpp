@@ -399,7 +399,7 @@ Interface BuildInterface() {
     {
         ui.loadFailed = Centre(Ui("LoadFailed", canvas), {0, 120}, {820, 360});
         Picture(ui.loadFailed, engine::UiSprites::RoundedRect(48), SceneColors::kPanel, true);
-        const std::string text = ui_kit::Localized("ID_MODEL_OPEN_FAILED", "This model could not be opened.");
+        const ui_kit::Caption text = ui_kit::Localized("ID_MODEL_OPEN_FAILED", "This model could not be opened.");
         engine::Text* t = Label(Place(Ui("Text", &ui.loadFailed->transform()), {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-80, -60}),
                                 text, 48, SceneColors::kInk, engine::TextAnchor::MiddleCenter);
         t->horizontalOverflow = engine::HorizontalWrapMode::Wrap;
@@ -550,6 +550,10 @@ MainSceneObjects BuildMainScene() {
     gc->lightMode3D = light3D;
     gc->lightMode2D = light2D;
     gc->loadFailedPanel = &ui.loadFailed->gameObject();
+    // A tool stock changed through the coins (AddBomb, AddBucket, AddHint): its badge refreshes.
+    coins->onToolCountChanged = [controller = engine::Ref<GameController>(gc)](int toolIndex) {
+        if (GameController* g = controller.get()) g->tools().RefreshPropBadge(ToolKind(toolIndex));
+    };
 
     auto* bar = scene.switchColorPanel->AddComponent<SwitchColorBarController>();
     bar->_aniClip = ui.switchHideClip;

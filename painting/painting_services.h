@@ -30,8 +30,9 @@ public:
     virtual ~PaintingTools() = default;
     // PropertyManager.RecordLastPaintingTime: the tool bubbles count idle time from a paint.
     virtual void RecordLastPaintingTime() {}
-    // The hint, bomb and bucket badges show the stock again.
+    // The hint, bomb and bucket badges show the stock again; or one tool's badge (a stock changed).
     virtual void RefreshPropBadges() {}
+    virtual void RefreshPropBadge(ToolKind tool) {}
     // All three prop looks, or the hint's alone.
     virtual void SetPropLooksInteractable(bool interactable) {}
     virtual void SetHintPropLookInteractable(bool interactable) {}

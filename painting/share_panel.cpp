@@ -53,7 +53,7 @@ SharePanelObjects BuildSharePanel(engine::Transform* canvas) {
               Localized("ID_COMPLETED", "Well done!"), 56, SceneColors::kInk);
         RectTransform* author = Place(Ui("AuthorLink", r), {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -205}, {420, 84});
         Picture(author, engine::UiSprites::RoundedRect(42), {1, 1, 1, 0.85f}, true);
-        author->gameObject().AddComponent<engine::Button>();
+        out.authorLinkButton = author->gameObject().AddComponent<engine::Button>();
         Label(Place(Ui("Label", &author->transform()), {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 2}, {0, 0}), "@", 38, SceneColors::kAccent);
         author->gameObject().SetActive(false);
         out.authorLink = &author->gameObject();
@@ -69,15 +69,19 @@ SharePanelObjects BuildSharePanel(engine::Transform* canvas) {
         RectTransform* face = Place(Ui("Panel", &bar->transform()), {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, -40}, {0, 80});
         Picture(face, engine::UiSprites::RoundedRect(UiStyle::kPanelRadius), SceneColors::kPanel, true);
         engine::Transform* b = &bar->transform();
-        const float y = 185, size = 150;
+        const float y = 185, size = 140;
         const Color soft{0.94f, 0.96f, 0.98f, 1};
-        out.save = IconButton("Save", b, {0.5f, 0}, {-360, y}, size, CompletionArt::Save(), Localized("ID_SAVE", "Save"), soft);
-        out.share = IconButton("Share", b, {0.5f, 0}, {-120, y}, size, CompletionArt::Share(), Localized("ID_SHARE", "Share"), soft);
-        out.copyTags = IconButton("CopyTags", b, {0.5f, 0}, {120, y}, size, CompletionArt::CopyTags(),
+        // Placed evenly by SharePanelButtons when the panel shows; these are the full bar's places.
+        const float step = 176, x0 = -2.5f * step;
+        out.save = IconButton("Save", b, {0.5f, 0}, {x0, y}, size, CompletionArt::Save(), Localized("ID_SAVE", "Save"), soft);
+        out.share = IconButton("Share", b, {0.5f, 0}, {x0 + step, y}, size, CompletionArt::Share(), Localized("ID_SHARE", "Share"), soft);
+        out.photoApp = IconButton("PhotoApp", b, {0.5f, 0}, {x0 + 2 * step, y}, size, CompletionArt::PhotoApp(),
+                                  Localized("ID_PHOTO_APP", "Post"), soft);
+        out.copyTags = IconButton("CopyTags", b, {0.5f, 0}, {x0 + 3 * step, y}, size, CompletionArt::CopyTags(),
                                   Localized("ID_COPY_TAGS", "Copy tags"), soft);
-        out.camera = IconButton("Camera", b, {0.5f, 0}, {240, y}, size, CompletionArt::Camera(),
+        out.camera = IconButton("Camera", b, {0.5f, 0}, {x0 + 4 * step, y}, size, CompletionArt::Camera(),
                                 Localized("ID_SCREENSHOT", "Photo"), soft);
-        out.home = IconButton("Home", b, {0.5f, 0}, {360, y}, size, CompletionArt::Home(), Localized("ID_HOME", "Home"), soft);
+        out.home = IconButton("Home", b, {0.5f, 0}, {x0 + 5 * step, y}, size, CompletionArt::Home(), Localized("ID_HOME", "Home"), soft);
     }
     // The column on the right: next model at the base, the island one step (325) above it.
     {

@@ -5,12 +5,15 @@
 //   Canvas/Share
 //     Back                     back to painting (top left)
 //     Title                    "Well done!"
-//     AuthorLink               the author's profile (instagramShareLink, hidden until shown)
+//     AuthorLink               the author's profile (instagramShareLink, hidden until shown;
+//                              a tap opens the profile page)
 //     ShareText                the share tags line (shareText, hidden)
 //     Promotion, Promotion/Close   the promotion link (shareRedPacket) with its close cross
 //     Island, Next             the island and next-model buttons, a column on the right
-//     Bar/Save, Bar/Share, Bar/CopyTags, Bar/Camera, Bar/Home   the bottom bar (Camera: the
-//                              watermarked high-resolution screenshot in its frame)
+//     Bar/Save, Bar/Share, Bar/PhotoApp, Bar/CopyTags, Bar/Camera, Bar/Home   the bottom bar
+//                              (Share: the system share sheet; PhotoApp: the photo-sharing
+//                              app; Camera: the watermarked high-resolution screenshot in its
+//                              frame)
 #include <functional>
 #include <vector>
 
@@ -30,6 +33,7 @@ struct SharePanelObjects {
     engine::GameObject* root = nullptr;
     engine::Button* back = nullptr;
     engine::GameObject* authorLink = nullptr;
+    engine::Button* authorLinkButton = nullptr;
     engine::GameObject* shareText = nullptr;
     engine::Button* promotion = nullptr;
     engine::Button* promotionClose = nullptr;
@@ -38,6 +42,7 @@ struct SharePanelObjects {
     engine::Button* next = nullptr;
     engine::Button* save = nullptr;
     engine::Button* share = nullptr;
+    engine::Button* photoApp = nullptr;
     engine::Button* copyTags = nullptr;
     engine::Button* camera = nullptr;
     engine::Button* home = nullptr;

@@ -1,10 +1,12 @@
 #include "painting/ui_kit.h"
 
+#include "economy/economy_art.h"
 #include "engine/core/game_object.h"
 #include "engine/ui/ui.h"
 #include "painting/main_scene_art.h"
 #include "painting/number_texture.h"
 #include "shell/mir_localize_mgr.h"
+#include "shell/mir_localized_text.h"
 
 namespace kiln::ui_kit {
 
@@ -39,9 +41,14 @@ UiImage* Picture(RectTransform* rt, std::shared_ptr<engine::Sprite> sprite, Colo
     return image;
 }
 
-engine::Text* Label(RectTransform* rt, const std::string& text, int size, Color colour, engine::TextAnchor align, bool numbers) {
+engine::Text* Label(RectTransform* rt, const Caption& text, int size, Color colour, engine::TextAnchor align, bool numbers) {
     auto* t = rt->gameObject().AddComponent<engine::Text>();
-    t->text = text;
+    t->text = text.text;
+    if (!text.key.empty()) {
+        auto* localized = rt->gameObject().AddComponent<MirLocalizedText>();
+        localized->key = text.key;
+        localized->fallback = text.fallback;
+    }
     t->fontSize = size;
     t->color = colour;
     t->alignment = align;
@@ -53,9 +60,9 @@ engine::Text* Label(RectTransform* rt, const std::string& text, int size, Color 
     return t;
 }
 
-std::string Localized(std::string_view key, std::string_view fallback) {
+Caption Localized(std::string_view key, std::string_view fallback) {
     std::string text = MirLocalizeMgr::Localized(key);
-    return text.empty() ? std::string(fallback) : text;
+    return {text.empty() ? std::string(fallback) : std::move(text), std::string(key), std::string(fallback)};
 }
 
 std::shared_ptr<engine::Sprite> ShadowSprite(int radius, const ShadowStyle& style) {
@@ -95,7 +102,7 @@ RectTransform* Panel(const std::string& name, Transform* parent, Vector2 pos, Ve
     return root;
 }
 
-engine::Button* PillButton(const std::string& name, Transform* parent, Vector2 pos, Vector2 size, const std::string& text,
+engine::Button* PillButton(const std::string& name, Transform* parent, Vector2 pos, Vector2 size, const Caption& text,
                            const PillLook& look) {
     RectTransform* rt = Centre(Ui(name, parent), pos, size);
     const int radius = int(size.y * 0.5f);
@@ -111,7 +118,7 @@ engine::Button* PillButton(const std::string& name, Transform* parent, Vector2 p
 }
 
 engine::Button* IconButton(const std::string& name, Transform* parent, Vector2 anchor, Vector2 pos, float size,
-                           std::shared_ptr<engine::Sprite> icon, const std::string& label, Color faceColour) {
+                           std::shared_ptr<engine::Sprite> icon, const Caption& label, Color faceColour) {
     RectTransform* rt = Place(Ui(name, parent), anchor, anchor, {0.5f, 0.5f}, pos, {size, size});
     Shadow(&rt->transform(), {size, size}, int(size * 0.5f), UiStyle::kPanelShadow.WithOffset(UiStyle::kShadow.offset));
     UiImage* face = Picture(Centre(Ui("Face", &rt->transform()), {0, 0}, {size, size}), engine::UiSprites::Circle(int(size)),
@@ -121,12 +128,21 @@ engine::Button* IconButton(const std::string& name, Transform* parent, Vector2 a
     UiImage* img = Picture(Centre(Ui("Icon", &rt->transform()), {0, 0}, {size * 0.62f, size * 0.62f}), std::move(icon));
     img->raycastTarget = false;
     img->preserveAspect = true;
-    if (!label.empty()) {
+    if (!label.text.empty()) {
         engine::Text* t = Label(Centre(Ui("Label", &rt->transform()), {0, -size * 0.5f - 34}, {size + 120, 50}), label,
                                 UiStyle::kCaptionSize, SceneColors::kInk);
         t->raycastTarget = false;
     }
     return button;
+}
+
+engine::Button* CloseCross(Transform* parent, Vector2 pos) {
+    RectTransform* rt = Centre(Ui("Close", parent), pos, {120, 120});
+    UiImage* bg = Picture(rt, engine::UiSprites::Circle(120), {0.95f, 0.96f, 0.97f, 1});
+    Picture(Centre(Ui("Icon", &rt->transform()), {0, 0}, {64, 64}), EconomyArt::Close())->raycastTarget = false;
+    auto* b = rt->gameObject().AddComponent<engine::Button>();
+    b->targetGraphic = bg;
+    return b;
 }
 
 engine::GameObject* RootCanvas(const std::string& name, int sortingOrder, Transform* parent) {

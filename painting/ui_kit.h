@@ -35,11 +35,24 @@ engine::RectTransform* Centre(engine::RectTransform* rt, engine::Vector2 pos, en
 // An image on `rt`; `raycast` false lets pointers through to what lies under it.
 engine::UiImage* Picture(engine::RectTransform* rt, std::shared_ptr<engine::Sprite> sprite,
                          engine::Color colour = engine::Color::white(), bool sliced = false, bool raycast = true);
-// A label that lets pointers through: bold, or in the number font when `numbers`.
-engine::Text* Label(engine::RectTransform* rt, const std::string& text, int size, engine::Color colour,
+// A label's text: a plain one, or a localised one that keeps its key (see Localized).
+struct Caption {
+    std::string text;
+    std::string key;       // "" for a plain text
+    std::string fallback;  // shown when the tables have no such key
+    Caption(std::string plain) : text(std::move(plain)) {}
+    Caption(const char* plain) : text(plain) {}
+    Caption(std::string shown, std::string key, std::string fallback)
+        : text(std::move(shown)), key(std::move(key)), fallback(std::move(fallback)) {}
+    operator const std::string&() const { return text; }
+};
+// A label that lets pointers through: bold, or in the number font when `numbers`. A localised
+// caption's label carries a MirLocalizedText with its key, so that it shows the current
+// language's text when its scene starts.
+engine::Text* Label(engine::RectTransform* rt, const Caption& text, int size, engine::Color colour,
                     engine::TextAnchor align = engine::TextAnchor::MiddleCenter, bool numbers = false);
-// A localised text, or `fallback` when the tables have no such key.
-std::string Localized(std::string_view key, std::string_view fallback);
+// The localised text of `key`, or `fallback` when the tables have no such key.
+Caption Localized(std::string_view key, std::string_view fallback);
 
 // The sliced picture of a soft shadow under a shape with corners of `radius`.
 std::shared_ptr<engine::Sprite> ShadowSprite(int radius, const ShadowStyle& style);
@@ -70,11 +83,13 @@ struct PillLook {
     float textLift = 4;
 };
 engine::Button* PillButton(const std::string& name, engine::Transform* parent, engine::Vector2 pos, engine::Vector2 size,
-                           const std::string& text, const PillLook& look = {});
+                           const Caption& text, const PillLook& look = {});
 // A round white button with an icon and a label under it.
 engine::Button* IconButton(const std::string& name, engine::Transform* parent, engine::Vector2 anchor, engine::Vector2 pos,
-                           float size, std::shared_ptr<engine::Sprite> icon, const std::string& label,
+                           float size, std::shared_ptr<engine::Sprite> icon, const Caption& label,
                            engine::Color faceColour = engine::Color::white());
+// A dialog's round close button with its cross, 120 wide, centred at `pos` in `parent`.
+engine::Button* CloseCross(engine::Transform* parent, engine::Vector2 pos);
 // A root canvas on the design size (expanded to the window's shape), drawn in `sortingOrder`
 // among the others.
 engine::GameObject* RootCanvas(const std::string& name, int sortingOrder, engine::Transform* parent = nullptr);

@@ -84,23 +84,6 @@ GameObject* BuildDisplayItem(Transform* parent) {
     return &rt->gameObject();
 }
 
-GameObject* BuildIntroPanel(Transform* parent) {
-    engine::RectTransform* root = Fill("PropIntroPanel", parent);
-    Image(root, nullptr, {0, 0, 0, 0.45f}, true);
-    auto* intro = root->gameObject().AddComponent<PropIntroPanel>();
-    engine::RectTransform* panel = Box("Panel", &root->transform(), {0, 0}, {760, 640});
-    Rounded(panel, 48, kPanel, true);
-    intro->propNameText = Label(Box("Name", &panel->transform(), {0, 230}, {700, 70}), "", 56);
-    intro->propIconImage = Image(Box("Icon", &panel->transform(), {0, 60}, {180, 180}), nullptr, {1, 1, 1, 1});
-    intro->propDescriptionText = Label(Box("Description", &panel->transform(), {0, -110}, {700, 60}), "", 40);
-    engine::Button* close = Button("Close", &panel->transform(), {0, -240}, {360, 120}, Text("ID_CLOSE", "关闭"));
-    engine::Ref<PropIntroPanel> self(intro);
-    close->onClick.AddListener([self] {
-        if (PropIntroPanel* p = self.get()) p->ClosePanel();
-    });
-    return &root->gameObject();
-}
-
 void RegisterTemplates() {
     using engine::Resources;
     auto add = [](const std::string& path, std::function<GameObject*(Transform*)> builder) {
@@ -110,7 +93,8 @@ void RegisterTemplates() {
     add(AttendanceUIController::kMultiCellTemplate, [](Transform* p) { return BuildCell(p, kWideCellSize, 4); });
     add(kItemTemplate, BuildItem);
     add(kDisplayItemTemplate, BuildDisplayItem);
-    add(std::string(CrossSceneDataManager::kPropIntroPanelPath), BuildIntroPanel);
+    // The tool intro panel an item's tap opens is the game's one template
+    // ("PropPanel/PropIntroPanel", registered where the game is put together).
 }
 
 Vector2 CellPosition(int day) {

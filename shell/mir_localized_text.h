@@ -1,5 +1,6 @@
 #pragma once
-// Puts the localised text of its key into the label of its object when its scene starts.
+// Puts the localised text of its key into the label of its object (the object's engine::Text)
+// when its scene starts.
 #include <functional>
 #include <string>
 
@@ -14,9 +15,12 @@ namespace kiln {
 class MirLocalizedText : public engine::Component {
 public:
     std::string key;
+    // The label's text when the tables have no such key; empty (the default) writes the empty
+    // text, as every lookup of an unknown key answers.
+    std::string fallback;
 
-    // Sets the text of the label on `object`; false when the object has no label. The
-    // interface layer installs it (its text widget is the label).
+    // Sets the text of the label on `object`; false when the object has no label. Unset, the
+    // label is the object's engine::Text; a label of another kind installs its own.
     using LabelWriter = std::function<bool(engine::GameObject& object, const std::string& text)>;
     static void SetLabelWriter(LabelWriter writer);
 

@@ -47,6 +47,9 @@ constexpr float kBubbleGap = 14;     // between a bubble's tail and its button
 constexpr Vector2 kBubbleSize{460, 132};
 constexpr Vector2 kOverAllBubbleSize{480, 150};
 constexpr Vector2 kComboPanelSize{360, 150};
+// Paint-all, top left under the camera and island buttons.
+constexpr Vector2 kPaintAllPos{40, -700};
+constexpr Vector2 kPaintAllSize{260, 110};
 constexpr float kComboPanelTop = 236;
 constexpr Color kTrack{0.90f, 0.92f, 0.95f, 1};
 
@@ -157,7 +160,7 @@ ToolButton BuildToolButton(const std::string& name, Transform* panel, float y, s
     return b;
 }
 
-GameObject* BuildBubble(const std::string& name, Transform* panel, float y, Vector2 size, const std::string& text) {
+GameObject* BuildBubble(const std::string& name, Transform* panel, float y, Vector2 size, const ui_kit::Caption& text) {
     RectTransform* root = Place(Ui(name, panel), {0, 0}, {0, 0}, {1, 0.5f}, {-kBubbleGap - 18, y}, size);
     Transform* t = &root->transform();
     Shadow(t, size, UiStyle::kCardRadius, UiStyle::kShadow);
@@ -306,6 +309,15 @@ ToolPanelObjects BuildToolPanel(MainSceneObjects& scene) {
     Picture(mask, nullptr, {1, 1, 1, 0});
     mask->gameObject().SetActive(false);
     out.paintMask = &mask->gameObject();
+
+    // Paint-all: a development button the interface root shows in the scene's test mode only.
+    out.paintAllButton = ui_kit::PillButton("PaintAllButton", inGame, {0, 0}, kPaintAllSize, Localized("ID_PAINT_ALL", "Paint all"));
+    Place(out.paintAllButton->gameObject().GetComponent<RectTransform>(), {0, 1}, {0, 1}, {0, 1}, kPaintAllPos, kPaintAllSize);
+    out.paintAllButton->gameObject().SetActive(false);
+    if (UIController* ui = scene.ui) ui->paintAllButton = &out.paintAllButton->gameObject();
+    out.paintAllButton->onClick.AddListener([] {
+        if (ToolController* t = ToolController::Instance) t->OnPaintAllButtonClick();
+    });
 
     // The controller's references.
     ToolController& tools = *out.tools;

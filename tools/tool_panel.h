@@ -9,6 +9,7 @@
 //     OverAllWordBubble, BombWordBubble, BucketWordBubble, HintWordBubble   left of the column
 //   Canvas/InGame/ComboPanel                 top centre: "COMBO", the count, the count-down bar
 //     Title, Count, CountDownBar/Fill, Glow
+//   Canvas/InGame/PaintAllButton             top left; paints the whole model (test mode only)
 //   Canvas/PaintMask                         full screen, invisible; blocks touches while waves run
 //
 // and the components: ToolController on the painting controller's object, PropertyManager,
@@ -37,6 +38,7 @@ struct ToolPanelObjects {
     engine::Toggle* bombButton = nullptr;
     engine::Button* bucketButton = nullptr;
     engine::Button* hintButton = nullptr;
+    engine::Button* paintAllButton = nullptr;
     engine::GameObject* comboPanel = nullptr;
     engine::GameObject* paintMask = nullptr;
     ToolController* tools = nullptr;

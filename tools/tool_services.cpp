@@ -25,6 +25,17 @@ void ToolServices::RefreshPropBadges() {
     }
 }
 
+void ToolServices::RefreshPropBadge(ToolKind tool) {
+    ToolController* t = ToolController::Instance;
+    if (!t) return;
+    switch (tool) {
+        case ToolKind::Hint: t->UpdateHintBadgeStatus(); break;
+        case ToolKind::Bomb: t->UpdateBombBadgeStatus(); break;
+        case ToolKind::Bucket: t->UpdateBucketBadgeStatus(); break;
+        case ToolKind::Coins: break;
+    }
+}
+
 void ToolServices::SetPropLooksInteractable(bool interactable) {
     if (ToolController* t = ToolController::Instance)
         for (PropButton* b : {t->bombPropButton.get(), t->bucketPropButton.get(), t->hintPropButton.get()})

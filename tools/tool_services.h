@@ -13,6 +13,7 @@ class ToolServices : public PaintingTools {
 public:
     void RecordLastPaintingTime() override;
     void RefreshPropBadges() override;
+    void RefreshPropBadge(ToolKind tool) override;
     void SetPropLooksInteractable(bool interactable) override;
     void SetHintPropLookInteractable(bool interactable) override;
     void ExitBucketMode() override;

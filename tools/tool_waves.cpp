@@ -267,6 +267,12 @@ void ToolController::FinishPaintAll() {
     GameController* gc = gameController.get();
     if (!gc) return;
     SetPaintMaskPanelState(false);
+    // Every colour is done: each palette toggle shows its mark, the selected one its finished
+    // look, and the remaining panel the count left (none).
+    for (int c = 0; c < 256; ++c)
+        if (gc->ToggleOf(c) && gc->voxelDataModel->IsColorFinished(c)) gc->SetColorToggleOK(c, true);
+    gc->RefreshRestLableText();
+    gc->UpdateCompleteStateForCurrentToggle();
     gc->progress.CaptureFirstValidPaintOperation();
     gc->combo().RefreshCurrentComboNum();
     gc->SetOKBtnStatus(true);

@@ -116,6 +116,8 @@ TEST_F(CompletionWithCapture, TheCameraButtonSavesTheCentreSquareWithTheWatermar
     EXPECT_EQ(PathsOf("refreshFolder"), (std::vector<std::string>{copy}));
     ASSERT_TRUE(h.Click("CaptureFrameCanvas/BackgroundImg/FrameImage/Share"));
     EXPECT_EQ(PathsOf("shareMore"), (std::vector<std::string>{path}));
+    ASSERT_TRUE(h.Click("CaptureFrameCanvas/BackgroundImg/FrameImage/PhotoApp"));
+    EXPECT_EQ(PathsOf("shareToIns"), (std::vector<std::string>{path})) << "the picture to the photo-sharing app";
 
     // Closing lets the picture go.
     ASSERT_TRUE(h.Click("CaptureFrameCanvas/BackgroundImg/FrameImage/Close"));

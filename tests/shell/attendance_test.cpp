@@ -4,6 +4,7 @@
 
 #include "economy/prop_widgets.h"
 #include "engine/io/image.h"
+#include "painting/prop_intro_panel_template.h"
 #include "shell/attendance_rules.h"
 #include "shell/attendance_scene.h"
 #include "shell/attendance_ui_controller.h"
@@ -18,6 +19,7 @@ protected:
     void SetUp() override {
         ShellScene::SetUp();
         RegisterAttendanceScene();
+        RegisterPropIntroPanelTemplate();  // the game's one tool intro panel
     }
     // The player opens the calendar.
     void Visit() {
@@ -207,8 +209,8 @@ TEST_F(Attendance, ATapOnAToolItemExplainsTheToolAndACoinItemDoesNothing) {
     EXPECT_EQ(engine::UiTesting::Find("DisplayCanvas")->transform().childCount(), 0);
     ASSERT_TRUE(h.Click(Cell(1) + "/Items/Item0/Item"));
     ASSERT_TRUE(Shown("DisplayCanvas/PropIntroPanel"));
-    EXPECT_EQ(TextAt("DisplayCanvas/PropIntroPanel/Panel/Name"), "炸弹");
-    ASSERT_TRUE(h.Click("DisplayCanvas/PropIntroPanel/Panel/Close"));
+    EXPECT_EQ(TextAt("DisplayCanvas/PropIntroPanel/Content/Name"), "炸弹");
+    ASSERT_TRUE(h.Click("DisplayCanvas/PropIntroPanel/Content/Close"));
     h.Step();
     EXPECT_EQ(engine::UiTesting::Find("DisplayCanvas/PropIntroPanel"), nullptr);
     EXPECT_EQ(balance, 0);  // nothing collected by looking

@@ -6,6 +6,7 @@
 #include "engine/io/file_util.h"
 #include "engine/io/paths.h"
 #include "engine/testing/harness.h"
+#include "engine/ui/ui.h"
 #include "shell/mir_localize_mgr.h"
 #include "shell/mir_localized_text.h"
 
@@ -255,3 +256,33 @@ TEST(LocaleNames, FollowTheEnvironmentsMessageLocale) {
 }
 
 }  // namespace
+
+// With no label writer installed, as in the game: the label is the object's text widget.
+TEST_F(Localization, LabelsOfTheInterfaceShowTheDeviceLanguage) {
+    Start("ChineseSimplified");
+    Table("MultiLanguage", "Key\tEnglish\tChineseSimplified\nID_CLOSE\tClose\t关闭\n");
+    MirLocalizeMgr::SetTableFolder(folder);
+    SceneManager::RegisterScene("Loading", [](Scene&) { MirLocalizeMgr::Create(); });
+    SceneManager::RegisterScene("Spin", [](Scene&) {
+        struct Case {
+            const char* name;
+            const char* key;
+            const char* fallback;
+        };
+        for (const Case& c : {Case{"Close", "ID_CLOSE", ""}, Case{"Unknown", "ID_NOT_THERE", ""},
+                              Case{"UnknownWithFallback", "ID_NOT_THERE", "Later"}}) {
+            GameObject* label = CreateUiObject(c.name);
+            label->AddComponent<Text>()->text = "built-in";
+            auto* localized = label->AddComponent<MirLocalizedText>();
+            localized->key = c.key;
+            localized->fallback = c.fallback;
+        }
+    });
+    h->LoadScene("Loading");
+    h->LoadScene("Spin");
+    h->Step();
+    auto text = [](const char* name) { return GameObject::Find(name)->GetComponent<Text>()->text; };
+    EXPECT_EQ(text("Close"), "关闭");
+    EXPECT_EQ(text("Unknown"), "") << "an unknown key reads as the empty text";
+    EXPECT_EQ(text("UnknownWithFallback"), "Later");
+}
