@@ -4,8 +4,10 @@
 #include <utility>
 
 #include "app/autoplay.h"
+#include "app/desktop_input.h"
 #include "app/cli.h"
 #include "app/desktop_host.h"
+#include "app/gallery_store.h"
 #include "app/home_page.h"
 #include "app/play_script.h"
 #include "app/samples.h"
@@ -145,9 +147,14 @@ int RunWindowed(const Args& args) {
     SkipMissingTutorial();
     InstallGame({});
     engine::SceneManager::LoadScene("Loading");
-    HomePage page(host, samples);
+    GalleryStore gallery(samples);
+    gallery.Load();
+    HomePage page(host, gallery);
     host.onHomePageVisible = [&](bool v) { page.SetVisible(v); };
     host.onToast = [&](const std::string& t) { page.ShowToast(t); };
+    // A model given on the command line or dropped on the window joins the gallery and opens.
+    if (!file.empty()) gallery.Add(file);
+    ConnectHomePage(*WindowPlatform(), page);
     w.everyFrame = [&] {
         page.Refresh();
         if (!file.empty() && engine::Time::realtimeSinceStartup() > 0.3f) host.OpenModel(std::exchange(file, ""));
@@ -155,6 +162,7 @@ int RunWindowed(const Args& args) {
     int rc = RunWindowLoop(w);
     engine::PlayerPrefs::Save();
     host.Save();
+    gallery.RecordOpenModel();
     return rc;
 }
 
