@@ -4,6 +4,8 @@
 #include "app/vox_import_file.h"
 #include "engine/io/paths.h"
 #include "engine/platform/platform.h"
+#include "input/zoom_rig.h"
+#include "painting/game_controller.h"
 #include "engine/core/engine.h"
 #include "engine/ui/ui.h"
 
@@ -37,9 +39,18 @@ bool OnBackKey(HomePage& page) {
 void ConnectHomePage(engine::Platform& platform, HomePage& page) {
     platform.onKey = [&page](engine::Key) { return OnBackKey(page); };
     platform.onWheel = [&page](float steps, engine::Vector2) {
-        if (!page.visible()) return false;
-        page.Scroll(steps);
-        return true;
+        if (page.visible()) {
+            page.Scroll(steps);
+            return true;
+        }
+        // The painting scene: a step zooms by the same factor for any model.
+        if (GameController::instance && GameController::instance->voxfileLoaded)
+            if (engine::GameObject* cam = engine::GameObject::Find("Main Camera"))
+                if (ZoomRig* zoom = cam->GetComponent<ZoomRig>()) {
+                    zoom->ZoomBySteps(steps);
+                    return true;
+                }
+        return false;  // elsewhere the wheel stays a pinch
     };
     platform.onFileDropped = [&page](const std::string& dropped) {
         std::string error;

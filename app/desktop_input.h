@@ -3,8 +3,9 @@
 //   Esc (or a phone's back key)  on the home page: asks before quitting; in the painting scene:
 //                                what the scene's own back button does (while painting: save
 //                                and go home; on the share panel: home); elsewhere: nothing
-//   the wheel                    scrolls the gallery while the home page shows (in the game it
-//                                stays a pinch that zooms)
+//   the wheel                    scrolls the gallery while the home page shows; zooms the model
+//                                in the painting scene by one factor per step whatever its
+//                                size; elsewhere it stays a pinch
 //   a dropped file               added to the gallery and opened (a file in a voxel editor's
 //                                newer layout is converted first); one that cannot be played
 //                                says why in a toast
