@@ -34,6 +34,8 @@ constexpr float kEntryRow = 150;  // the start-over switch and the entries
 constexpr float kGap = 30;        // between cards
 constexpr float kCardMin = 420;   // a card is at least this wide
 constexpr float kCardFoot = 160;  // under the thumbnail: the name and the painted share
+constexpr float kStartOverWidth = 420;
+constexpr float kEntryWidth = 260;
 
 // The thumbnail as the gallery shows it: grey (lighter, like unpainted voxels) until finished.
 std::shared_ptr<Texture> ThumbTexture(const std::string& path, bool grey) {
@@ -88,8 +90,8 @@ void HomePage::Build() {
                    TextAnchor::MiddleRight, true);
 
     // The entry row: start over, then the entries to other scenes.
-    RectTransform* restart = Place(Ui("StartOver", p), {0, 1}, {0, 1}, {0, 1}, {kSide, -kTopBar - 10}, {500, 120});
-    Shadow(&restart->transform(), {500, 120}, 60, UiStyle::kShadow);
+    RectTransform* restart = Place(Ui("StartOver", p), {0, 1}, {0, 1}, {0, 1}, {kSide, -kTopBar - 10}, {kStartOverWidth, 120});
+    Shadow(&restart->transform(), {kStartOverWidth, 120}, 60, UiStyle::kShadow);
     Picture(Stretch(Ui("Face", &restart->transform()), {0, 0}, {1, 1}), UiSprites::RoundedRect(60), SceneColors::kPanel, true);
     auto* toggle = restart->gameObject().AddComponent<Toggle>();
     RectTransform* box = Place(Ui("Box", &restart->transform()), {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {26, 0}, {72, 72});
@@ -102,7 +104,7 @@ void HomePage::Build() {
     Label(Stretch(Ui("Label", &restart->transform()), {0, 0}, {1, 1}, {120, 0}, {-20, 0}), "Start over", 44, SceneColors::kInk,
           TextAnchor::MiddleLeft);
     // Entries line up right of the switch; the island, attendance and spin add theirs here.
-    entries_ = Stretch(Ui("Entries", p), {0, 1}, {1, 1}, {kSide + 530, -kTopBar - 10 - 120}, {-kSide, -kTopBar - 10});
+    entries_ = Stretch(Ui("Entries", p), {0, 1}, {1, 1}, {kSide + kStartOverWidth + kGap, -kTopBar - 10 - 120}, {-kSide, -kTopBar - 10});
 
     // The gallery: cards in rows, scrolled by drag and by the wheel.
     RectTransform* view = Stretch(Ui("Gallery", p), {0, 0}, {1, 1}, {kSide - 20, 0}, {-kSide + 20, -kTopBar - kEntryRow});
@@ -261,6 +263,7 @@ void HomePage::Refresh() {
     if (!page_->activeSelf()) return;
     if (builtGeneration_ != gallery_.generation()) BuildCards();
     if (content_->rect().width != laidOutWidth_) Layout();
+    if (entries_->rect().width != entriesWidth_) LayoutEntries();
 }
 
 void HomePage::Scroll(float steps) {
@@ -274,15 +277,40 @@ void HomePage::Scroll(float steps) {
 }
 
 void HomePage::AddEntry(const std::string& name, const std::string& label, std::function<void()> open) {
-    const float width = 260;
-    Button* b = PillButton(name, &entries_->transform(), {0, 0}, {width, 110}, label,
+    Button* b = PillButton(name, &entries_->transform(), {0, 0}, {kEntryWidth, 110}, label,
                            {.faceColour = SceneColors::kPanel, .textColour = SceneColors::kInk});
     auto* rt = b->GetComponent<RectTransform>();
     rt->SetAnchors({0, 0.5f}, {0, 0.5f});
     rt->SetPivot({0, 0.5f});
-    rt->SetAnchoredPosition({float(entryCount_) * (width + kGap), 0});
-    ++entryCount_;
+    // a long label shrinks to fit a narrow entry
+    if (Transform* l = rt->transform().Find("Label"))
+        if (Text* text = l->gameObject().GetComponent<Text>()) {
+            text->resizeTextForBestFit = true;
+            text->resizeTextMaxSize = text->fontSize;
+            text->resizeTextMinSize = 24;
+            l->gameObject().GetComponent<RectTransform>()->SetSizeDelta({-24, 0});
+        }
+    entryButtons_.push_back(rt);
     OnClick(b, std::move(open));
+    LayoutEntries();
+}
+
+void HomePage::LayoutEntries() {
+    // Side by side across the row, as wide as they can be up to kEntryWidth.
+    const float row = entries_->rect().width, n = float(entryButtons_.size());
+    entriesWidth_ = row;
+    if (n == 0 || !(row > 0 && row < 1e5f)) return;  // not laid out yet: Refresh comes back
+    const float width = std::min(kEntryWidth, (row - kGap * (n - 1)) / n);
+    for (size_t i = 0; i < entryButtons_.size(); ++i) {
+        RectTransform* b = entryButtons_[i];
+        const float grow = width - b->sizeDelta().x;
+        b->SetSizeDelta({width, b->sizeDelta().y});
+        b->SetAnchoredPosition({float(i) * (width + kGap), 0});
+        // the shadow under it grows with it (the label stretches by itself)
+        for (Transform* child : b->transform().children())
+            if (child->gameObject().name() != "Label")
+                if (auto* rt = child->gameObject().GetComponent<RectTransform>()) rt->SetSizeDelta(rt->sizeDelta() + Vector2{grow, 0});
+    }
 }
 
 void HomePage::OpenFile(const std::string& path) {

@@ -59,6 +59,7 @@ private:
     void Build();
     void BuildCards();
     void Layout();
+    void LayoutEntries();
     engine::GameObject* BuildCard(const struct GalleryEntry& e);
     DesktopHost& host_;
     GalleryStore& gallery_;
@@ -73,8 +74,9 @@ private:
     engine::Text* toastText_ = nullptr;
     std::vector<engine::RectTransform*> cards_;
     float laidOutWidth_ = -1;
+    float entriesWidth_ = -1;
     int builtGeneration_ = -1;
-    int entryCount_ = 0;
+    std::vector<engine::RectTransform*> entryButtons_;
     bool restart_ = false;
 };
 

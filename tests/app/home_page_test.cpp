@@ -298,6 +298,33 @@ TEST(HomePage, TheWheelAndADragScrollTheGallery) {
         << "a drag over the cards opens none";
 }
 
+// The row under the top bar takes entries to other scenes: each is drawn beside the start-over
+// switch, clear of it and of the gallery, and opens what it was given.
+TEST(HomePage, EntriesLineUpInTheirRowAndOpenWhatTheyWereGiven) {
+    Home t;
+    std::vector<std::string> opened;
+    t.page->AddEntry("Island", "Island", [&] { opened.push_back("island"); });
+    t.page->AddEntry("Spin", "Spin", [&] { opened.push_back("spin"); });
+    t.page->AddEntry("Attendance", "Daily gift", [&] { opened.push_back("attendance"); });
+    t.h.RunFor(0.2);
+    const engine::Image shot = t.h.Screenshot();
+    Keep(t.h, "home_entries");
+    const engine::Rect restart = t.RectOf("DesktopHome/Page/StartOver"), view = t.RectOf("DesktopHome/Page/Gallery");
+    const engine::Rect island = t.RectOf("DesktopHome/Page/Entries/Island"), spin = t.RectOf("DesktopHome/Page/Entries/Spin");
+    for (engine::Rect r : {island, spin}) {
+        EXPECT_FALSE(Overlap(r, restart));
+        EXPECT_GE(r.y, view.y + view.height - 0.5f) << "above the gallery";
+        EXPECT_LE(r.x + r.width, 1080.5f);
+        EXPECT_GT(ShareUnlike(shot, r, shot.At(2, shot.height / 2)), 0.4) << "the entry is drawn";
+    }
+    EXPECT_FALSE(Overlap(island, spin));
+    EXPECT_LE(t.RectOf("DesktopHome/Page/Entries/Attendance").x + t.RectOf("DesktopHome/Page/Entries/Attendance").width, 1080.5f)
+        << "three entries fit the portrait row";
+    EXPECT_TRUE(t.h.Click("DesktopHome/Page/Entries/Spin"));
+    EXPECT_TRUE(t.h.Click("DesktopHome/Page/Entries/Island"));
+    EXPECT_EQ(opened, (std::vector<std::string>{"spin", "island"}));
+}
+
 // On a touch screen: a finger's tap on a card (SDL finger events) opens its model.
 TEST(HomePage, AFingerOnATouchScreenOpensACard) {
     Home t;
