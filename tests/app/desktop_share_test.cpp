@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <thread>
 
 #include "app/autoplay.h"
@@ -92,6 +93,7 @@ TEST(DesktopSharePanel, CopyTagsCopiesASharelessDesktopSaysSoAndToastsLeaveTheBu
     h.RunFor(0.1);
     ASSERT_EQ(toasts.size(), 1u) << "the save says it saved";
     ASSERT_TRUE(Shown("DesktopHome/Toast"));
+    if (const char* dir = std::getenv("KILN_SCREENSHOT_DIR")) h.SaveScreenshot(std::string(dir) + "/share_panel_save_toast.png");
     const engine::Rect toast = RectOf("DesktopHome/Toast");
     std::vector<std::string> buttons = {"Canvas/Share/Back", "Canvas/Share/Next", "Canvas/Share/Island", "Canvas/Share/Promotion"};
     for (const char* b : {"Save", "Share", "CopyTags", "Camera", "Home"}) buttons.push_back(std::string("Canvas/Share/Bar/") + b);
