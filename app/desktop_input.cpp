@@ -4,6 +4,8 @@
 #include "app/vox_import_file.h"
 #include "engine/io/paths.h"
 #include "engine/platform/platform.h"
+#include "engine/math/mathf.h"
+#include "engine/ui/event_system.h"
 #include "input/zoom_rig.h"
 #include "painting/game_controller.h"
 #include "engine/core/engine.h"
@@ -23,7 +25,28 @@ bool Press(const char* path) {
     return true;
 }
 
+// The scroll list under a screen point (the topmost interface there, or one of its parents).
+engine::ScrollRect* ScrollListAt(engine::Vector2 point) {
+    const engine::RaycastResult hit = engine::EventSystem::current().Raycast(point);
+    for (engine::Transform* t = hit.valid() ? &hit.gameObject->transform() : nullptr; t; t = t->parent())
+        if (auto* list = t->gameObject().GetComponent<engine::ScrollRect>(); list && list->enabled()) return list;
+    return nullptr;
+}
+
 }  // namespace
+
+bool ScrollListBySteps(engine::ScrollRect& list, float steps) {
+    const engine::Rect view = list.viewRect(), content = list.contentBounds();
+    const bool horizontal = list.horizontal && !list.vertical;
+    const float travel = horizontal ? content.width - view.width : content.height - view.height;
+    if (travel <= 0 || steps == 0) return false;
+    const float delta = steps * kListScrollStep / travel;
+    list.StopMovement();
+    // the wheel turned towards the player goes on down (or, across, on to the right)
+    if (horizontal) list.SetHorizontalNormalizedPosition(engine::Mathf::Clamp01(list.horizontalNormalizedPosition() - delta));
+    else list.SetVerticalNormalizedPosition(engine::Mathf::Clamp01(list.verticalNormalizedPosition() + delta));
+    return true;
+}
 
 bool OnBackKey(HomePage& page) {
     if (page.visible()) {
@@ -38,9 +61,14 @@ bool OnBackKey(HomePage& page) {
 
 void ConnectHomePage(engine::Platform& platform, HomePage& page) {
     platform.onKey = [&page](engine::Key) { return OnBackKey(page); };
-    platform.onWheel = [&page](float steps, engine::Vector2) {
+    platform.onWheel = [&page](float steps, engine::Vector2 at) {
         if (page.visible()) {
             page.Scroll(steps);
+            return true;
+        }
+        // Over a list (the palette bar, the colour switches): the list scrolls.
+        if (engine::ScrollRect* list = ScrollListAt(at)) {
+            ScrollListBySteps(*list, steps);
             return true;
         }
         // The painting scene: a step zooms by the same factor for any model.

@@ -14,6 +14,8 @@
 #include "engine/platform/sdl/sdl_platform.h"
 #include "engine/render/camera.h"
 #include "engine/testing/harness.h"
+#include "engine/ui/ui.h"
+#include "engine/ui/ui_testing.h"
 #include "game/install_game.h"
 #include "input/zoom_rig.h"
 #include "painting/game_controller.h"
@@ -57,6 +59,45 @@ TEST(DesktopWheel, OneStepZoomsASmallAndALargeModelByTheSameFactor) {
                                                                                           << cam->orthographicSize;
         EXPECT_EQ(engine::Input::touchCount(), 0) << "the step did not also become a pinch";
     }
+}
+
+// Over the palette bar the wheel scrolls the colours along and leaves the zoom alone.
+TEST(DesktopWheel, OverThePaletteBarTheWheelScrollsTheColours) {
+    engine::Harness h;
+    kiln::app::DesktopHost::Settings s;
+    s.samplesFolder = kiln::app::SamplesFolder();
+    s.stateFile = h.PersistentPath("desktop_host.json");
+    s.openSharedFiles = false;
+    kiln::app::DesktopHost host(s);
+    host.Install();
+    kiln::TutorialManager::SetIsTutorialLevelFinished(true);
+    kiln::InstallGame({});
+    h.LoadScene("Loading");
+    kiln::app::GalleryStore gallery(s.samplesFolder, h.PersistentPath("desktop_gallery.json"));
+    kiln::app::HomePage page(host, gallery);
+    host.onHomePageVisible = [&](bool v) { page.SetVisible(v); };
+    engine::SdlPlatform sdl;
+    kiln::app::ConnectHomePage(sdl, page);
+    h.RunFor(0.2);
+    host.OpenModel(engine::Paths::Combine(s.samplesFolder, "many_colours.vox"));
+    ASSERT_TRUE(h.RunUntil([] { return kiln::GameController::instance && kiln::GameController::instance->voxfileLoaded; }, 30));
+    h.RunFor(3);
+    engine::GameObject* viewport = engine::UiTesting::Find("Canvas/InGame/PaletteBar/Viewport");
+    ASSERT_NE(viewport, nullptr);
+    auto* list = viewport->GetComponent<engine::ScrollRect>();
+    ASSERT_NE(list, nullptr);
+    ASSERT_GT(list->contentBounds().width, list->viewRect().width) << "the sample's colours do not fit the bar at once";
+    const float before = list->horizontalNormalizedPosition();
+    const float size = kiln::GameController::instance->mainCamera.get()->orthographicSize;
+
+    // The wheel as the platform hands it on, at the pointer's place (over the bar); one step
+    // towards the player: on along the bar. (Without a window SDL knows no pointer position.)
+    const engine::Vector2 over = viewport->GetComponent<engine::RectTransform>()->screenCenter();
+    ASSERT_TRUE(sdl.onWheel);
+    EXPECT_TRUE(sdl.onWheel(-1, over));
+    h.RunFor(0.5);
+    EXPECT_GT(list->horizontalNormalizedPosition(), before + 0.01f) << "the colours moved along";
+    EXPECT_FLOAT_EQ(kiln::GameController::instance->mainCamera.get()->orthographicSize, size) << "no zoom";
 }
 
 }  // namespace
