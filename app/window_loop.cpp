@@ -6,7 +6,6 @@
 
 #include "app/window_size.h"
 #include "engine/core/log.h"
-#include "engine/host/host.h"
 #include "engine/platform/platform_loop.h"
 #include "engine/platform/sdl/sdl_platform.h"
 
@@ -37,9 +36,6 @@ bool OpenGameWindow(const WindowOptions& o) {
     if (!platform->OpenWindow({.title = o.title, .width = size.width, .height = size.height, .resizable = true})) return false;
     g_openedAt = start;
     engine::Platform::SetCurrent(platform.get());
-    // the game's "copy" goes to the system clipboard
-    engine::SdlPlatform* p = platform.get();
-    engine::Host::SetClipboardWriter([p](const std::string& text) { return p->SetClipboardText(text); });
     Desktop() = std::move(platform);
     return true;
 }
