@@ -35,7 +35,8 @@ constexpr float kGap = 30;        // between cards
 constexpr float kCardMin = 420;   // a card is at least this wide
 constexpr float kCardFoot = 160;  // under the thumbnail: the name and the painted share
 constexpr float kStartOverWidth = 420;
-constexpr float kEntryWidth = 260;
+constexpr float kEntryWidth = 250;
+constexpr float kEntryHeight = 110;
 
 // The thumbnail as the gallery shows it: grey (lighter, like unpainted voxels) until finished.
 std::shared_ptr<Texture> ThumbTexture(const std::string& path, bool grey) {
@@ -101,13 +102,13 @@ void HomePage::Build() {
     toggle->graphic = mark;
     toggle->SetIsOn(false);
     toggle->onValueChanged.AddListener([this](bool on) { restart_ = on; });
-    Label(Stretch(Ui("Label", &restart->transform()), {0, 0}, {1, 1}, {120, 0}, {-20, 0}), "Start over", 44, SceneColors::kInk,
+    Label(Stretch(Ui("Label", &restart->transform()), {0, 0}, {1, 1}, {120, 0}, {-20, 0}), "Paint again", 44, SceneColors::kInk,
           TextAnchor::MiddleLeft);
-    // Entries line up right of the switch; the island, attendance and spin add theirs here.
-    entries_ = Stretch(Ui("Entries", p), {0, 1}, {1, 1}, {kSide + kStartOverWidth + kGap, -kTopBar - 10 - 120}, {-kSide, -kTopBar - 10});
+    // Entries (AddEntry) line up right of the switch and wrap into rows under it.
 
     // The gallery: cards in rows, scrolled by drag and by the wheel.
     RectTransform* view = Stretch(Ui("Gallery", p), {0, 0}, {1, 1}, {kSide - 20, 0}, {-kSide + 20, -kTopBar - kEntryRow});
+    view_ = view;
     view->gameObject().AddComponent<RectMask2D>();
     Picture(view, nullptr, Color{1, 1, 1, 0});  // catches drags between cards
     scroll_ = view->gameObject().AddComponent<ScrollRect>();
@@ -263,7 +264,7 @@ void HomePage::Refresh() {
     if (!page_->activeSelf()) return;
     if (builtGeneration_ != gallery_.generation()) BuildCards();
     if (content_->rect().width != laidOutWidth_) Layout();
-    if (entries_->rect().width != entriesWidth_) LayoutEntries();
+    if (page_->GetComponent<RectTransform>()->rect().width != entriesWidth_) LayoutEntries();
 }
 
 void HomePage::Scroll(float steps) {
@@ -277,11 +278,11 @@ void HomePage::Scroll(float steps) {
 }
 
 void HomePage::AddEntry(const std::string& name, const std::string& label, std::function<void()> open) {
-    Button* b = PillButton(name, &entries_->transform(), {0, 0}, {kEntryWidth, 110}, label,
+    Button* b = PillButton(name, &page_->transform(), {0, 0}, {kEntryWidth, kEntryHeight}, label,
                            {.faceColour = SceneColors::kPanel, .textColour = SceneColors::kInk});
     auto* rt = b->GetComponent<RectTransform>();
-    rt->SetAnchors({0, 0.5f}, {0, 0.5f});
-    rt->SetPivot({0, 0.5f});
+    rt->SetAnchors({0, 1}, {0, 1});
+    rt->SetPivot({0, 1});
     // a long label shrinks to fit a narrow entry
     if (Transform* l = rt->transform().Find("Label"))
         if (Text* text = l->gameObject().GetComponent<Text>()) {
@@ -296,21 +297,22 @@ void HomePage::AddEntry(const std::string& name, const std::string& label, std::
 }
 
 void HomePage::LayoutEntries() {
-    // Side by side across the row, as wide as they can be up to kEntryWidth.
-    const float row = entries_->rect().width, n = float(entryButtons_.size());
-    entriesWidth_ = row;
-    if (n == 0 || !(row > 0 && row < 1e5f)) return;  // not laid out yet: Refresh comes back
-    const float width = std::min(kEntryWidth, (row - kGap * (n - 1)) / n);
-    for (size_t i = 0; i < entryButtons_.size(); ++i) {
-        RectTransform* b = entryButtons_[i];
-        const float grow = width - b->sizeDelta().x;
-        b->SetSizeDelta({width, b->sizeDelta().y});
-        b->SetAnchoredPosition({float(i) * (width + kGap), 0});
-        // the shadow under it grows with it (the label stretches by itself)
-        for (Transform* child : b->transform().children())
-            if (child->gameObject().name() != "Label")
-                if (auto* rt = child->gameObject().GetComponent<RectTransform>()) rt->SetSizeDelta(rt->sizeDelta() + Vector2{grow, 0});
+    // Right of the switch while they fit, then in rows under it; the gallery starts below them.
+    const float page = page_->GetComponent<RectTransform>()->rect().width;
+    entriesWidth_ = page;
+    if (!(page > 0 && page < 1e5f)) return;  // not laid out yet: Refresh comes back
+    const float first = kSide + kStartOverWidth + kGap, end = page - kSide;
+    float x = first, y = -kTopBar - 10;
+    for (RectTransform* b : entryButtons_) {
+        if (x + kEntryWidth > end + 0.5f && x > kSide) {
+            x = kSide;
+            y -= kEntryHeight + 2 * kGap;
+        }
+        b->SetAnchoredPosition({x, y - (120 - kEntryHeight) * 0.5f});
+        x += kEntryWidth + kGap;
     }
+    const float rowsBelow = -kTopBar - 10 - y;  // the rows the entries added under the first
+    view_->SetOffsetMax({-kSide + 20, -kTopBar - kEntryRow - rowsBelow});
 }
 
 void HomePage::OpenFile(const std::string& path) {

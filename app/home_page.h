@@ -8,7 +8,7 @@
 //
 //   DesktopHome/Page/TopBar/Title, DesktopHome/Page/TopBar/Coins/Label
 //   DesktopHome/Page/StartOver             the start-over switch
-//   DesktopHome/Page/Entries/<name>        entries to other scenes (AddEntry)
+//   DesktopHome/Page/<name>                entries to other scenes (AddEntry)
 //   DesktopHome/Page/Gallery/Content/<model name>   a card: Thumb, Done, Name, Bar/Fill, Share
 //   DesktopHome/Page/Gallery/Content/AddModel       how to add a model
 //   DesktopHome/Quit/Panel/Quit, DesktopHome/Quit/Panel/Stay
@@ -42,7 +42,8 @@ public:
     void Refresh();
     // Scrolls the gallery by wheel steps (positive: towards the top).
     void Scroll(float steps);
-    // An entry to another part of the game, in the row under the top bar.
+    // An entry to another part of the game (the island, the daily gifts, the wheel), in the row
+    // under the top bar; more entries than fit wrap into rows under it.
     void AddEntry(const std::string& name, const std::string& label, std::function<void()> open);
     // Opens a model file from outside the gallery (a dropped file): added to the gallery (kept
     // across runs) and opened.
@@ -67,7 +68,7 @@ private:
     engine::GameObject* page_ = nullptr;
     engine::GameObject* toast_ = nullptr;
     engine::GameObject* quit_ = nullptr;
-    engine::RectTransform* entries_ = nullptr;
+    engine::RectTransform* view_ = nullptr;
     engine::RectTransform* content_ = nullptr;
     engine::ScrollRect* scroll_ = nullptr;
     engine::Text* coins_ = nullptr;

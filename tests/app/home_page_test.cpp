@@ -310,7 +310,7 @@ TEST(HomePage, EntriesLineUpInTheirRowAndOpenWhatTheyWereGiven) {
     const engine::Image shot = t.h.Screenshot();
     Keep(t.h, "home_entries");
     const engine::Rect restart = t.RectOf("DesktopHome/Page/StartOver"), view = t.RectOf("DesktopHome/Page/Gallery");
-    const engine::Rect island = t.RectOf("DesktopHome/Page/Entries/Island"), spin = t.RectOf("DesktopHome/Page/Entries/Spin");
+    const engine::Rect island = t.RectOf("DesktopHome/Page/Island"), spin = t.RectOf("DesktopHome/Page/Spin");
     for (engine::Rect r : {island, spin}) {
         EXPECT_FALSE(Overlap(r, restart));
         EXPECT_GE(r.y, view.y + view.height - 0.5f) << "above the gallery";
@@ -318,10 +318,13 @@ TEST(HomePage, EntriesLineUpInTheirRowAndOpenWhatTheyWereGiven) {
         EXPECT_GT(ShareUnlike(shot, r, shot.At(2, shot.height / 2)), 0.4) << "the entry is drawn";
     }
     EXPECT_FALSE(Overlap(island, spin));
-    EXPECT_LE(t.RectOf("DesktopHome/Page/Entries/Attendance").x + t.RectOf("DesktopHome/Page/Entries/Attendance").width, 1080.5f)
-        << "three entries fit the portrait row";
-    EXPECT_TRUE(t.h.Click("DesktopHome/Page/Entries/Spin"));
-    EXPECT_TRUE(t.h.Click("DesktopHome/Page/Entries/Island"));
+    const engine::Rect third = t.RectOf("DesktopHome/Page/Attendance");
+    EXPECT_LE(third.x + third.width, 1080.5f) << "an entry that does not fit the row goes under it";
+    EXPECT_GE(third.y, view.y + view.height - 0.5f) << "and the gallery starts below it";
+    EXPECT_FALSE(Overlap(third, restart));
+    EXPECT_FALSE(Overlap(third, island));
+    EXPECT_TRUE(t.h.Click("DesktopHome/Page/Spin"));
+    EXPECT_TRUE(t.h.Click("DesktopHome/Page/Island"));
     EXPECT_EQ(opened, (std::vector<std::string>{"spin", "island"}));
 }
 
