@@ -15,6 +15,7 @@
 #include "engine/io/file_util.h"
 #include "engine/io/json.h"
 #include "engine/io/paths.h"
+#include "engine/platform/platform.h"
 #include "app/samples.h"
 #include "painting/game_controller.h"
 
@@ -134,6 +135,16 @@ void DesktopHost::Install() {
     engine::Host::SetUrlOpener([this](const std::string& url) {
         return settings_.openSharedFiles && LaunchDetached("xdg-open", url);
     });
+    InstallClipboard();
+}
+
+void DesktopHost::InstallClipboard() {
+    // "Copy tags" goes to the system clipboard of the platform the program runs on.
+    if (engine::Platform::Current())
+        engine::Host::SetClipboardWriter([](const std::string& text) {
+            engine::Platform* p = engine::Platform::Current();
+            return p && p->SetClipboardText(text);
+        });
 }
 
 namespace {
@@ -377,8 +388,16 @@ std::string DesktopHost::Share(const std::string& path, const std::string& how) 
     if (!engine::CopyFile(path, copy)) return {};
     lastShared_ = copy;
     engine::Log::Info("shared (" + how + "): " + copy);
-    if (settings_.openSharedFiles) LaunchDetached("xdg-open", copy);
+    if (settings_.openSharedFiles) OpenShared(copy);
     return copy;
+}
+
+void DesktopHost::OpenShared(const std::string& copy) {
+    if (LaunchDetached(settings_.opener, copy)) return;
+    // No program opens it: the player learns where the copy is instead of seeing nothing happen.
+    const std::string text = "No program to share with is installed. The file is in " + settings_.shareFolder;
+    engine::Log::Warning("share: " + settings_.opener + " could not open " + copy);
+    if (onToast) onToast(text);
 }
 
 bool LaunchDetached(const std::string& program, const std::string& argument) {

@@ -31,7 +31,8 @@ public:
         std::string shareFolder;     // default: <first media root>/Kiln shared
         std::string samplesFolder;   // the models the home page lists
         std::string tutorialPath;    // the tutorial model
-        bool openSharedFiles = true; // hand shared files to xdg-open when there is one
+        bool openSharedFiles = true; // hand shared files to the opener when there is one
+        std::string opener = "xdg-open";
         bool offersARPreview = false; // answers the channel check of the AR button with true
     };
 
@@ -70,6 +71,9 @@ private:
     friend class DesktopShareClass;
     engine::HostValue Answer(std::string_view method, const engine::HostArgs& args);
     void ShowHome(bool visible);
+    void InstallClipboard();
+    // Hands a shared copy to the opener; a toast says where the copy is when none can open it.
+    void OpenShared(const std::string& copy);
     // Offers the share panel the gallery's next unfinished model after the one being painted.
     void OfferNextModel();
 

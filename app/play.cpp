@@ -4,9 +4,11 @@
 #include <utility>
 
 #include "app/autoplay.h"
+#include "app/desktop_input.h"
 #include "app/cli.h"
 #include "app/data_folder.h"
 #include "app/desktop_host.h"
+#include "app/gallery_store.h"
 #include "app/home_page.h"
 #include "app/play_script.h"
 #include "app/samples.h"
@@ -200,10 +202,15 @@ int RunWindowed(const Args& args) {
     std::shared_ptr<engine::ar::AREngine> arEngine = AREngineFor(args);
     InstallGame({.testMode = args.Has("--test-mode"), .arEngine = arEngine});
     engine::SceneManager::LoadScene("Loading");
-    HomePage page(host, samples);
+    GalleryStore gallery(samples);
+    gallery.Load();
+    HomePage page(host, gallery);
     host.onHomePageVisible = [&](bool v) { page.SetVisible(v); };
     host.onToast = [&](const std::string& t) { page.ShowToast(t); };
-    page.onStartOver = [&] { StartOver(host, samples); };
+    AddHomeEntries(page, host, samples);
+    // A model given on the command line or dropped on the window joins the gallery and opens.
+    if (!file.empty()) gallery.Add(file);
+    ConnectHomePage(*WindowPlatform(), page);
     auto* phone = dynamic_cast<engine::ar::SimulatedAREngine*>(arEngine.get());
     w.everyFrame = [&, phone] {
         page.Refresh();
@@ -218,10 +225,18 @@ int RunWindowed(const Args& args) {
     int rc = RunWindowLoop(w);
     engine::PlayerPrefs::Save();
     host.Save();
+    gallery.RecordOpenModel();
     return rc;
 }
 
 }  // namespace
+
+void AddHomeEntries(HomePage& page, DesktopHost& host, const std::string& samples) {
+    const std::string receiver(KilnNativeMethod::kReceiverName);
+    page.AddEntry("Attendance", "Daily gifts", [receiver] { engine::SendMessage(receiver, "EntryAttendanceScene", ""); });
+    page.AddEntry("Spin", "Spin the wheel", [receiver] { engine::SendMessage(receiver, "EntrySpinScene", ""); });
+    page.AddEntry("FreshStart", "Start over", [&host, samples] { StartOver(host, samples); });
+}
 
 // A fresh first run: the preference store, the game's files and the host's state are wiped,
 // the objects kept across scenes go, and the game starts again at "Loading".

@@ -2,8 +2,10 @@
 
 #include <memory>
 
+#include <SDL.h>
+
+#include "app/window_size.h"
 #include "engine/core/log.h"
-#include "engine/host/host.h"
 #include "engine/platform/platform_loop.h"
 #include "engine/platform/sdl/sdl_platform.h"
 
@@ -22,12 +24,18 @@ engine::Platform* WindowPlatform() { return Desktop().get(); }
 bool OpenGameWindow(const WindowOptions& o) {
     auto platform = std::make_unique<engine::SdlPlatform>();
     const double start = platform->NowSeconds();
-    if (!platform->OpenWindow({.title = o.title, .width = o.width, .height = o.height, .resizable = true})) return false;
+    WindowSize size{o.width, o.height};
+    if (size.width <= 0 || size.height <= 0) {
+        SDL_Rect usable{0, 0, 0, 0};
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
+            if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {0, 0, 0, 0};
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        }
+        size = FitWindow(usable.w, usable.h, LoadWindowSize(WindowSizeFile()));
+    }
+    if (!platform->OpenWindow({.title = o.title, .width = size.width, .height = size.height, .resizable = true})) return false;
     g_openedAt = start;
     engine::Platform::SetCurrent(platform.get());
-    // the game's "copy" goes to the system clipboard
-    engine::SdlPlatform* p = platform.get();
-    engine::Host::SetClipboardWriter([p](const std::string& text) { return p->SetClipboardText(text); });
     Desktop() = std::move(platform);
     return true;
 }
@@ -35,14 +43,21 @@ bool OpenGameWindow(const WindowOptions& o) {
 int RunWindowLoop(const WindowOptions& o) {
     engine::SdlPlatform* platform = Desktop().get();
     if (!platform) return 1;
-    platform->onFileDropped = o.fileDropped;
+    if (o.fileDropped) platform->onFileDropped = o.fileDropped;
     auto firstFrame = [platform, &o] {
         engine::Log::Infof("window: first frame shown {0} ms after the window was asked for",
                            int((platform->NowSeconds() - g_openedAt) * 1000.0 + 0.5));
         if (o.firstFrameShown) o.firstFrameShown();
     };
-    return engine::RunPlatformLoop(*platform,
-                                   {.quitAfterSeconds = o.quitAfterSeconds, .everyFrame = o.everyFrame, .firstFrameShown = firstFrame});
+    const int rc = engine::RunPlatformLoop(
+        *platform, {.quitAfterSeconds = o.quitAfterSeconds, .everyFrame = o.everyFrame, .firstFrameShown = firstFrame});
+    // the size the player left the window at, for the next run
+    if (SDL_Window* window = SDL_GL_GetCurrentWindow()) {
+        WindowSize left;
+        SDL_GetWindowSize(window, &left.width, &left.height);
+        if (left.width > 0 && left.height > 0) SaveWindowSize(WindowSizeFile(), left);
+    }
+    return rc;
 }
 
 }  // namespace kiln::app

@@ -12,15 +12,17 @@ namespace kiln::app {
 
 struct WindowOptions {
     std::string title = "Kiln";
-    int width = 540;   // a phone's portrait shape at half the design size
-    int height = 960;
+    // 0 x 0: the size the player left the window at, else portrait 9:16 fitting the display
+    // (app/window_size.h); the size at closing is kept for the next run.
+    int width = 0;
+    int height = 0;
     // Quits after this many seconds (0: until the window is closed). For checks under Xvfb.
     double quitAfterSeconds = 0;
     // Called once a frame before the runtime's frame (toasts, the home page).
     std::function<void()> everyFrame;
     // Called once the first frame is on the screen.
     std::function<void()> firstFrameShown;
-    // A file dropped on the window (unset: logged and ignored).
+    // A file dropped on the window (unset: the platform's handler, if the program set one).
     std::function<void(const std::string& path)> fileDropped;
 };
 

@@ -1,12 +1,14 @@
 // Start-up of the desktop program up to its first drawn frame, on the headless platform at
 // 1080 x 1920: the runtime, the platform's window, the desktop host, the shell scenes and the
-// home page, then the platform loop's first frame drawn and finished on the GPU (llvmpipe).
+// home page (the gallery of the built samples with their thumbnails), then the platform loop's first frame drawn and finished on the GPU (llvmpipe).
 // The process's one-time costs (the GPU context, fonts) fall into the first iteration only.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
 
 #include "app/desktop_host.h"
+#include "app/gallery_store.h"
+#include "app/samples.h"
 #include "app/home_page.h"
 #include "engine/core/engine.h"
 #include "engine/io/paths.h"
@@ -49,7 +51,9 @@ void BM_Startup_ToFirstDrawnHomePageFrame(benchmark::State& state) {
         host.Install();
         kiln::RegisterShellScenes();
         engine::SceneManager::LoadScene("Loading");
-        kiln::app::HomePage page(host, s.samplesFolder);
+        kiln::app::GalleryStore gallery(kiln::app::SamplesFolder());  // the built samples and their thumbnails
+        gallery.Load();
+        kiln::app::HomePage page(host, gallery);
         engine::LoopOptions loop;
         loop.everyFrame = [&] { page.Refresh(); };
         loop.firstFrameShown = [] {

@@ -1,6 +1,7 @@
 #include "input/zoom_rig.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/game_object.h"
 #include "engine/core/time.h"
@@ -73,6 +74,22 @@ void ZoomRig::OnPinch(const engine::Gesture& g) {
             idealZoomAmount_ > kTutorialZoomThreshold)
             tutorial->FinishZoomTutotial();
     }
+}
+
+void ZoomRig::ZoomBySteps(float steps) {
+    GestureTutorial* tutorial = GestureTutorial::Current();
+    if ((tutorial && !tutorial->EnableZoom()) || steps == 0) return;
+    const float factor = std::pow(kWheelStepFactor, steps);
+    const engine::Camera* cam = camera();
+    if (zoomMethod == ChangeLens && cam && !ARMode) {
+        // the size (or angle) shown is base - zoom: scale it
+        const float base = cam->orthographic ? DefaultOrthoSize : DefaultFov;
+        SetIdealZoomAmount(base - (base - idealZoomAmount_) * factor);
+    } else {
+        // no size to scale: a share of the zoom range per step
+        SetIdealZoomAmount(idealZoomAmount_ + (maxZoomAmount - minZoomAmount) * (1.0f - factor) * (steps > 0 ? 1.0f : -1.0f));
+    }
+    BlockTapsUntil(engine::Time::time() + kTapBlockSeconds);
 }
 
 void ZoomRig::BindRecognizer() {

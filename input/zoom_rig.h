@@ -63,6 +63,11 @@ public:
 
     // The pinch entry.
     void OnPinch(const engine::Gesture& g);
+    // The desktop wheel: each step (positive: in) changes what the camera shows by the same
+    // factor, kWheelStepFactor, whatever the model's size (a pinch moves in zoom units, so a
+    // large model would need many more steps).
+    static constexpr float kWheelStepFactor = 0.88f;
+    void ZoomBySteps(float steps);
     // Binds the "OnPinch" recogniser (on this object, else anywhere in the scene); idempotent.
     void BindRecognizer();
     void ForgetRunningGestures();

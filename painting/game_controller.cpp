@@ -385,6 +385,16 @@ void GameController::ShowLoadFailed(const std::string& filePath) {
     engine::Log::Error("[GameController] The model " + filePath + " could not be opened");
     enableTapping = false;
     if (engine::GameObject* failed = loadFailedPanel.get()) failed->SetActive(true);
+    // Nothing to paint: of the painting screen only the top bar's back button and coin balance
+    // stay, no tools, palette, counters or OK.
+    if (engine::GameObject* inGame = inGameGroup.get())
+        for (engine::Transform* child : inGame->transform().children()) {
+            const bool topBar = child->gameObject().name() == "TopBar";
+            child->gameObject().SetActive(topBar);
+            if (topBar)
+                for (engine::Transform* item : child->children())
+                    if (item->gameObject().name() == "OK") item->gameObject().SetActive(false);
+        }
     if (engine::GameObject* back = BackButton().get()) back->SetActive(true);
     if (engine::GameObject* plane = planeObject.get()) plane->SetActive(false);
 }

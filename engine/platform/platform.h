@@ -71,6 +71,9 @@ public:
     // onKey returns true when it handled the key; an unhandled Escape or Back closes the program.
     std::function<bool(Key)> onKey;
     std::function<void(const std::string& path)> onFileDropped;
+    // The mouse wheel, before it becomes a pinch: true when the program used the steps
+    // (positive: turned up/away) itself, at `position` in screen pixels.
+    std::function<bool(float steps, Vector2 position)> onWheel;
 
     // The platform the program runs on (null when none was installed).
     static Platform* Current();

@@ -4,6 +4,7 @@
 
 #include "app/cli.h"
 #include "app/desktop_host.h"
+#include "app/gallery_store.h"
 #include "app/home_page.h"
 #include "engine/core/engine.h"
 #include "engine/io/file_util.h"
@@ -29,7 +30,9 @@ TEST(DesktopFlow, TheHomePageOpensTheCalendarAndTheWheel) {
     kiln::app::DesktopHost host(s);
     host.Install();
     kiln::InstallGame({});
-    kiln::app::HomePage page(host, s.samplesFolder);
+    kiln::app::GalleryStore gallery(s.samplesFolder, h.TemporaryPath("gallery.json"));
+    kiln::app::HomePage page(host, gallery);
+    kiln::app::AddHomeEntries(page, host, s.samplesFolder);
     host.onHomePageVisible = [&](bool v) { page.SetVisible(v); };
     kiln::TutorialManager::SetIsTutorialLevelFinished(true);
     h.LoadScene("Loading");
@@ -54,7 +57,6 @@ TEST(DesktopFlow, TheHomePageOpensTheCalendarAndTheWheel) {
 
     // Start over: a fresh first run.
     const int coinsBefore = host.state().coins;
-    page.onStartOver = [&] { kiln::app::StartOver(host, s.samplesFolder); };
     engine::SceneManager::RegisterScene("Main", [](engine::Scene&) { engine::GameObject::Create("Painting"); });
     ASSERT_TRUE(h.Click("Canvas/Exit"));
     h.RunFor(0.2);

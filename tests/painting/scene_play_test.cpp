@@ -287,6 +287,11 @@ TEST_F(PlayScene, AModelThatCannotBeOpenedSaysSoAndLetsThePlayerGoBack) {
         h.RunFor(0.2);
         ASSERT_NE(GameController::instance, nullptr) << name;
         EXPECT_TRUE(Shown("Canvas/LoadFailed")) << name;
+        h.RunFor(2.0);  // the time the tools and counters would take to come in
+        for (const char* hidden : {"Canvas/InGame/ToolPanel", "Canvas/InGame/RestColorPanel", "Canvas/InGame/TotalVoxelNum",
+                                   "Canvas/InGame/PaletteBar", "Canvas/InGame/TopBar/OK"})
+            EXPECT_FALSE(Shown(hidden)) << name << ": " << hidden << " shows over a model that did not open";
+        EXPECT_TRUE(Shown("Canvas/InGame/TopBar/Coins")) << name;
         EXPECT_FALSE(gc().modelRoot) << name;
         EXPECT_EQ(engine::GameObject::Find(name), nullptr) << name;
         EXPECT_EQ(h.host().Count("MainSceneLoaded"), 1u) << name;

@@ -149,7 +149,9 @@ bool SdlPlatform::HandleEvent(const SDL_Event& e) {
             SDL_GetMouseState(&mx, &my);
             float steps = float(e.wheel.y);
             if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) steps = -steps;
-            Input::mouse().Wheel(steps, WindowPointToScreen(mx, my));
+            const Vector2 at = WindowPointToScreen(mx, my);
+            if (onWheel && onWheel(steps, at)) return true;
+            Input::mouse().Wheel(steps, at);
             return true;
         }
         case SDL_FINGERDOWN: {
