@@ -23,6 +23,10 @@ constexpr uint32_t kPageShift = 5;  // 32 records (1.25 KiB) per upload page
 constexpr uint32_t kHighlightBit = 1u << 24;
 constexpr uint32_t kResplitShift = 25;
 constexpr uint32_t kStaleBit = 1u << 31;  // the record changed: its transform is rewritten and its page sent
+constexpr uint32_t kAllFaces = 63u;
+constexpr uint32_t kInLatticeBit = 1u << 6;
+
+bool gDrawHiddenFaces = false;
 
 // ---- shade palettes: the levels and covered byte of a CornerShade, shared by all records ----
 // Few distinct ones exist (a model's shading uses one per curve and colour alpha), so records
@@ -90,6 +94,16 @@ uint16_t ToHalf(float f) {
     return uint16_t(sign | h);
 }
 
+float FromHalf(uint16_t h) {
+    const uint32_t sign = uint32_t(h & 0x8000u) << 16;
+    const uint32_t exp = (h >> 10) & 31u, mant = h & 0x3FFu;
+    if (exp == 0) return (sign ? -1.0f : 1.0f) * std::ldexp(float(mant), -24);
+    uint32_t x = exp == 31 ? (sign | 0x7F800000u | mant << 13) : (sign | (exp + 112u) << 23 | mant << 13);
+    float f;
+    std::memcpy(&f, &x, 4);
+    return f;
+}
+
 int16_t ToSnorm16(float v) { return int16_t(std::lround(std::clamp(v, -1.0f, 1.0f) * 32767.0f)); }
 
 CubeInstanceRecord DefaultRecord() {
@@ -98,6 +112,7 @@ CubeInstanceRecord DefaultRecord() {
     r.scale[0] = r.scale[1] = r.scale[2] = ToHalf(1.0f);
     r.color[0] = r.color[1] = r.color[2] = 255;
     r.shadePalette = 0;
+    r.faces = kAllFaces;
     return r;
 }
 
@@ -262,7 +277,9 @@ struct InstanceBatch::Group {
             glVertexAttribIPointer(9, 2, GL_UNSIGNED_BYTE, stride, at(offsetof(CubeInstanceRecord, cellX)));
             glEnableVertexAttribArray(10);
             glVertexAttribIPointer(10, 2, GL_UNSIGNED_INT, stride, at(offsetof(CubeInstanceRecord, shade)));
-            for (GLuint a = 5; a <= 10; ++a) glVertexAttribDivisor(a, 1);
+            glEnableVertexAttribArray(11);
+            glVertexAttribIPointer(11, 1, GL_UNSIGNED_INT, stride, at(offsetof(CubeInstanceRecord, faces)));
+            for (GLuint a = 5; a <= 11; ++a) glVertexAttribDivisor(a, 1);
         } else {
             glBindVertexArray(vao);
             glBindBuffer(GL_ARRAY_BUFFER, vbo);
@@ -326,6 +343,7 @@ InstanceBatch::InstanceBatch() {
 }
 
 InstanceBatch::~InstanceBatch() {
+    lattice_.Clear();
     for (auto& g : groups_)
         for (VoxelInstance* v : g->owners) {
             v->batchNumber_ = 0;
@@ -371,6 +389,20 @@ void InstanceBatch::SetSharedMesh(std::shared_ptr<Mesh> mesh) {
             }
         }
     }
+    // Hidden faces are known of unit cubes only (corners at +-0.5, quads in axis pairs).
+    bool unit = !mesh_ || axisPairs_;
+    if (mesh_)
+        for (const Vector3& c : mesh_->vertices())
+            for (int a = 0; a < 3 && unit; ++a) unit = std::fabs(std::fabs(c[a]) - 0.5f) < 1e-6f;
+    if (unit == unitCube_) return;
+    unitCube_ = unit;
+    lattice_.Clear();
+    for (auto& g : groups_)
+        for (uint32_t i = 0; i < g->records.size(); ++i) {
+            g->records[i].faces = kAllFaces;
+            g->MarkDirty(i);
+            MarkStale(g->owners[i]);  // joins again when it is a whole cube
+        }
 }
 
 int InstanceBatch::instanceCount() const {
@@ -399,10 +431,12 @@ void InstanceBatch::OnDestroy() {
             if (!treeGoes) {
                 CubeInstanceRecord r = g->records[i];
                 r.shade[1] &= ~kStaleBit;
+                r.faces = kAllFaces;
                 VoxelInstanceStore::Put(v, g->material, r);
             }
         }
     groups_.clear();
+    lattice_.Clear();
     memberCount_ = 0;
     Renderer::OnDestroy();
 }
@@ -447,7 +481,8 @@ void InstanceBatch::Add(VoxelInstance* v, const std::shared_ptr<Material>& m, co
     g.records.push_back(r);
     g.owners.push_back(v);
     g.records.back().shade[1] &= ~kStaleBit;
-    MarkStale(v);  // its transform is written before the next draw
+    g.records.back().faces = kAllFaces;
+    MarkStale(v);  // its transform is written (and its cell taken) before the next draw
     if (drawn) {
         g.Swap(v->slot_, g.drawn);
         ++g.drawn;
@@ -458,6 +493,7 @@ void InstanceBatch::Add(VoxelInstance* v, const std::shared_ptr<Material>& m, co
 
 CubeInstanceRecord InstanceBatch::Remove(VoxelInstance* v) {
     Group& g = *groups_[size_t(v->group_)];
+    LeaveLattice(v, g.records[v->slot_]);
     if (v->slot_ < g.drawn) {
         g.Swap(v->slot_, g.drawn - 1);
         --g.drawn;
@@ -490,7 +526,9 @@ void InstanceBatch::SetDrawn(VoxelInstance* v, bool drawn) {
         ++g.drawn;
         ++memberCount_;
         g.MarkDirty(v->slot_);
+        MarkStale(v);  // takes its cell again before the next draw
     } else {
+        LeaveLattice(v, g.records[v->slot_]);
         g.Swap(v->slot_, g.drawn - 1);
         --g.drawn;
         --memberCount_;
@@ -558,6 +596,102 @@ void InstanceBatch::WriteTransform(const VoxelInstance* v, CubeInstanceRecord& r
     r.scale[2] = ToHalf(s.z);
 }
 
+// ---- hidden faces ----
+
+void InstanceBatch::SetDrawHiddenFaces(bool on) { gDrawHiddenFaces = on; }
+bool InstanceBatch::drawHiddenFaces() { return gDrawHiddenFaces; }
+
+uint8_t InstanceBatch::FacesDrawn(const VoxelInstance& v) {
+    InstanceBatch* b = v.holder();
+    if (!b) return uint8_t(kAllFaces);
+    b->Refresh();
+    return uint8_t(b->RecordOf(&v).faces & kAllFaces);
+}
+
+bool InstanceBatch::Solid(const VoxelInstance* v, const CubeInstanceRecord& r) const {
+    if (!unitCube_) return false;
+    const Material* m = MaterialOf(v).get();
+    const Shader* sh = m ? m->shader() : nullptr;
+    if (!sh || sh->desc().blend != BlendMode::Opaque || !sh->desc().zWrite) return false;
+    if (r.rotation[0] != 0 || r.rotation[1] != 0 || r.rotation[2] != 0 || std::abs(int(r.rotation[3])) != 32767) return false;
+    return r.scale[0] == r.scale[1] && r.scale[1] == r.scale[2];
+}
+
+void InstanceBatch::SetNeighbourFace(VoxelInstance* n, int face, bool shown) {
+    Group& g = *groups_[size_t(n->group_)];
+    CubeInstanceRecord& r = g.records[n->slot_];
+    const uint32_t bit = 1u << face;
+    r.faces = shown ? (r.faces | bit) : (r.faces & ~bit);
+    g.MarkDirty(n->slot_);
+}
+
+void InstanceBatch::JoinLattice(VoxelInstance* v, CubeInstanceRecord& r) {
+    if (r.faces & kInLatticeBit) return;
+    r.faces = kAllFaces;
+    if (!Solid(v, r)) return;
+    const uint32_t cell = InstanceLattice::CellOf(r.position, FromHalf(r.scale[0]));
+    if (!lattice_.Insert(cell, v)) return;  // outside the lattice, or the cell is taken
+    r.faces |= kInLatticeBit;
+    for (int f = 0; f < 6; ++f) {
+        VoxelInstance* n = lattice_.Find(InstanceLattice::Step(cell, f / 2, f % 2 == 0 ? 1 : -1));
+        if (!n || RecordOf(n).scale[0] != r.scale[0]) continue;
+        r.faces &= ~(1u << f);
+        SetNeighbourFace(n, f ^ 1, false);
+    }
+    groups_[size_t(v->group_)]->MarkDirty(v->slot_);
+}
+
+void InstanceBatch::LeaveLattice(VoxelInstance* v, CubeInstanceRecord& r) {
+    if (!(r.faces & kInLatticeBit)) return;
+    const uint32_t cell = InstanceLattice::CellOf(r.position, FromHalf(r.scale[0]));
+    lattice_.Erase(cell, v);
+    r.faces = kAllFaces;
+    for (int f = 0; f < 6; ++f) {
+        VoxelInstance* n = lattice_.Find(InstanceLattice::Step(cell, f / 2, f % 2 == 0 ? 1 : -1));
+        if (n && RecordOf(n).scale[0] == r.scale[0]) SetNeighbourFace(n, f ^ 1, true);
+    }
+    groups_[size_t(v->group_)]->MarkDirty(v->slot_);
+}
+
+InstanceBatch::FaceCount InstanceBatch::CountFaces(const Camera& camera) {
+    Refresh();
+    FaceCount out;
+    const Matrix4x4 toRoot = transform().localToWorldMatrix().inverse();
+    const bool ortho = camera.orthographic;
+    const Vector3 view = ortho ? toRoot.MultiplyVector(camera.transform().forward())
+                               : toRoot.MultiplyPoint3x4(camera.transform().position());
+    const bool masked = !gDrawHiddenFaces && unitCube_;
+    for (const auto& gp : groups_) {
+        const Group& g = *gp;
+        const Shader* sh = g.material ? g.material->shader() : nullptr;
+        if (!sh || g.drawn == 0) continue;
+        const bool culls = sh->desc().cull == CullMode::Back;
+        for (uint32_t i = 0; i < g.drawn; ++i) {
+            const CubeInstanceRecord& r = g.records[i];
+            const uint32_t faces = masked ? (r.faces & kAllFaces) : kAllFaces;
+            ++out.instances;
+            const Quaternion q{r.rotation[0] / 32767.0f, r.rotation[1] / 32767.0f, r.rotation[2] / 32767.0f,
+                               r.rotation[3] / 32767.0f};
+            const Vector3 p{r.position[0], r.position[1], r.position[2]};
+            const float sc[3] = {FromHalf(r.scale[0]), FromHalf(r.scale[1]), FromHalf(r.scale[2])};
+            for (int f = 0; f < 6; ++f) {
+                if (!(faces & (1u << f))) continue;
+                ++out.faces;
+                if (!culls) {
+                    ++out.facingCamera;
+                    continue;
+                }
+                Vector3 axis{0, 0, 0};
+                axis[f / 2] = f % 2 == 0 ? 1.0f : -1.0f;
+                const Vector3 n = q * axis;
+                const float d = ortho ? -Vector3::Dot(n, view) : Vector3::Dot(n, view - (p + n * (0.5f * sc[f / 2])));
+                if (d > 0.0f) ++out.facingCamera;
+            }
+        }
+    }
+    return out;
+}
+
 void InstanceBatch::Refresh() {
     int64_t n = 0;
     for (auto& gp : groups_) {
@@ -571,7 +705,9 @@ void InstanceBatch::Refresh() {
                 CubeInstanceRecord& r = g.records[i];
                 if (!(r.shade[1] & kStaleBit)) continue;
                 r.shade[1] &= ~kStaleBit;
+                LeaveLattice(g.owners[i], r);
                 WriteTransform(g.owners[i], r);
+                if (i < g.drawn) JoinLattice(g.owners[i], r);
                 g.MarkDirty(uint32_t(i));
                 ++n;
             }
@@ -626,6 +762,7 @@ void InstanceBatch::Draw(const DrawContext& ctx, const DrawItem& item) {
     // Back faces are culled: draw only the faces turned to the camera when the cube allows it.
     const bool frontOnly = axisPairs_ && shader->desc().cull == CullMode::Back;
     glUniform1i(p->frontFaces, frontOnly ? 1 : 0);
+    glUniform1i(glGetUniformLocation(p->program, "u_FaceMask"), !gDrawHiddenFaces && unitCube_ ? 1 : 0);
     if (frontOnly) {
         const Matrix4x4 toRoot = toWorld.inverse();
         const bool ortho = ctx.camera->orthographic;

@@ -61,12 +61,14 @@ layout(location = 7) in vec3 i_scale;
 layout(location = 8) in vec4 i_color;     // rgb, shade palette / 255
 layout(location = 9) in uvec2 i_cell;
 layout(location = 10) in uvec2 i_shade;   // levels (2 bits per vertex), exposed faces, highlight, re-split
+layout(location = 11) in uint i_faces;    // faces drawn when u_FaceMask is set (the others lie against a cube)
 uniform mat4 u_ObjectToWorld;
 uniform mat4 u_MatrixVP;
 uniform vec4 u_CubeA[24];
 uniform vec4 u_CubeB[24];
 uniform float u_CellSize;
 uniform int u_FrontFaces;
+uniform int u_FaceMask;
 uniform int u_Perspective;
 uniform vec3 u_ViewRoot;  // batch-root space: the camera's position (perspective) or view direction
 uniform uvec4 u_ShadePalettes[128];  // entry i: levels 0..3 (a byte each), covered byte; two per vector
@@ -97,7 +99,18 @@ int FacingFace(int axis) {
     if (dot(n, u_ViewRoot - (t + ax * hm)) < 0.0) return 2 * axis + 1;
     return -1;
 }
+void Collapse() {
+    v_uv = vec2(0.0); v_uv2 = vec2(0.0); v_color = vec4(0.0); v_normal = vec3(0.0); v_worldPos = vec3(0.0);
+    gl_Position = vec4(2.0, 2.0, 2.0, 1.0);  // outside the view: the triangle is dropped
+}
 void main() {
+    uint shown = u_FaceMask != 0 ? i_faces : 63u;
+    // Faces left out cost no more than this test.
+    if (u_FrontFaces != 0 ? ((shown >> uint(2 * (gl_VertexID / 6))) & 3u) == 0u
+                          : ((shown >> uint(gl_VertexID / 6)) & 1u) == 0u) {
+        Collapse();
+        return;
+    }
     // The instance's 3 x 4 matrix: translation, rotation, scale.
     vec4 q = i_rotation;
     float ql = dot(q, q);
@@ -121,9 +134,8 @@ void main() {
         face = gl_VertexID / 6;
         j = gl_VertexID - face * 6;
     }
-    if (face < 0) {
-        v_uv = vec2(0.0); v_uv2 = vec2(0.0); v_color = vec4(0.0); v_normal = vec3(0.0); v_worldPos = vec3(0.0);
-        gl_Position = vec4(2.0, 2.0, 2.0, 1.0);  // outside the view: the triangle is dropped
+    if (face < 0 || ((shown >> uint(face)) & 1u) == 0u) {
+        Collapse();
         return;
     }
     bool resplit = ((i_shade.y >> uint(25 + face)) & 1u) != 0u;
