@@ -224,6 +224,23 @@ struct InstanceBatch::Group {
     uint64_t generation = 0;
     size_t gpuCapacity = 0;  // records the GPU buffer holds
     bool allDirty = true;
+    // The face draw: the records in a texture (kRecordsPerRow per row, three texels each) and,
+    // per face, the slots of the drawn records that show it (one buffer, six runs).
+    GLuint recordTex = 0, listVbo = 0, faceVao = 0;
+    uint64_t faceGeneration = 0;
+    size_t texRows = 0, listCapacity = 0;
+    bool listsStale = true;
+    bool allUnturned = true;  // no listed record is turned (then a face's facing is one for all)
+    uint32_t listStart[6] = {}, listCount[6] = {};
+    // Each face's run is ordered by where its faces lie along the face's axis (the face plane's
+    // coordinate in the root's space), in buckets of `bucketWidth` from `bucketMin`: bucket k of
+    // face f starts at bucketStart[f][k] within the run. With the camera at a coordinate, the
+    // faces of unturned cubes turned to it are one side of its bucket, plus that bucket.
+    float bucketMin[6] = {}, bucketWidth[6] = {};
+    std::vector<uint32_t> bucketStart[6];
+    // The part of face f's run that may be turned to a camera at `view` (root space).
+    std::pair<uint32_t, uint32_t> FacingRange(int f, const Vector3& view) const;
+    int uploadedTo = -1;  // 0: the buffer, 1: the texture (the other is out of date)
 
     static void Mark(std::vector<uint8_t>& flags, std::vector<uint32_t>& list, uint32_t slot) {
         const uint32_t page = slot >> kPageShift;
@@ -237,6 +254,8 @@ struct InstanceBatch::Group {
         if (slot < drawn) Mark(pageDirty, dirtyPages, slot);
     }
     void MarkStale(uint32_t slot) { Mark(pageStale, stalePages, slot); }
+    int64_t UploadTexture();
+    int64_t UploadLists();
     // Swaps the records (and owners) of slots a and b.
     void Swap(uint32_t a, uint32_t b) {
         if (a == b) return;
@@ -246,15 +265,21 @@ struct InstanceBatch::Group {
         owners[b]->slot_ = b;
         MarkDirty(a);
         MarkDirty(b);
+        listsStale = true;
         if (records[a].shade[1] & kStaleBit) MarkStale(a);
         if (records[b].shade[1] & kStaleBit) MarkStale(b);
     }
     ~Group() {
         gl::DeleteBuffer(vbo, generation);
         gl::DeleteVertexArray(vao, generation);
+        gl::DeleteTexture(recordTex, faceGeneration);
+        gl::DeleteBuffer(listVbo, faceGeneration);
+        gl::DeleteVertexArray(faceVao, faceGeneration);
     }
     // Sends what changed of the drawn records; returns the bytes sent.
     int64_t Upload() {
+        if (uploadedTo != 0) allDirty = true;
+        uploadedTo = 0;
         const uint64_t gen = GraphicsDevice::generation();
         if (generation != gen || vao == 0) {
             glGenVertexArrays(1, &vao);
@@ -277,9 +302,7 @@ struct InstanceBatch::Group {
             glVertexAttribIPointer(9, 2, GL_UNSIGNED_BYTE, stride, at(offsetof(CubeInstanceRecord, cellX)));
             glEnableVertexAttribArray(10);
             glVertexAttribIPointer(10, 2, GL_UNSIGNED_INT, stride, at(offsetof(CubeInstanceRecord, shade)));
-            glEnableVertexAttribArray(11);
-            glVertexAttribIPointer(11, 1, GL_UNSIGNED_INT, stride, at(offsetof(CubeInstanceRecord, faces)));
-            for (GLuint a = 5; a <= 11; ++a) glVertexAttribDivisor(a, 1);
+            for (GLuint a = 5; a <= 10; ++a) glVertexAttribDivisor(a, 1);
         } else {
             glBindVertexArray(vao);
             glBindBuffer(GL_ARRAY_BUFFER, vbo);
@@ -315,6 +338,187 @@ struct InstanceBatch::Group {
         return sent;
     }
 };
+
+namespace {
+constexpr uint32_t kRecordsPerRow = 512;  // 1536 texels: within what every GLES 3 device takes
+constexpr size_t kRecordWords = InstanceBatch::kFaceDrawRecordBytes / 4;  // three RGBA32UI texels
+
+std::vector<uint32_t>& Scratch() {
+    static auto* words = new std::vector<uint32_t>;
+    return *words;
+}
+
+void PackRecords(const CubeInstanceRecord* r, size_t n, uint32_t* out) {
+    for (size_t i = 0; i < n; ++i) {
+        std::memcpy(out + i * kRecordWords, &r[i], sizeof(CubeInstanceRecord));
+        out[i * kRecordWords + 11] = 0;
+    }
+}
+}  // namespace
+
+int64_t InstanceBatch::Group::UploadTexture() {
+    if (uploadedTo != 1) allDirty = true;
+    uploadedTo = 1;
+    const uint64_t gen = GraphicsDevice::generation();
+    if (faceGeneration != gen || recordTex == 0) {
+        glGenTextures(1, &recordTex);
+        glGenBuffers(1, &listVbo);
+        glGenVertexArrays(1, &faceVao);
+        faceGeneration = gen;
+        texRows = 0;
+        listCapacity = 0;
+        listsStale = true;
+        glBindVertexArray(faceVao);
+        glBindBuffer(GL_ARRAY_BUFFER, listVbo);
+        glEnableVertexAttribArray(5);
+        glVertexAttribDivisor(5, 1);
+        glBindVertexArray(0);
+    }
+    glBindTexture(GL_TEXTURE_2D, recordTex);
+    int64_t sent = 0;
+    const size_t rows = (size_t(drawn) + kRecordsPerRow - 1) / kRecordsPerRow;
+    if (rows > texRows) {
+        texRows = std::max(rows + rows / 4, size_t(1));
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32UI, GLsizei(kRecordsPerRow * 3), GLsizei(texRows), 0, GL_RGBA_INTEGER,
+                     GL_UNSIGNED_INT, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        allDirty = true;
+    }
+    std::vector<uint32_t>& words = Scratch();
+    // Sends records [first, last) row by row.
+    auto send = [&](size_t first, size_t last) {
+        while (first < last) {
+            const size_t row = first / kRecordsPerRow, col = first % kRecordsPerRow;
+            const size_t n = std::min(last - first, kRecordsPerRow - col);
+            words.resize(n * kRecordWords);
+            PackRecords(&records[first], n, words.data());
+            glTexSubImage2D(GL_TEXTURE_2D, 0, GLint(col * 3), GLint(row), GLsizei(n * 3), 1, GL_RGBA_INTEGER,
+                            GL_UNSIGNED_INT, words.data());
+            sent += int64_t(n * kRecordWords * 4);
+            first += n;
+        }
+    };
+    if (allDirty) {
+        // whole rows at once
+        for (size_t row = 0; row < rows; ++row) {
+            const size_t first = row * kRecordsPerRow, n = std::min(size_t(drawn) - first, size_t(kRecordsPerRow));
+            words.resize(n * kRecordWords);
+            PackRecords(&records[first], n, words.data());
+            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, GLint(row), GLsizei(n * 3), 1, GL_RGBA_INTEGER, GL_UNSIGNED_INT,
+                            words.data());
+            sent += int64_t(n * kRecordWords * 4);
+        }
+    } else if (!dirtyPages.empty()) {
+        std::sort(dirtyPages.begin(), dirtyPages.end());
+        size_t i = 0;
+        while (i < dirtyPages.size()) {
+            size_t j = i;
+            while (j + 1 < dirtyPages.size() && dirtyPages[j + 1] == dirtyPages[j] + 1) ++j;
+            send(size_t(dirtyPages[i]) << kPageShift, std::min(size_t(drawn), (size_t(dirtyPages[j]) + 1) << kPageShift));
+            i = j + 1;
+        }
+    }
+    for (uint32_t p : dirtyPages) pageDirty[p] = 0;
+    dirtyPages.clear();
+    allDirty = false;
+    if (words.capacity() > 64 * 1024) std::vector<uint32_t>().swap(words);
+    return sent + UploadLists();
+}
+
+namespace {
+// Where face f of record r lies along its axis (unturned cubes of the unit cube).
+float FacePlane(const CubeInstanceRecord& r, int f) {
+    const int axis = f / 2;
+    const float h = 0.5f * FromHalf(r.scale[axis]);
+    return r.position[axis] + (f % 2 == 0 ? h : -h);
+}
+constexpr uint32_t kMaxBuckets = 1024;
+}  // namespace
+
+int64_t InstanceBatch::Group::UploadLists() {
+    if (!listsStale) return 0;
+    listsStale = false;
+    uint32_t counts[6] = {};
+    float lo[6], hi[6];
+    for (int k = 0; k < 6; ++k) lo[k] = hi[k] = 0.0f;
+    bool seen[6] = {};
+    allUnturned = true;
+    for (uint32_t i = 0; i < drawn; ++i) {
+        const CubeInstanceRecord& r = records[i];
+        const int16_t* q = r.rotation;
+        if (q[0] != 0 || q[1] != 0 || q[2] != 0) allUnturned = false;
+        for (int k = 0; k < 6; ++k) {
+            if (!((r.faces >> k) & 1u)) continue;
+            ++counts[k];
+            const float c = FacePlane(r, k);
+            if (!std::isfinite(c)) continue;
+            if (!seen[k]) lo[k] = hi[k] = c, seen[k] = true;
+            lo[k] = std::min(lo[k], c);
+            hi[k] = std::max(hi[k], c);
+        }
+    }
+    uint32_t total = 0;
+    for (int k = 0; k < 6; ++k) {
+        listStart[k] = total;
+        listCount[k] = counts[k];
+        total += counts[k];
+        bucketMin[k] = lo[k];
+        bucketWidth[k] = std::max((hi[k] - lo[k]) / float(kMaxBuckets - 1), 1e-6f);
+        bucketStart[k].assign(kMaxBuckets + 1, 0);
+    }
+    auto bucketOf = [&](const CubeInstanceRecord& r, int k) {
+        const float c = FacePlane(r, k);
+        if (!std::isfinite(c)) return uint32_t(0);  // drawn with the first bucket, whatever the camera
+        const float b = (c - bucketMin[k]) / bucketWidth[k];
+        const uint32_t up = uint32_t(std::clamp(b, 0.0f, float(kMaxBuckets - 1)));
+        return k % 2 == 0 ? kMaxBuckets - 1 - up : up;  // + faces from the top down
+    };
+    // counting sort by bucket
+    for (uint32_t i = 0; i < drawn; ++i)
+        for (int k = 0; k < 6; ++k)
+            if ((records[i].faces >> k) & 1u) ++bucketStart[k][bucketOf(records[i], k) + 1];
+    for (int k = 0; k < 6; ++k)
+        for (uint32_t b = 0; b < kMaxBuckets; ++b) bucketStart[k][b + 1] += bucketStart[k][b];
+    std::vector<uint32_t>& slots = Scratch();
+    slots.resize(total);
+    {
+        std::vector<uint32_t> at[6];
+        for (int k = 0; k < 6; ++k) at[k].assign(bucketStart[k].begin(), bucketStart[k].end() - 1);
+        for (uint32_t i = 0; i < drawn; ++i)
+            for (int k = 0; k < 6; ++k)
+                if ((records[i].faces >> k) & 1u) slots[listStart[k] + at[k][bucketOf(records[i], k)]++] = i;
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, listVbo);
+    if (total > listCapacity) {
+        listCapacity = std::max(size_t(total) + total / 4, size_t(256));
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(listCapacity * 4), nullptr, GL_DYNAMIC_DRAW);
+    }
+    if (total) glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(total) * 4, slots.data());
+    if (slots.capacity() > 64 * 1024) std::vector<uint32_t>().swap(slots);
+    return int64_t(total) * 4;
+}
+
+std::pair<uint32_t, uint32_t> InstanceBatch::Group::FacingRange(int f, const Vector3& view) const {
+    const uint32_t n = listCount[f];
+    if (!allUnturned || bucketStart[f].size() != kMaxBuckets + 1) return {0, n};
+    // + faces turn to a camera above their plane, - faces to one below; the camera's own bucket
+    // (and a margin for rounding) is drawn whole and sorted out face by face in the vertex stage.
+    const float c = view[f / 2];
+    const float margin = 1e-3f * (1.0f + std::fabs(c));
+    const float b = ((f % 2 == 0 ? c + margin : c - margin) - bucketMin[f]) / bucketWidth[f];
+    if (!std::isfinite(b)) return {0, n};
+    // (+ faces run from the highest bucket down, - faces from the lowest up: the faces turned to
+    // the camera come nearest first, which lets the depth test skip what lies behind them.)
+    if (f % 2 == 0) {
+        if (b < 0.0f) return {n, n};
+        const uint32_t k = uint32_t(std::min(b, float(kMaxBuckets - 1)));
+        return {bucketStart[f][kMaxBuckets - 1 - k], n};
+    }
+    if (b >= float(kMaxBuckets)) return {n, n};
+    const uint32_t k = uint32_t(std::max(b, 0.0f));
+    return {bucketStart[f][k], n};
+}
 
 namespace {
 // The live batches by number (0 stays empty), so an instance names its batch in two bytes.
@@ -401,6 +605,7 @@ void InstanceBatch::SetSharedMesh(std::shared_ptr<Mesh> mesh) {
         for (uint32_t i = 0; i < g->records.size(); ++i) {
             g->records[i].faces = kAllFaces;
             g->MarkDirty(i);
+            g->listsStale = true;
             MarkStale(g->owners[i]);  // joins again when it is a whole cube
         }
 }
@@ -480,6 +685,7 @@ void InstanceBatch::Add(VoxelInstance* v, const std::shared_ptr<Material>& m, co
     }
     g.records.push_back(r);
     g.owners.push_back(v);
+    g.listsStale = true;
     g.records.back().shade[1] &= ~kStaleBit;
     g.records.back().faces = kAllFaces;
     MarkStale(v);  // its transform is written (and its cell taken) before the next draw
@@ -494,6 +700,7 @@ void InstanceBatch::Add(VoxelInstance* v, const std::shared_ptr<Material>& m, co
 CubeInstanceRecord InstanceBatch::Remove(VoxelInstance* v) {
     Group& g = *groups_[size_t(v->group_)];
     LeaveLattice(v, g.records[v->slot_]);
+    g.listsStale = true;
     if (v->slot_ < g.drawn) {
         g.Swap(v->slot_, g.drawn - 1);
         --g.drawn;
@@ -521,6 +728,7 @@ void InstanceBatch::SetDrawn(VoxelInstance* v, bool drawn) {
     Group& g = *groups_[size_t(v->group_)];
     const bool now = v->slot_ < g.drawn;
     if (now == drawn) return;
+    g.listsStale = true;
     if (drawn) {
         g.Swap(v->slot_, g.drawn);
         ++g.drawn;
@@ -623,6 +831,7 @@ void InstanceBatch::SetNeighbourFace(VoxelInstance* n, int face, bool shown) {
     const uint32_t bit = 1u << face;
     r.faces = shown ? (r.faces | bit) : (r.faces & ~bit);
     g.MarkDirty(n->slot_);
+    g.listsStale = true;
 }
 
 void InstanceBatch::JoinLattice(VoxelInstance* v, CubeInstanceRecord& r) {
@@ -639,6 +848,7 @@ void InstanceBatch::JoinLattice(VoxelInstance* v, CubeInstanceRecord& r) {
         SetNeighbourFace(n, f ^ 1, false);
     }
     groups_[size_t(v->group_)]->MarkDirty(v->slot_);
+    groups_[size_t(v->group_)]->listsStale = true;
 }
 
 void InstanceBatch::LeaveLattice(VoxelInstance* v, CubeInstanceRecord& r) {
@@ -651,6 +861,7 @@ void InstanceBatch::LeaveLattice(VoxelInstance* v, CubeInstanceRecord& r) {
         if (n && RecordOf(n).scale[0] == r.scale[0]) SetNeighbourFace(n, f ^ 1, true);
     }
     groups_[size_t(v->group_)]->MarkDirty(v->slot_);
+    groups_[size_t(v->group_)]->listsStale = true;
 }
 
 InstanceBatch::FaceCount InstanceBatch::CountFaces(const Camera& camera) {
@@ -705,9 +916,20 @@ void InstanceBatch::Refresh() {
                 CubeInstanceRecord& r = g.records[i];
                 if (!(r.shade[1] & kStaleBit)) continue;
                 r.shade[1] &= ~kStaleBit;
-                LeaveLattice(g.owners[i], r);
-                WriteTransform(g.owners[i], r);
-                if (i < g.drawn) JoinLattice(g.owners[i], r);
+                CubeInstanceRecord fresh = r;
+                WriteTransform(g.owners[i], fresh);
+                const bool sameCell = (r.faces & kInLatticeBit) && i < g.drawn &&
+                                      std::memcmp(r.position, fresh.position, sizeof(r.position)) == 0 &&
+                                      std::memcmp(r.rotation, fresh.rotation, sizeof(r.rotation)) == 0 &&
+                                      std::memcmp(r.scale, fresh.scale, sizeof(r.scale)) == 0;
+                if (!sameCell) {
+                    // it leaves its cell (uncovering its neighbours) and takes the new one, if any
+                    LeaveLattice(g.owners[i], r);
+                    std::memcpy(r.position, fresh.position, sizeof(r.position));
+                    std::memcpy(r.rotation, fresh.rotation, sizeof(r.rotation));
+                    std::memcpy(r.scale, fresh.scale, sizeof(r.scale));
+                    if (i < g.drawn) JoinLattice(g.owners[i], r);
+                }
                 g.MarkDirty(uint32_t(i));
                 ++n;
             }
@@ -732,9 +954,13 @@ void InstanceBatch::Draw(const DrawContext& ctx, const DrawItem& item) {
     Group& g = *groups_[item.sub];
     if (g.drawn == 0 || !g.material) return;
     const Shader* shader = g.material->shader();
-    const ShaderProgram* p = shader ? pipeline::Use(*shader, ShaderVariant::InstancedCube) : nullptr;
-    if (!p) return;
+    if (!shader) return;
     if (!mesh_) SetSharedMesh(Mesh::CreateCube(1.0f, cellSize_));
+    // Faces alone (those not against a neighbour, from per-face slot lists) when the cube is the
+    // unit cube; else whole cubes from the record buffer.
+    const bool faceDraw = !gDrawHiddenFaces && unitCube_ && axisPairs_;
+    const ShaderProgram* p = pipeline::Use(*shader, faceDraw ? ShaderVariant::InstancedFace : ShaderVariant::InstancedCube);
+    if (!p) return;
     float a[24 * 4], b[24 * 4];
     const auto& vs = mesh_->vertices();
     const auto& ns = mesh_->normals();
@@ -762,12 +988,11 @@ void InstanceBatch::Draw(const DrawContext& ctx, const DrawItem& item) {
     // Back faces are culled: draw only the faces turned to the camera when the cube allows it.
     const bool frontOnly = axisPairs_ && shader->desc().cull == CullMode::Back;
     glUniform1i(p->frontFaces, frontOnly ? 1 : 0);
-    glUniform1i(glGetUniformLocation(p->program, "u_FaceMask"), !gDrawHiddenFaces && unitCube_ ? 1 : 0);
+    const bool ortho = ctx.camera->orthographic;
+    Vector3 view{};
     if (frontOnly) {
         const Matrix4x4 toRoot = toWorld.inverse();
-        const bool ortho = ctx.camera->orthographic;
-        Vector3 view = ortho ? toRoot.MultiplyVector(ctx.camera->transform().forward())
-                             : toRoot.MultiplyPoint3x4(ctx.cameraPosition);
+        view = ortho ? toRoot.MultiplyVector(ctx.camera->transform().forward()) : toRoot.MultiplyPoint3x4(ctx.cameraPosition);
         glUniform1i(p->perspective, ortho ? 0 : 1);
         glUniform3f(p->viewRoot, view.x, view.y, view.z);
     }
@@ -776,14 +1001,49 @@ void InstanceBatch::Draw(const DrawContext& ctx, const DrawItem& item) {
     pipeline::BindValues(*p, *shader, g.material.get());
     pipeline::ApplyStates(shader->desc());
     RenderStats& stats = Graphics::Get().stats();
-    stats.bytesUploaded += g.Upload();
-    const auto t0 = std::chrono::steady_clock::now();
-    glDrawArraysInstanced(GL_TRIANGLES, 0, frontOnly ? 18 : 36, GLsizei(g.drawn));
-    stats.drawCallSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    glBindVertexArray(0);
-    stats.drawCalls += 1;
+    if (!faceDraw) {
+        stats.bytesUploaded += g.Upload();
+        const auto t0 = std::chrono::steady_clock::now();
+        glDrawArraysInstanced(GL_TRIANGLES, 0, frontOnly ? 18 : 36, GLsizei(g.drawn));
+        stats.drawCallSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        glBindVertexArray(0);
+        stats.drawCalls += 1;
+        stats.instancesDrawn += int64_t(g.drawn);
+        stats.trianglesDrawn += int64_t(g.drawn) * (frontOnly ? 6 : 12);
+        return;
+    }
+    constexpr int kRecordUnit = 15;  // above the units materials use
+    glActiveTexture(GL_TEXTURE0 + kRecordUnit);
+    stats.bytesUploaded += g.UploadTexture();
+    glUniform1i(glGetUniformLocation(p->program, "u_Records"), kRecordUnit);
+    glBindVertexArray(g.faceVao);
+    glBindBuffer(GL_ARRAY_BUFFER, g.listVbo);
+    const GLint faceAt = glGetUniformLocation(p->program, "u_Face");
     stats.instancesDrawn += int64_t(g.drawn);
-    stats.trianglesDrawn += int64_t(g.drawn) * (frontOnly ? 6 : 12);
+    for (int f = 0; f < 6; ++f) {
+        if (g.listCount[f] == 0) continue;
+        // Seen along one direction, unturned cubes turn a face to the camera all or none; seen
+        // from a point, those on the camera's side of their plane.
+        std::pair<uint32_t, uint32_t> range{0, g.listCount[f]};
+        if (frontOnly && ortho && g.allUnturned) {
+            const float d = view[f / 2];
+            if (f % 2 == 0 ? !(d < 0.0f) : !(d > 0.0f)) continue;
+        } else if (frontOnly && !ortho) {
+            range = g.FacingRange(f, view);
+        }
+        if (range.second <= range.first) continue;
+        glUniform1i(faceAt, f);
+        glVertexAttribIPointer(5, 1, GL_UNSIGNED_INT, 4,
+                               reinterpret_cast<void*>((size_t(g.listStart[f]) + range.first) * 4));
+        const GLsizei count = GLsizei(range.second - range.first);
+        const auto t0 = std::chrono::steady_clock::now();
+        glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, count);
+        stats.drawCallSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        stats.drawCalls += 1;
+        stats.trianglesDrawn += int64_t(count) * 2;
+    }
+    glBindVertexArray(0);
+    glActiveTexture(GL_TEXTURE0);
 }
 
 // ---- VoxelInstance ----

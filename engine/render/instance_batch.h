@@ -29,11 +29,15 @@
 //
 // Hidden faces: a drawn instance that is a whole cube (unturned, evenly scaled, in an opaque
 // material that writes depth) placed one edge from another such cube of the same edge covers
-// the face of that neighbour turned to it, and that face is left out of the draw: its triangles
-// collapse in the vertex stage. The faces follow the instances: one that is disabled, deactivated,
-// moved, scaled or switched to another material uncovers its neighbours' faces at once, and
-// covers them again when it comes back. SetDrawHiddenFaces(true) draws every face of every cube
-// (the same pixels, for comparison).
+// the face of that neighbour turned to it, and that face is left out of the draw. The faces
+// follow the instances: one that is disabled, deactivated, moved, scaled or switched to another
+// material uncovers its neighbours' faces at once, and covers them again when it comes back.
+// The face draw (for the unit cube) keeps the records in a texture and, per face direction, the
+// slots of the records that show that face, ordered along the direction's axis; each direction
+// is one instanced draw of a four-corner strip per listed face, and only the part of a list that
+// can look at the camera is sent (all or none for an orthographic camera and unturned cubes).
+// SetDrawHiddenFaces(true) draws whole cubes from the record buffer instead (the same pixels,
+// for comparison).
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -129,6 +133,8 @@ public:
     // The faces v's cube draws when hidden faces are left out (bit f: face f; all six when v is
     // in no batch).
     static uint8_t FacesDrawn(const VoxelInstance& v);
+    // Bytes a record takes on the GPU in the face draw (padded to three texels).
+    static constexpr size_t kFaceDrawRecordBytes = 48;
     // Of the drawn instances: faces left after hidden ones are taken out, and of those the faces
     // that look at the camera (what the draw rasterises), as the next draw would see them.
     struct FaceCount {

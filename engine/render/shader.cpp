@@ -61,14 +61,12 @@ layout(location = 7) in vec3 i_scale;
 layout(location = 8) in vec4 i_color;     // rgb, shade palette / 255
 layout(location = 9) in uvec2 i_cell;
 layout(location = 10) in uvec2 i_shade;   // levels (2 bits per vertex), exposed faces, highlight, re-split
-layout(location = 11) in uint i_faces;    // faces drawn when u_FaceMask is set (the others lie against a cube)
 uniform mat4 u_ObjectToWorld;
 uniform mat4 u_MatrixVP;
 uniform vec4 u_CubeA[24];
 uniform vec4 u_CubeB[24];
 uniform float u_CellSize;
 uniform int u_FrontFaces;
-uniform int u_FaceMask;
 uniform int u_Perspective;
 uniform vec3 u_ViewRoot;  // batch-root space: the camera's position (perspective) or view direction
 uniform uvec4 u_ShadePalettes[128];  // entry i: levels 0..3 (a byte each), covered byte; two per vector
@@ -104,13 +102,6 @@ void Collapse() {
     gl_Position = vec4(2.0, 2.0, 2.0, 1.0);  // outside the view: the triangle is dropped
 }
 void main() {
-    uint shown = u_FaceMask != 0 ? i_faces : 63u;
-    // Faces left out cost no more than this test.
-    if (u_FrontFaces != 0 ? ((shown >> uint(2 * (gl_VertexID / 6))) & 3u) == 0u
-                          : ((shown >> uint(gl_VertexID / 6)) & 1u) == 0u) {
-        Collapse();
-        return;
-    }
     // The instance's 3 x 4 matrix: translation, rotation, scale.
     vec4 q = i_rotation;
     float ql = dot(q, q);
@@ -134,7 +125,7 @@ void main() {
         face = gl_VertexID / 6;
         j = gl_VertexID - face * 6;
     }
-    if (face < 0 || ((shown >> uint(face)) & 1u) == 0u) {
+    if (face < 0) {
         Collapse();
         return;
     }
@@ -161,6 +152,103 @@ void main() {
     v_color = vec4(i_color.rgb, float(shade) / 255.0);
     v_uv = vec2(a.w, b.w) + vec2(i_cell) * u_CellSize;
     v_uv2 = vec2((i_shade.y & (1u << 24)) != 0u ? 1.0 : 0.0, 0.0);
+    gl_Position = u_MatrixVP * w;
+}
+)";
+
+// One face of many cubes: instance i draws face u_Face of the cube whose record is number
+// i_slot in u_Records (three texels of four words per record, 512 records per row; the words of
+// a CubeInstanceRecord), as a strip of four corners split along the record's diagonal. With
+// u_FrontFaces a face turned away from the camera is dropped.
+const char* kInstancedFaceVertex = R"(#version 300 es
+precision highp float;
+precision highp int;
+precision highp usampler2D;
+layout(location = 5) in uint i_slot;
+uniform mat4 u_ObjectToWorld;
+uniform mat4 u_MatrixVP;
+uniform vec4 u_CubeA[24];
+uniform vec4 u_CubeB[24];
+uniform float u_CellSize;
+uniform int u_FrontFaces;
+uniform int u_Perspective;
+uniform int u_Face;
+uniform vec3 u_ViewRoot;
+uniform uvec4 u_ShadePalettes[128];
+uniform usampler2D u_Records;
+out vec2 v_uv;
+out vec2 v_uv2;
+out vec4 v_color;
+out vec3 v_normal;
+out vec3 v_worldPos;
+const int kStrip[4] = int[4](0, 3, 1, 2);
+const int kResplitStrip[4] = int[4](3, 2, 0, 1);
+float Snorm(uint bits) { return max(float((int(bits) << 16) >> 16) / 32767.0, -1.0); }
+void main() {
+    ivec2 at = ivec2(int(i_slot & 511u) * 3, int(i_slot >> 9u));
+    uvec4 t0 = texelFetch(u_Records, at, 0);
+    uvec4 t1 = texelFetch(u_Records, at + ivec2(1, 0), 0);
+    uvec4 t2 = texelFetch(u_Records, at + ivec2(2, 0), 0);
+    vec3 position = uintBitsToFloat(t0.xyz);
+    vec4 q = vec4(Snorm(t0.w & 65535u), Snorm(t0.w >> 16u), Snorm(t1.x & 65535u), Snorm(t1.x >> 16u));
+    vec3 scale = vec3(unpackHalf2x16(t1.y), unpackHalf2x16(t1.z).x);
+    vec3 rgb = vec3(float((t1.z >> 16u) & 255u), float(t1.z >> 24u), float(t1.w & 255u)) / 255.0;
+    uint paletteId = (t1.w >> 8u) & 255u;
+    uvec2 cell = uvec2((t1.w >> 16u) & 255u, t1.w >> 24u);
+    uvec2 shadeBits = t2.xy;
+    float ql = dot(q, q);
+    q = ql > 0.0 ? q * inversesqrt(ql) : vec4(0.0, 0.0, 0.0, 1.0);
+    float xx = q.x * q.x, yy = q.y * q.y, zz = q.z * q.z;
+    float xy = q.x * q.y, xz = q.x * q.z, yz = q.y * q.z;
+    float wx = q.w * q.x, wy = q.w * q.y, wz = q.w * q.z;
+    vec3 c0 = vec3(1.0 - 2.0 * (yy + zz), 2.0 * (xy + wz), 2.0 * (xz - wy)) * scale.x;
+    vec3 c1 = vec3(2.0 * (xy - wz), 1.0 - 2.0 * (xx + zz), 2.0 * (yz + wx)) * scale.y;
+    vec3 c2 = vec3(2.0 * (xz + wy), 2.0 * (yz - wx), 1.0 - 2.0 * (xx + yy)) * scale.z;
+    vec4 row0 = vec4(c0.x, c1.x, c2.x, position.x);
+    vec4 row1 = vec4(c0.y, c1.y, c2.y, position.y);
+    vec4 row2 = vec4(c0.z, c1.z, c2.z, position.z);
+    int face = u_Face;
+    if (u_FrontFaces != 0) {
+        int axis = face / 2;
+        vec3 n = axis == 0 ? cross(c1, c2) : (axis == 1 ? cross(c2, c0) : cross(c0, c1));
+        bool front;
+        if (u_Perspective == 0) {
+            float d = dot(n, u_ViewRoot);
+            front = face == 2 * axis ? d < 0.0 : d > 0.0;
+        } else {
+            vec3 ax = axis == 0 ? c0 : (axis == 1 ? c1 : c2);
+            float h = u_CubeA[face * 4][axis];
+            float d = dot(n, u_ViewRoot - (position + ax * h));
+            front = face == 2 * axis ? d > 0.0 : d < 0.0;
+        }
+        if (!front) {
+            v_uv = vec2(0.0); v_uv2 = vec2(0.0); v_color = vec4(0.0); v_normal = vec3(0.0); v_worldPos = vec3(0.0);
+            gl_Position = vec4(2.0, 2.0, 2.0, 1.0);  // outside the view: the strip is dropped
+            return;
+        }
+    }
+    bool resplit = ((shadeBits.y >> uint(25 + face)) & 1u) != 0u;
+    int v = face * 4 + (resplit ? kResplitStrip[gl_VertexID] : kStrip[gl_VertexID]);
+    vec4 a = u_CubeA[v];
+    vec4 b = u_CubeB[v];
+    vec4 p = vec4(a.xyz, 1.0);
+    vec3 local = vec3(dot(row0, p), dot(row1, p), dot(row2, p));
+    vec3 nn = vec3(dot(row0.xyz, b.xyz), dot(row1.xyz, b.xyz), dot(row2.xyz, b.xyz));
+    vec4 w = u_ObjectToWorld * vec4(local, 1.0);
+    v_worldPos = w.xyz;
+    v_normal = mat3(u_ObjectToWorld) * nn;
+    uvec4 pv = u_ShadePalettes[paletteId >> 1u];
+    uvec2 palette = (paletteId & 1u) != 0u ? pv.zw : pv.xy;
+    uint shade;
+    if (((shadeBits.y >> uint(16 + face)) & 1u) != 0u) {
+        uint level = (v < 16 ? shadeBits.x >> uint(2 * v) : shadeBits.y >> uint(2 * (v - 16))) & 3u;
+        shade = (palette.x >> (8u * level)) & 255u;
+    } else {
+        shade = palette.y & 255u;
+    }
+    v_color = vec4(rgb, float(shade) / 255.0);
+    v_uv = vec2(a.w, b.w) + vec2(cell) * u_CellSize;
+    v_uv2 = vec2((shadeBits.y & (1u << 24)) != 0u ? 1.0 : 0.0, 0.0);
     gl_Position = u_MatrixVP * w;
 }
 )";
@@ -326,8 +414,10 @@ const ShaderProgram* Use(const Shader& shader, ShaderVariant variant) {
     if (!slot || slot->generation != gen) {
         slot = std::make_unique<ShaderProgram>();
         slot->generation = gen;
-        const char* vs = variant == ShaderVariant::Mesh ? kMeshVertex
-                         : variant == ShaderVariant::InstancedCube ? kInstancedCubeVertex : kVertex2D;
+        const char* vs = variant == ShaderVariant::Mesh            ? kMeshVertex
+                         : variant == ShaderVariant::InstancedCube ? kInstancedCubeVertex
+                         : variant == ShaderVariant::InstancedFace ? kInstancedFaceVertex
+                                                                   : kVertex2D;
         slot->program = gl::BuildProgram(shader.name(), vs, std::string(kFragmentHeader) + shader.desc().fragmentSource);
         if (!slot->program) {
             slot->failed = true;

@@ -156,17 +156,26 @@ TEST(HiddenFaces, LeavingHiddenFacesOutDrawsTheSamePixelsAsWholeCubes) {
     b.At(3, 5, 0)->GetComponent<VoxelInstance>()->SetResplitMask(0b101010);
     auto* front = b.At(3, 3, 0)->GetComponent<VoxelInstance>();
     front->SetResplitMask(1u << 5);
-    for (bool ortho : {false, true}) {
-        SCOPED_TRACE(ortho ? "orthographic" : "perspective");
+    enum Config { kPerspectiveOneTurned, kPerspectiveNoneTurned, kOrthographic };
+    for (Config config : {kPerspectiveOneTurned, kPerspectiveNoneTurned, kOrthographic}) {
+        SCOPED_TRACE(config == kOrthographic ? "orthographic" : config == kPerspectiveOneTurned ? "perspective, one turned" : "perspective");
+        const bool ortho = config == kOrthographic;
         cam->orthographic = ortho;
         cam->orthographicSize = 6;
+        // close by and off-centre: the camera lies between the planes of some faces
+        cam->transform().SetPosition(ortho ? Vector3{0, 0, -14} : Vector3{0.8f, 0.4f, -9.5f});
+        if (config == kPerspectiveNoneTurned) b.At(5, 5, 5)->transform().SetLocalRotation(Quaternion::identity());
         InstanceBatch* batch = b.root->GetComponent<InstanceBatch>();
         InstanceBatch::SetDrawHiddenFaces(true);
         const InstanceBatch::FaceCount all = batch->CountFaces(*cam);
         Image whole = Graphics::Get().CaptureFrame();
         InstanceBatch::SetDrawHiddenFaces(false);
         const InstanceBatch::FaceCount shown = batch->CountFaces(*cam);
+        Graphics::Get().stats().Reset();
         Image faces = Graphics::Get().CaptureFrame();
+        const int64_t trianglesSent = Graphics::Get().stats().trianglesDrawn;
+        if (config != kPerspectiveOneTurned)  // faces turned away are not sent when no cube is turned
+            EXPECT_LT(trianglesSent, 2 * shown.faces * 3 / 4);
         ASSERT_FALSE(whole.empty());
         // Whole cubes let a hidden face tie in depth with a visible one along the edge they
         // share, so a pixel on such an edge may go either way; anywhere else the pictures agree.
