@@ -6,6 +6,8 @@
 // those the draw rasterises (faces left in and turned to the camera, two each) per exposed face.
 #include <benchmark/benchmark.h>
 
+#include "bench/sponge_scene.h"
+
 #include <chrono>
 #include <string>
 
@@ -35,20 +37,7 @@ void BM_SpongeFrame_PaintingScene_MengerSpongeL4_1080x1920_WholeCubesVsFaces_llv
     InstallGame(GameFeatures::PaintingOnly());
     h.LoadScene("Loading");
     h.RunFor(0.2);
-    const std::string model = h.root() + "/sponge.vox";
-    if (!VoxWriter::FromGrid(VoxShapes::MengerSponge(4)).Save(model)) {
-        state.SkipWithError("the sponge could not be written");
-        return;
-    }
-    const std::string receiver(KilnNativeMethod::kReceiverName);
-    engine::SendMessage(receiver, "SetSelectedVoxelInfo", "1,sponge,0,0,Kiln,,0,bench," + model);
-    engine::SendMessage(receiver, "DisableTutorial", "");
-    engine::SendMessage(receiver, "EntryMainScene", "");
-    if (!h.RunUntil([] { return GameController::instance && GameController::instance->voxfileLoaded &&
-                                GameController::instance->enableTapping; }, 120)) {
-        state.SkipWithError("the sponge did not open");
-        return;
-    }
+    if (!bench::OpenSponge(h, state, 4, 120)) return;
     h.RunFor(10.0);  // the voxels rise layer by layer (0.1 s each) and the camera settles
     GameController& gc = *GameController::instance;
     engine::Camera* cam = gc.mainCamera.get();

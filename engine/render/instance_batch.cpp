@@ -316,26 +316,31 @@ struct InstanceBatch::Group {
         if (allDirty) {
             glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(drawn * sizeof(CubeInstanceRecord)), records.data());
             sent += int64_t(drawn * sizeof(CubeInstanceRecord));
-        } else if (!dirtyPages.empty()) {
-            std::sort(dirtyPages.begin(), dirtyPages.end());
-            size_t i = 0;
-            while (i < dirtyPages.size()) {
-                size_t j = i;
-                while (j + 1 < dirtyPages.size() && dirtyPages[j + 1] == dirtyPages[j] + 1) ++j;
-                size_t first = size_t(dirtyPages[i]) << kPageShift;
-                size_t last = std::min(size_t(drawn), (size_t(dirtyPages[j]) + 1) << kPageShift);
-                if (first < last) {
-                    glBufferSubData(GL_ARRAY_BUFFER, GLintptr(first * sizeof(CubeInstanceRecord)),
-                                    GLsizeiptr((last - first) * sizeof(CubeInstanceRecord)), &records[first]);
-                    sent += int64_t((last - first) * sizeof(CubeInstanceRecord));
-                }
-                i = j + 1;
-            }
+        } else {
+            ForEachDirtyRun([&](size_t first, size_t last) {
+                glBufferSubData(GL_ARRAY_BUFFER, GLintptr(first * sizeof(CubeInstanceRecord)),
+                                GLsizeiptr((last - first) * sizeof(CubeInstanceRecord)), &records[first]);
+                sent += int64_t((last - first) * sizeof(CubeInstanceRecord));
+            });
         }
         for (uint32_t p : dirtyPages) pageDirty[p] = 0;
         dirtyPages.clear();
         allDirty = false;
         return sent;
+    }
+    // Calls send(first, last) for each run of drawn records on consecutive dirty pages.
+    template <class Send>
+    void ForEachDirtyRun(Send&& send) {
+        std::sort(dirtyPages.begin(), dirtyPages.end());
+        size_t i = 0;
+        while (i < dirtyPages.size()) {
+            size_t j = i;
+            while (j + 1 < dirtyPages.size() && dirtyPages[j + 1] == dirtyPages[j] + 1) ++j;
+            const size_t first = size_t(dirtyPages[i]) << kPageShift;
+            const size_t last = std::min(size_t(drawn), (size_t(dirtyPages[j]) + 1) << kPageShift);
+            if (first < last) send(first, last);
+            i = j + 1;
+        }
     }
 };
 
@@ -400,24 +405,9 @@ int64_t InstanceBatch::Group::UploadTexture() {
         }
     };
     if (allDirty) {
-        // whole rows at once
-        for (size_t row = 0; row < rows; ++row) {
-            const size_t first = row * kRecordsPerRow, n = std::min(size_t(drawn) - first, size_t(kRecordsPerRow));
-            words.resize(n * kRecordWords);
-            PackRecords(&records[first], n, words.data());
-            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, GLint(row), GLsizei(n * 3), 1, GL_RGBA_INTEGER, GL_UNSIGNED_INT,
-                            words.data());
-            sent += int64_t(n * kRecordWords * 4);
-        }
-    } else if (!dirtyPages.empty()) {
-        std::sort(dirtyPages.begin(), dirtyPages.end());
-        size_t i = 0;
-        while (i < dirtyPages.size()) {
-            size_t j = i;
-            while (j + 1 < dirtyPages.size() && dirtyPages[j + 1] == dirtyPages[j] + 1) ++j;
-            send(size_t(dirtyPages[i]) << kPageShift, std::min(size_t(drawn), (size_t(dirtyPages[j]) + 1) << kPageShift));
-            i = j + 1;
-        }
+        send(0, drawn);
+    } else {
+        ForEachDirtyRun(send);
     }
     for (uint32_t p : dirtyPages) pageDirty[p] = 0;
     dirtyPages.clear();

@@ -179,24 +179,10 @@ TEST(HiddenFaces, LeavingHiddenFacesOutDrawsTheSamePixelsAsWholeCubes) {
         ASSERT_FALSE(whole.empty());
         // Whole cubes let a hidden face tie in depth with a visible one along the edge they
         // share, so a pixel on such an edge may go either way; anywhere else the pictures agree.
-        int differing = 0, offEdge = 0, drawn = 0;
-        for (int y = 0; y < whole.height; ++y)
-            for (int x = 0; x < whole.width; ++x) {
-                if (whole.At(x, y) != Color32{0, 0, 0, 255}) ++drawn;
-                if (whole.At(x, y) == faces.At(x, y)) continue;
-                ++differing;
-                // on an edge: the whole draw shows another face right beside it
-                bool onEdge = false;
-                for (int dy = -1; dy <= 1; ++dy)
-                    for (int dx = -1; dx <= 1; ++dx)
-                        if (x + dx >= 0 && y + dy >= 0 && x + dx < whole.width && y + dy < whole.height &&
-                            !rendertest::Near(whole.At(x + dx, y + dy), whole.At(x, y), 24))
-                            onEdge = true;
-                if (!onEdge) ++offEdge;
-            }
-        EXPECT_EQ(offEdge, 0);
-        EXPECT_LE(differing, drawn / 2000);
-        EXPECT_GT(drawn, 180 * 180 / 5);
+        const rendertest::FrameDifference d = rendertest::CompareOffEdges(whole, faces, Color32{0, 0, 0, 255});
+        EXPECT_EQ(d.offEdge, 0);
+        EXPECT_LE(d.differing, d.drawn / 2000);
+        EXPECT_GT(d.drawn, 180 * 180 / 5);
         EXPECT_EQ(all.faces, all.instances * 6);
         EXPECT_LT(shown.facingCamera * 3, all.facingCamera) << "the block's insides are left out";
     }
