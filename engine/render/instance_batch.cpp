@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -349,7 +350,7 @@ constexpr uint32_t kRecordsPerRow = 512;  // 1536 texels: within what every GLES
 constexpr size_t kRecordWords = InstanceBatch::kFaceDrawRecordBytes / 4;  // three RGBA32UI texels
 
 std::vector<uint32_t>& Scratch() {
-    static auto* words = new std::vector<uint32_t>;
+    static auto* words = new std::vector<uint32_t>;  // kept: the lists are rebuilt often
     return *words;
 }
 
@@ -412,7 +413,6 @@ int64_t InstanceBatch::Group::UploadTexture() {
     for (uint32_t p : dirtyPages) pageDirty[p] = 0;
     dirtyPages.clear();
     allDirty = false;
-    if (words.capacity() > 64 * 1024) std::vector<uint32_t>().swap(words);
     return sent + UploadLists();
 }
 
@@ -429,23 +429,22 @@ constexpr uint32_t kMaxBuckets = 1024;
 int64_t InstanceBatch::Group::UploadLists() {
     if (!listsStale) return 0;
     listsStale = false;
+    // First pass: the range of each face's planes (and whether any record is turned).
     uint32_t counts[6] = {};
     float lo[6], hi[6];
-    for (int k = 0; k < 6; ++k) lo[k] = hi[k] = 0.0f;
-    bool seen[6] = {};
+    for (int k = 0; k < 6; ++k) lo[k] = std::numeric_limits<float>::infinity(), hi[k] = -lo[k];
     allUnturned = true;
     for (uint32_t i = 0; i < drawn; ++i) {
         const CubeInstanceRecord& r = records[i];
-        const int16_t* q = r.rotation;
-        if (q[0] != 0 || q[1] != 0 || q[2] != 0) allUnturned = false;
+        const uint32_t faces = r.faces & kAllFaces;
+        if (!faces) continue;
+        if (r.rotation[0] != 0 || r.rotation[1] != 0 || r.rotation[2] != 0) allUnturned = false;
         for (int k = 0; k < 6; ++k) {
-            if (!((r.faces >> k) & 1u)) continue;
+            if (!((faces >> k) & 1u)) continue;
             ++counts[k];
             const float c = FacePlane(r, k);
-            if (!std::isfinite(c)) continue;
-            if (!seen[k]) lo[k] = hi[k] = c, seen[k] = true;
-            lo[k] = std::min(lo[k], c);
-            hi[k] = std::max(hi[k], c);
+            if (c < lo[k]) lo[k] = c;
+            if (c > hi[k]) hi[k] = c;
         }
     }
     uint32_t total = 0;
@@ -453,6 +452,7 @@ int64_t InstanceBatch::Group::UploadLists() {
         listStart[k] = total;
         listCount[k] = counts[k];
         total += counts[k];
+        if (!(lo[k] <= hi[k])) lo[k] = hi[k] = 0.0f;  // none listed (or no finite plane)
         bucketMin[k] = lo[k];
         bucketWidth[k] = std::max((hi[k] - lo[k]) / float(kMaxBuckets - 1), 1e-6f);
         bucketStart[k].assign(kMaxBuckets + 1, 0);
@@ -464,20 +464,33 @@ int64_t InstanceBatch::Group::UploadLists() {
         const uint32_t up = uint32_t(std::clamp(b, 0.0f, float(kMaxBuckets - 1)));
         return k % 2 == 0 ? kMaxBuckets - 1 - up : up;  // + faces from the top down
     };
-    // counting sort by bucket
-    for (uint32_t i = 0; i < drawn; ++i)
+    // Second pass: counting sort by bucket (each listed face's bucket kept for the third).
+    std::vector<uint32_t>& slots = Scratch();
+    slots.resize(size_t(total) * 2);
+    uint32_t* bucketOfEntry = slots.data() + total;
+    uint32_t n = 0;
+    for (uint32_t i = 0; i < drawn; ++i) {
+        const uint32_t faces = records[i].faces & kAllFaces;
+        if (!faces) continue;
         for (int k = 0; k < 6; ++k)
-            if ((records[i].faces >> k) & 1u) ++bucketStart[k][bucketOf(records[i], k) + 1];
+            if ((faces >> k) & 1u) {
+                const uint32_t bucket = bucketOf(records[i], k);
+                bucketOfEntry[n++] = bucket;
+                ++bucketStart[k][bucket + 1];
+            }
+    }
     for (int k = 0; k < 6; ++k)
         for (uint32_t b = 0; b < kMaxBuckets; ++b) bucketStart[k][b + 1] += bucketStart[k][b];
-    std::vector<uint32_t>& slots = Scratch();
-    slots.resize(total);
     {
         std::vector<uint32_t> at[6];
         for (int k = 0; k < 6; ++k) at[k].assign(bucketStart[k].begin(), bucketStart[k].end() - 1);
-        for (uint32_t i = 0; i < drawn; ++i)
+        n = 0;
+        for (uint32_t i = 0; i < drawn; ++i) {
+            const uint32_t faces = records[i].faces & kAllFaces;
+            if (!faces) continue;
             for (int k = 0; k < 6; ++k)
-                if ((records[i].faces >> k) & 1u) slots[listStart[k] + at[k][bucketOf(records[i], k)]++] = i;
+                if ((faces >> k) & 1u) slots[listStart[k] + at[k][bucketOfEntry[n++]]++] = i;
+        }
     }
     glBindBuffer(GL_ARRAY_BUFFER, listVbo);
     if (total > listCapacity) {
@@ -485,7 +498,6 @@ int64_t InstanceBatch::Group::UploadLists() {
         glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(listCapacity * 4), nullptr, GL_DYNAMIC_DRAW);
     }
     if (total) glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(total) * 4, slots.data());
-    if (slots.capacity() > 64 * 1024) std::vector<uint32_t>().swap(slots);
     return int64_t(total) * 4;
 }
 
