@@ -977,15 +977,19 @@ void InstanceBatch::Draw(const DrawContext& ctx, const DrawItem& item) {
     glUniform4fv(p->cubeA, 24, a);
     glUniform4fv(p->cubeB, 24, b);
     glUniform1f(p->cellSize, cellSize_);
-    // The shade palettes: entry i in components 2 (i % 2) and 2 (i % 2) + 1 of vector i / 2.
+    // The shade palettes: entry i in components 2 (i % 2) and 2 (i % 2) + 1 of vector i / 2. The
+    // table only grows, so a program that holds as many entries holds them all.
     const auto& palettes = Palettes();
-    uint32_t table[kMaxPalettes * 2];
-    for (size_t i = 0; i < palettes.size(); ++i) {
-        table[2 * i] = uint32_t(palettes[i]);
-        table[2 * i + 1] = uint32_t(palettes[i] >> 32);
+    if (p->palettesSent != palettes.size()) {
+        uint32_t table[kMaxPalettes * 2];
+        for (size_t i = 0; i < palettes.size(); ++i) {
+            table[2 * i] = uint32_t(palettes[i]);
+            table[2 * i + 1] = uint32_t(palettes[i] >> 32);
+        }
+        if (palettes.size() % 2) table[2 * palettes.size()] = table[2 * palettes.size() + 1] = 0;
+        glUniform4uiv(p->shadePalettes, GLsizei((palettes.size() + 1) / 2), table);
+        p->palettesSent = palettes.size();
     }
-    if (palettes.size() % 2) table[2 * palettes.size()] = table[2 * palettes.size() + 1] = 0;
-    glUniform4uiv(glGetUniformLocation(p->program, "u_ShadePalettes"), GLsizei((palettes.size() + 1) / 2), table);
     const Matrix4x4 toWorld = transform().localToWorldMatrix();
     // Back faces are culled: draw only the faces turned to the camera when the cube allows it.
     const bool frontOnly = axisPairs_ && shader->desc().cull == CullMode::Back;
@@ -1017,10 +1021,10 @@ void InstanceBatch::Draw(const DrawContext& ctx, const DrawItem& item) {
     constexpr int kRecordUnit = 15;  // above the units materials use
     glActiveTexture(GL_TEXTURE0 + kRecordUnit);
     stats.bytesUploaded += g.UploadTexture();
-    glUniform1i(glGetUniformLocation(p->program, "u_Records"), kRecordUnit);
+    glUniform1i(p->records, kRecordUnit);
     glBindVertexArray(g.faceVao);
     glBindBuffer(GL_ARRAY_BUFFER, g.listVbo);
-    const GLint faceAt = glGetUniformLocation(p->program, "u_Face");
+    const GLint faceAt = p->face;
     stats.instancesDrawn += int64_t(g.drawn);
     for (int f = 0; f < 6; ++f) {
         if (g.listCount[f] == 0) continue;

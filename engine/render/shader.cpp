@@ -408,6 +408,9 @@ const ShaderProgram* Use(const Shader& shader, ShaderVariant variant) {
         slot->frontFaces = glGetUniformLocation(p, "u_FrontFaces");
         slot->perspective = glGetUniformLocation(p, "u_Perspective");
         slot->viewRoot = glGetUniformLocation(p, "u_ViewRoot");
+        slot->shadePalettes = glGetUniformLocation(p, "u_ShadePalettes");
+        slot->records = glGetUniformLocation(p, "u_Records");
+        slot->face = glGetUniformLocation(p, "u_Face");
         GLint count = 0;
         glGetProgramiv(p, GL_ACTIVE_UNIFORMS, &count);
         int unit = 0;
