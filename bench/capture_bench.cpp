@@ -7,6 +7,8 @@
 // it is this machine's figure, drawing included; the encoder alone is in video_bench).
 #include <benchmark/benchmark.h>
 
+#include "bench/sponge_scene.h"
+
 #include <chrono>
 #include <string>
 
@@ -39,19 +41,7 @@ void BM_CompletionVideo_480x854_MengerSpongeL3_8000voxels_scene_llvmpipe(benchma
     InstallGame({.tools = false, .sceneFlow = false, .tutorial = false});
     h.LoadScene("Loading");
     h.RunFor(0.2);
-    const std::string model = h.root() + "/sponge.vox";
-    if (!VoxWriter::FromGrid(VoxShapes::MengerSponge(3)).Save(model)) {
-        state.SkipWithError("could not write the model");
-        return;
-    }
-    const std::string receiver(KilnNativeMethod::kReceiverName);
-    engine::SendMessage(receiver, "SetSelectedVoxelInfo", "1,sponge,0,0,Kiln,,0,bench," + model);
-    engine::SendMessage(receiver, "DisableTutorial", "");
-    engine::SendMessage(receiver, "EntryMainScene", "");
-    if (!h.RunUntil([] { return GameController::instance && GameController::instance->voxfileLoaded && GameController::instance->enableTapping; }, 20)) {
-        state.SkipWithError("the model did not open");
-        return;
-    }
+    if (!bench::OpenSponge(h, state, 3, 20)) return;
     GameController& gc = *GameController::instance;
     const int painted = CompletionReplay::PaintAllColourByColour(gc);
     h.RunFor(1.0);

@@ -8,6 +8,8 @@
 // timed tap paints.
 #include <benchmark/benchmark.h>
 
+#include "bench/sponge_scene.h"
+
 #include <algorithm>
 #include <chrono>
 #include <string>
@@ -38,20 +40,7 @@ void BM_Tap_PaintingScene_MengerSpongeL4_145688VisibleVoxels(benchmark::State& s
     InstallGame(GameFeatures::PaintingOnly());  // a tap's own cost, without the tools' interceptors
     h.LoadScene("Loading");
     h.RunFor(0.2);
-    const std::string model = h.root() + "/sponge.vox";
-    if (!VoxWriter::FromGrid(VoxShapes::MengerSponge(4)).Save(model)) {
-        state.SkipWithError("the sponge could not be written");
-        return;
-    }
-    const std::string receiver(KilnNativeMethod::kReceiverName);
-    engine::SendMessage(receiver, "SetSelectedVoxelInfo", "1,sponge,0,0,Kiln,,0,bench," + model);
-    engine::SendMessage(receiver, "DisableTutorial", "");
-    engine::SendMessage(receiver, "EntryMainScene", "");
-    if (!h.RunUntil([] { return GameController::instance && GameController::instance->voxfileLoaded &&
-                                GameController::instance->enableTapping; }, 120)) {
-        state.SkipWithError("the sponge did not open");
-        return;
-    }
+    if (!bench::OpenSponge(h, state, 4, 120)) return;
     h.RunFor(1.0);  // the camera settles
     GameController& gc = *GameController::instance;
     engine::Camera* cam = gc.mainCamera.get();

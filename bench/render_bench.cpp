@@ -124,11 +124,14 @@ void BM_UnchangedFrameEngineCpu_146kInstancedVoxels(benchmark::State& state) {
 }
 BENCHMARK(BM_UnchangedFrameEngineCpu_146kInstancedVoxels)->Unit(benchmark::kMillisecond)->MinTime(2);
 
-// A frame of the painting loop: 20 voxels painted (material switched and highlight cleared).
+// A frame of the painting loop: 20 voxels painted (material switched and highlight cleared),
+// with the face draw (arg 0) and with whole cubes (arg 1, for comparison).
 void BM_FramePainting20Of146kVoxelsEngineCpu(benchmark::State& state) {
     VoxelScene& s = Scene();
     Graphics& g = Graphics::Get();
     g.renderEveryFrame = true;
+    InstanceBatch::SetDrawHiddenFaces(state.range(0) == 1);
+    s.h.Step();
     size_t next = 0;
     double engineCpu = 0;
     int64_t frames = 0, uploaded = 0;
@@ -152,7 +155,8 @@ void BM_FramePainting20Of146kVoxelsEngineCpu(benchmark::State& state) {
     }
     state.counters["engine_cpu_ms"] = engineCpu / double(frames) * 1e3;
     state.counters["bytes_uploaded"] = double(uploaded) / double(frames);
+    InstanceBatch::SetDrawHiddenFaces(false);
 }
-BENCHMARK(BM_FramePainting20Of146kVoxelsEngineCpu)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_FramePainting20Of146kVoxelsEngineCpu)->ArgName("whole_cubes")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2);
 
 }  // namespace

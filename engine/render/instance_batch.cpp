@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -23,6 +24,10 @@ constexpr uint32_t kPageShift = 5;  // 32 records (1.25 KiB) per upload page
 constexpr uint32_t kHighlightBit = 1u << 24;
 constexpr uint32_t kResplitShift = 25;
 constexpr uint32_t kStaleBit = 1u << 31;  // the record changed: its transform is rewritten and its page sent
+constexpr uint32_t kAllFaces = 63u;
+constexpr uint32_t kInLatticeBit = 1u << 6;
+
+bool gDrawHiddenFaces = false;
 
 // ---- shade palettes: the levels and covered byte of a CornerShade, shared by all records ----
 // Few distinct ones exist (a model's shading uses one per curve and colour alpha), so records
@@ -90,6 +95,16 @@ uint16_t ToHalf(float f) {
     return uint16_t(sign | h);
 }
 
+float FromHalf(uint16_t h) {
+    const uint32_t sign = uint32_t(h & 0x8000u) << 16;
+    const uint32_t exp = (h >> 10) & 31u, mant = h & 0x3FFu;
+    if (exp == 0) return (sign ? -1.0f : 1.0f) * std::ldexp(float(mant), -24);
+    uint32_t x = exp == 31 ? (sign | 0x7F800000u | mant << 13) : (sign | (exp + 112u) << 23 | mant << 13);
+    float f;
+    std::memcpy(&f, &x, 4);
+    return f;
+}
+
 int16_t ToSnorm16(float v) { return int16_t(std::lround(std::clamp(v, -1.0f, 1.0f) * 32767.0f)); }
 
 CubeInstanceRecord DefaultRecord() {
@@ -98,6 +113,7 @@ CubeInstanceRecord DefaultRecord() {
     r.scale[0] = r.scale[1] = r.scale[2] = ToHalf(1.0f);
     r.color[0] = r.color[1] = r.color[2] = 255;
     r.shadePalette = 0;
+    r.faces = kAllFaces;
     return r;
 }
 
@@ -209,6 +225,23 @@ struct InstanceBatch::Group {
     uint64_t generation = 0;
     size_t gpuCapacity = 0;  // records the GPU buffer holds
     bool allDirty = true;
+    // The face draw: the records in a texture (kRecordsPerRow per row, three texels each) and,
+    // per face, the slots of the drawn records that show it (one buffer, six runs).
+    GLuint recordTex = 0, listVbo = 0, faceVao = 0;
+    uint64_t faceGeneration = 0;
+    size_t texRows = 0, listCapacity = 0;
+    bool listsStale = true;
+    bool allUnturned = true;  // no listed record is turned (then a face's facing is one for all)
+    uint32_t listStart[6] = {}, listCount[6] = {};
+    // Each face's run is ordered by where its faces lie along the face's axis (the face plane's
+    // coordinate in the root's space), in buckets of `bucketWidth` from `bucketMin`: bucket k of
+    // face f starts at bucketStart[f][k] within the run. With the camera at a coordinate, the
+    // faces of unturned cubes turned to it are one side of its bucket, plus that bucket.
+    float bucketMin[6] = {}, bucketWidth[6] = {};
+    std::vector<uint32_t> bucketStart[6];
+    // The part of face f's run that may be turned to a camera at `view` (root space).
+    std::pair<uint32_t, uint32_t> FacingRange(int f, const Vector3& view) const;
+    int uploadedTo = -1;  // 0: the buffer, 1: the texture (the other is out of date)
 
     static void Mark(std::vector<uint8_t>& flags, std::vector<uint32_t>& list, uint32_t slot) {
         const uint32_t page = slot >> kPageShift;
@@ -222,6 +255,8 @@ struct InstanceBatch::Group {
         if (slot < drawn) Mark(pageDirty, dirtyPages, slot);
     }
     void MarkStale(uint32_t slot) { Mark(pageStale, stalePages, slot); }
+    int64_t UploadTexture();
+    int64_t UploadLists();
     // Swaps the records (and owners) of slots a and b.
     void Swap(uint32_t a, uint32_t b) {
         if (a == b) return;
@@ -231,15 +266,21 @@ struct InstanceBatch::Group {
         owners[b]->slot_ = b;
         MarkDirty(a);
         MarkDirty(b);
+        listsStale = true;
         if (records[a].shade[1] & kStaleBit) MarkStale(a);
         if (records[b].shade[1] & kStaleBit) MarkStale(b);
     }
     ~Group() {
         gl::DeleteBuffer(vbo, generation);
         gl::DeleteVertexArray(vao, generation);
+        gl::DeleteTexture(recordTex, faceGeneration);
+        gl::DeleteBuffer(listVbo, faceGeneration);
+        gl::DeleteVertexArray(faceVao, faceGeneration);
     }
     // Sends what changed of the drawn records; returns the bytes sent.
     int64_t Upload() {
+        if (uploadedTo != 0) allDirty = true;
+        uploadedTo = 0;
         const uint64_t gen = GraphicsDevice::generation();
         if (generation != gen || vao == 0) {
             glGenVertexArrays(1, &vao);
@@ -276,28 +317,210 @@ struct InstanceBatch::Group {
         if (allDirty) {
             glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(drawn * sizeof(CubeInstanceRecord)), records.data());
             sent += int64_t(drawn * sizeof(CubeInstanceRecord));
-        } else if (!dirtyPages.empty()) {
-            std::sort(dirtyPages.begin(), dirtyPages.end());
-            size_t i = 0;
-            while (i < dirtyPages.size()) {
-                size_t j = i;
-                while (j + 1 < dirtyPages.size() && dirtyPages[j + 1] == dirtyPages[j] + 1) ++j;
-                size_t first = size_t(dirtyPages[i]) << kPageShift;
-                size_t last = std::min(size_t(drawn), (size_t(dirtyPages[j]) + 1) << kPageShift);
-                if (first < last) {
-                    glBufferSubData(GL_ARRAY_BUFFER, GLintptr(first * sizeof(CubeInstanceRecord)),
-                                    GLsizeiptr((last - first) * sizeof(CubeInstanceRecord)), &records[first]);
-                    sent += int64_t((last - first) * sizeof(CubeInstanceRecord));
-                }
-                i = j + 1;
-            }
+        } else {
+            ForEachDirtyRun([&](size_t first, size_t last) {
+                glBufferSubData(GL_ARRAY_BUFFER, GLintptr(first * sizeof(CubeInstanceRecord)),
+                                GLsizeiptr((last - first) * sizeof(CubeInstanceRecord)), &records[first]);
+                sent += int64_t((last - first) * sizeof(CubeInstanceRecord));
+            });
         }
         for (uint32_t p : dirtyPages) pageDirty[p] = 0;
         dirtyPages.clear();
         allDirty = false;
         return sent;
     }
+    // Calls send(first, last) for each run of drawn records on consecutive dirty pages.
+    template <class Send>
+    void ForEachDirtyRun(Send&& send) {
+        std::sort(dirtyPages.begin(), dirtyPages.end());
+        size_t i = 0;
+        while (i < dirtyPages.size()) {
+            size_t j = i;
+            while (j + 1 < dirtyPages.size() && dirtyPages[j + 1] == dirtyPages[j] + 1) ++j;
+            const size_t first = size_t(dirtyPages[i]) << kPageShift;
+            const size_t last = std::min(size_t(drawn), (size_t(dirtyPages[j]) + 1) << kPageShift);
+            if (first < last) send(first, last);
+            i = j + 1;
+        }
+    }
 };
+
+namespace {
+constexpr uint32_t kRecordsPerRow = 512;  // 1536 texels: within what every GLES 3 device takes
+constexpr size_t kRecordWords = InstanceBatch::kFaceDrawRecordBytes / 4;  // three RGBA32UI texels
+
+std::vector<uint32_t>& Scratch() {
+    static auto* words = new std::vector<uint32_t>;  // kept: the lists are rebuilt often
+    return *words;
+}
+
+void PackRecords(const CubeInstanceRecord* r, size_t n, uint32_t* out) {
+    for (size_t i = 0; i < n; ++i) {
+        std::memcpy(out + i * kRecordWords, &r[i], sizeof(CubeInstanceRecord));
+        out[i * kRecordWords + 11] = 0;
+    }
+}
+}  // namespace
+
+int64_t InstanceBatch::Group::UploadTexture() {
+    if (uploadedTo != 1) allDirty = true;
+    uploadedTo = 1;
+    const uint64_t gen = GraphicsDevice::generation();
+    if (faceGeneration != gen || recordTex == 0) {
+        glGenTextures(1, &recordTex);
+        glGenBuffers(1, &listVbo);
+        glGenVertexArrays(1, &faceVao);
+        faceGeneration = gen;
+        texRows = 0;
+        listCapacity = 0;
+        listsStale = true;
+        glBindVertexArray(faceVao);
+        glBindBuffer(GL_ARRAY_BUFFER, listVbo);
+        glEnableVertexAttribArray(5);
+        glVertexAttribDivisor(5, 1);
+        glBindVertexArray(0);
+    }
+    glBindTexture(GL_TEXTURE_2D, recordTex);
+    int64_t sent = 0;
+    const size_t rows = (size_t(drawn) + kRecordsPerRow - 1) / kRecordsPerRow;
+    if (rows > texRows) {
+        texRows = std::max(rows + rows / 4, size_t(1));
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32UI, GLsizei(kRecordsPerRow * 3), GLsizei(texRows), 0, GL_RGBA_INTEGER,
+                     GL_UNSIGNED_INT, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        allDirty = true;
+    }
+    std::vector<uint32_t>& words = Scratch();
+    // Sends records [first, last) row by row.
+    auto send = [&](size_t first, size_t last) {
+        while (first < last) {
+            const size_t row = first / kRecordsPerRow, col = first % kRecordsPerRow;
+            const size_t n = std::min(last - first, kRecordsPerRow - col);
+            words.resize(n * kRecordWords);
+            PackRecords(&records[first], n, words.data());
+            glTexSubImage2D(GL_TEXTURE_2D, 0, GLint(col * 3), GLint(row), GLsizei(n * 3), 1, GL_RGBA_INTEGER,
+                            GL_UNSIGNED_INT, words.data());
+            sent += int64_t(n * kRecordWords * 4);
+            first += n;
+        }
+    };
+    if (allDirty) {
+        send(0, drawn);
+    } else {
+        ForEachDirtyRun(send);
+    }
+    for (uint32_t p : dirtyPages) pageDirty[p] = 0;
+    dirtyPages.clear();
+    allDirty = false;
+    return sent + UploadLists();
+}
+
+namespace {
+// Where face f of record r lies along its axis (unturned cubes of the unit cube).
+float FacePlane(const CubeInstanceRecord& r, int f) {
+    const int axis = f / 2;
+    const float h = 0.5f * FromHalf(r.scale[axis]);
+    return r.position[axis] + (f % 2 == 0 ? h : -h);
+}
+constexpr uint32_t kMaxBuckets = 1024;
+}  // namespace
+
+int64_t InstanceBatch::Group::UploadLists() {
+    if (!listsStale) return 0;
+    listsStale = false;
+    // First pass: the range of each face's planes (and whether any record is turned).
+    uint32_t counts[6] = {};
+    float lo[6], hi[6];
+    for (int k = 0; k < 6; ++k) lo[k] = std::numeric_limits<float>::infinity(), hi[k] = -lo[k];
+    allUnturned = true;
+    for (uint32_t i = 0; i < drawn; ++i) {
+        const CubeInstanceRecord& r = records[i];
+        const uint32_t faces = r.faces & kAllFaces;
+        if (!faces) continue;
+        if (r.rotation[0] != 0 || r.rotation[1] != 0 || r.rotation[2] != 0) allUnturned = false;
+        for (int k = 0; k < 6; ++k) {
+            if (!((faces >> k) & 1u)) continue;
+            ++counts[k];
+            const float c = FacePlane(r, k);
+            if (c < lo[k]) lo[k] = c;
+            if (c > hi[k]) hi[k] = c;
+        }
+    }
+    uint32_t total = 0;
+    for (int k = 0; k < 6; ++k) {
+        listStart[k] = total;
+        listCount[k] = counts[k];
+        total += counts[k];
+        if (!(lo[k] <= hi[k])) lo[k] = hi[k] = 0.0f;  // none listed (or no finite plane)
+        bucketMin[k] = lo[k];
+        bucketWidth[k] = std::max((hi[k] - lo[k]) / float(kMaxBuckets - 1), 1e-6f);
+        bucketStart[k].assign(kMaxBuckets + 1, 0);
+    }
+    auto bucketOf = [&](const CubeInstanceRecord& r, int k) {
+        const float c = FacePlane(r, k);
+        if (!std::isfinite(c)) return uint32_t(0);  // drawn with the first bucket, whatever the camera
+        const float b = (c - bucketMin[k]) / bucketWidth[k];
+        const uint32_t up = uint32_t(std::clamp(b, 0.0f, float(kMaxBuckets - 1)));
+        return k % 2 == 0 ? kMaxBuckets - 1 - up : up;  // + faces from the top down
+    };
+    // Second pass: counting sort by bucket (each listed face's bucket kept for the third).
+    std::vector<uint32_t>& slots = Scratch();
+    slots.resize(size_t(total) * 2);
+    uint32_t* bucketOfEntry = slots.data() + total;
+    uint32_t n = 0;
+    for (uint32_t i = 0; i < drawn; ++i) {
+        const uint32_t faces = records[i].faces & kAllFaces;
+        if (!faces) continue;
+        for (int k = 0; k < 6; ++k)
+            if ((faces >> k) & 1u) {
+                const uint32_t bucket = bucketOf(records[i], k);
+                bucketOfEntry[n++] = bucket;
+                ++bucketStart[k][bucket + 1];
+            }
+    }
+    for (int k = 0; k < 6; ++k)
+        for (uint32_t b = 0; b < kMaxBuckets; ++b) bucketStart[k][b + 1] += bucketStart[k][b];
+    {
+        std::vector<uint32_t> at[6];
+        for (int k = 0; k < 6; ++k) at[k].assign(bucketStart[k].begin(), bucketStart[k].end() - 1);
+        n = 0;
+        for (uint32_t i = 0; i < drawn; ++i) {
+            const uint32_t faces = records[i].faces & kAllFaces;
+            if (!faces) continue;
+            for (int k = 0; k < 6; ++k)
+                if ((faces >> k) & 1u) slots[listStart[k] + at[k][bucketOfEntry[n++]]++] = i;
+        }
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, listVbo);
+    if (total > listCapacity) {
+        listCapacity = std::max(size_t(total) + total / 4, size_t(256));
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(listCapacity * 4), nullptr, GL_DYNAMIC_DRAW);
+    }
+    if (total) glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(total) * 4, slots.data());
+    return int64_t(total) * 4;
+}
+
+std::pair<uint32_t, uint32_t> InstanceBatch::Group::FacingRange(int f, const Vector3& view) const {
+    const uint32_t n = listCount[f];
+    if (!allUnturned || bucketStart[f].size() != kMaxBuckets + 1) return {0, n};
+    // + faces turn to a camera above their plane, - faces to one below; the camera's own bucket
+    // (and a margin for rounding) is drawn whole and sorted out face by face in the vertex stage.
+    const float c = view[f / 2];
+    const float margin = 1e-3f * (1.0f + std::fabs(c));
+    const float b = ((f % 2 == 0 ? c + margin : c - margin) - bucketMin[f]) / bucketWidth[f];
+    if (!std::isfinite(b)) return {0, n};
+    // (+ faces run from the highest bucket down, - faces from the lowest up: the faces turned to
+    // the camera come nearest first, which lets the depth test skip what lies behind them.)
+    if (f % 2 == 0) {
+        if (b < 0.0f) return {n, n};
+        const uint32_t k = uint32_t(std::min(b, float(kMaxBuckets - 1)));
+        return {bucketStart[f][kMaxBuckets - 1 - k], n};
+    }
+    if (b >= float(kMaxBuckets)) return {n, n};
+    const uint32_t k = uint32_t(std::max(b, 0.0f));
+    return {bucketStart[f][k], n};
+}
 
 namespace {
 // The live batches by number (0 stays empty), so an instance names its batch in two bytes.
@@ -326,6 +549,7 @@ InstanceBatch::InstanceBatch() {
 }
 
 InstanceBatch::~InstanceBatch() {
+    lattice_.Clear();
     for (auto& g : groups_)
         for (VoxelInstance* v : g->owners) {
             v->batchNumber_ = 0;
@@ -371,6 +595,21 @@ void InstanceBatch::SetSharedMesh(std::shared_ptr<Mesh> mesh) {
             }
         }
     }
+    // Hidden faces are known of unit cubes only (corners at +-0.5, quads in axis pairs).
+    bool unit = !mesh_ || axisPairs_;
+    if (mesh_)
+        for (const Vector3& c : mesh_->vertices())
+            for (int a = 0; a < 3 && unit; ++a) unit = std::fabs(std::fabs(c[a]) - 0.5f) < 1e-6f;
+    if (unit == unitCube_) return;
+    unitCube_ = unit;
+    lattice_.Clear();
+    for (auto& g : groups_)
+        for (uint32_t i = 0; i < g->records.size(); ++i) {
+            g->records[i].faces = kAllFaces;
+            g->MarkDirty(i);
+            g->listsStale = true;
+            MarkStale(g->owners[i]);  // joins again when it is a whole cube
+        }
 }
 
 int InstanceBatch::instanceCount() const {
@@ -399,10 +638,12 @@ void InstanceBatch::OnDestroy() {
             if (!treeGoes) {
                 CubeInstanceRecord r = g->records[i];
                 r.shade[1] &= ~kStaleBit;
+                r.faces = kAllFaces;
                 VoxelInstanceStore::Put(v, g->material, r);
             }
         }
     groups_.clear();
+    lattice_.Clear();
     memberCount_ = 0;
     Renderer::OnDestroy();
 }
@@ -446,8 +687,10 @@ void InstanceBatch::Add(VoxelInstance* v, const std::shared_ptr<Material>& m, co
     }
     g.records.push_back(r);
     g.owners.push_back(v);
+    g.listsStale = true;
     g.records.back().shade[1] &= ~kStaleBit;
-    MarkStale(v);  // its transform is written before the next draw
+    g.records.back().faces = kAllFaces;
+    MarkStale(v);  // its transform is written (and its cell taken) before the next draw
     if (drawn) {
         g.Swap(v->slot_, g.drawn);
         ++g.drawn;
@@ -458,6 +701,8 @@ void InstanceBatch::Add(VoxelInstance* v, const std::shared_ptr<Material>& m, co
 
 CubeInstanceRecord InstanceBatch::Remove(VoxelInstance* v) {
     Group& g = *groups_[size_t(v->group_)];
+    LeaveLattice(v, g.records[v->slot_]);
+    g.listsStale = true;
     if (v->slot_ < g.drawn) {
         g.Swap(v->slot_, g.drawn - 1);
         --g.drawn;
@@ -485,12 +730,15 @@ void InstanceBatch::SetDrawn(VoxelInstance* v, bool drawn) {
     Group& g = *groups_[size_t(v->group_)];
     const bool now = v->slot_ < g.drawn;
     if (now == drawn) return;
+    g.listsStale = true;
     if (drawn) {
         g.Swap(v->slot_, g.drawn);
         ++g.drawn;
         ++memberCount_;
         g.MarkDirty(v->slot_);
+        MarkStale(v);  // takes its cell again before the next draw
     } else {
+        LeaveLattice(v, g.records[v->slot_]);
         g.Swap(v->slot_, g.drawn - 1);
         --g.drawn;
         --memberCount_;
@@ -558,6 +806,105 @@ void InstanceBatch::WriteTransform(const VoxelInstance* v, CubeInstanceRecord& r
     r.scale[2] = ToHalf(s.z);
 }
 
+// ---- hidden faces ----
+
+void InstanceBatch::SetDrawHiddenFaces(bool on) { gDrawHiddenFaces = on; }
+bool InstanceBatch::drawHiddenFaces() { return gDrawHiddenFaces; }
+
+uint8_t InstanceBatch::FacesDrawn(const VoxelInstance& v) {
+    InstanceBatch* b = v.holder();
+    if (!b) return uint8_t(kAllFaces);
+    b->Refresh();
+    return uint8_t(b->RecordOf(&v).faces & kAllFaces);
+}
+
+bool InstanceBatch::Solid(const VoxelInstance* v, const CubeInstanceRecord& r) const {
+    if (!unitCube_) return false;
+    const Material* m = MaterialOf(v).get();
+    const Shader* sh = m ? m->shader() : nullptr;
+    if (!sh || sh->desc().blend != BlendMode::Opaque || !sh->desc().zWrite) return false;
+    if (r.rotation[0] != 0 || r.rotation[1] != 0 || r.rotation[2] != 0 || std::abs(int(r.rotation[3])) != 32767) return false;
+    return r.scale[0] == r.scale[1] && r.scale[1] == r.scale[2];
+}
+
+void InstanceBatch::SetNeighbourFace(VoxelInstance* n, int face, bool shown) {
+    Group& g = *groups_[size_t(n->group_)];
+    CubeInstanceRecord& r = g.records[n->slot_];
+    const uint32_t bit = 1u << face;
+    r.faces = shown ? (r.faces | bit) : (r.faces & ~bit);
+    g.MarkDirty(n->slot_);
+    g.listsStale = true;
+}
+
+void InstanceBatch::JoinLattice(VoxelInstance* v, CubeInstanceRecord& r) {
+    if (r.faces & kInLatticeBit) return;
+    r.faces = kAllFaces;
+    if (!Solid(v, r)) return;
+    const uint32_t cell = InstanceLattice::CellOf(r.position, FromHalf(r.scale[0]));
+    if (!lattice_.Insert(cell, v)) return;  // outside the lattice, or the cell is taken
+    r.faces |= kInLatticeBit;
+    for (int f = 0; f < 6; ++f) {
+        VoxelInstance* n = lattice_.Find(InstanceLattice::Step(cell, f / 2, f % 2 == 0 ? 1 : -1));
+        if (!n || RecordOf(n).scale[0] != r.scale[0]) continue;
+        r.faces &= ~(1u << f);
+        SetNeighbourFace(n, f ^ 1, false);
+    }
+    groups_[size_t(v->group_)]->MarkDirty(v->slot_);
+    groups_[size_t(v->group_)]->listsStale = true;
+}
+
+void InstanceBatch::LeaveLattice(VoxelInstance* v, CubeInstanceRecord& r) {
+    if (!(r.faces & kInLatticeBit)) return;
+    const uint32_t cell = InstanceLattice::CellOf(r.position, FromHalf(r.scale[0]));
+    lattice_.Erase(cell, v);
+    r.faces = kAllFaces;
+    for (int f = 0; f < 6; ++f) {
+        VoxelInstance* n = lattice_.Find(InstanceLattice::Step(cell, f / 2, f % 2 == 0 ? 1 : -1));
+        if (n && RecordOf(n).scale[0] == r.scale[0]) SetNeighbourFace(n, f ^ 1, true);
+    }
+    groups_[size_t(v->group_)]->MarkDirty(v->slot_);
+    groups_[size_t(v->group_)]->listsStale = true;
+}
+
+InstanceBatch::FaceCount InstanceBatch::CountFaces(const Camera& camera) {
+    Refresh();
+    FaceCount out;
+    const Matrix4x4 toRoot = transform().localToWorldMatrix().inverse();
+    const bool ortho = camera.orthographic;
+    const Vector3 view = ortho ? toRoot.MultiplyVector(camera.transform().forward())
+                               : toRoot.MultiplyPoint3x4(camera.transform().position());
+    const bool masked = !gDrawHiddenFaces && unitCube_;
+    for (const auto& gp : groups_) {
+        const Group& g = *gp;
+        const Shader* sh = g.material ? g.material->shader() : nullptr;
+        if (!sh || g.drawn == 0) continue;
+        const bool culls = sh->desc().cull == CullMode::Back;
+        for (uint32_t i = 0; i < g.drawn; ++i) {
+            const CubeInstanceRecord& r = g.records[i];
+            const uint32_t faces = masked ? (r.faces & kAllFaces) : kAllFaces;
+            ++out.instances;
+            const Quaternion q{r.rotation[0] / 32767.0f, r.rotation[1] / 32767.0f, r.rotation[2] / 32767.0f,
+                               r.rotation[3] / 32767.0f};
+            const Vector3 p{r.position[0], r.position[1], r.position[2]};
+            const float sc[3] = {FromHalf(r.scale[0]), FromHalf(r.scale[1]), FromHalf(r.scale[2])};
+            for (int f = 0; f < 6; ++f) {
+                if (!(faces & (1u << f))) continue;
+                ++out.faces;
+                if (!culls) {
+                    ++out.facingCamera;
+                    continue;
+                }
+                Vector3 axis{0, 0, 0};
+                axis[f / 2] = f % 2 == 0 ? 1.0f : -1.0f;
+                const Vector3 n = q * axis;
+                const float d = ortho ? -Vector3::Dot(n, view) : Vector3::Dot(n, view - (p + n * (0.5f * sc[f / 2])));
+                if (d > 0.0f) ++out.facingCamera;
+            }
+        }
+    }
+    return out;
+}
+
 void InstanceBatch::Refresh() {
     int64_t n = 0;
     for (auto& gp : groups_) {
@@ -571,7 +918,20 @@ void InstanceBatch::Refresh() {
                 CubeInstanceRecord& r = g.records[i];
                 if (!(r.shade[1] & kStaleBit)) continue;
                 r.shade[1] &= ~kStaleBit;
-                WriteTransform(g.owners[i], r);
+                CubeInstanceRecord fresh = r;
+                WriteTransform(g.owners[i], fresh);
+                const bool sameCell = (r.faces & kInLatticeBit) && i < g.drawn &&
+                                      std::memcmp(r.position, fresh.position, sizeof(r.position)) == 0 &&
+                                      std::memcmp(r.rotation, fresh.rotation, sizeof(r.rotation)) == 0 &&
+                                      std::memcmp(r.scale, fresh.scale, sizeof(r.scale)) == 0;
+                if (!sameCell) {
+                    // it leaves its cell (uncovering its neighbours) and takes the new one, if any
+                    LeaveLattice(g.owners[i], r);
+                    std::memcpy(r.position, fresh.position, sizeof(r.position));
+                    std::memcpy(r.rotation, fresh.rotation, sizeof(r.rotation));
+                    std::memcpy(r.scale, fresh.scale, sizeof(r.scale));
+                    if (i < g.drawn) JoinLattice(g.owners[i], r);
+                }
                 g.MarkDirty(uint32_t(i));
                 ++n;
             }
@@ -596,9 +956,13 @@ void InstanceBatch::Draw(const DrawContext& ctx, const DrawItem& item) {
     Group& g = *groups_[item.sub];
     if (g.drawn == 0 || !g.material) return;
     const Shader* shader = g.material->shader();
-    const ShaderProgram* p = shader ? pipeline::Use(*shader, ShaderVariant::InstancedCube) : nullptr;
-    if (!p) return;
+    if (!shader) return;
     if (!mesh_) SetSharedMesh(Mesh::CreateCube(1.0f, cellSize_));
+    // Faces alone (those not against a neighbour, from per-face slot lists) when the cube is the
+    // unit cube; else whole cubes from the record buffer.
+    const bool faceDraw = !gDrawHiddenFaces && unitCube_ && axisPairs_;
+    const ShaderProgram* p = pipeline::Use(*shader, faceDraw ? ShaderVariant::InstancedFace : ShaderVariant::InstancedCube);
+    if (!p) return;
     float a[24 * 4], b[24 * 4];
     const auto& vs = mesh_->vertices();
     const auto& ns = mesh_->normals();
@@ -613,24 +977,28 @@ void InstanceBatch::Draw(const DrawContext& ctx, const DrawItem& item) {
     glUniform4fv(p->cubeA, 24, a);
     glUniform4fv(p->cubeB, 24, b);
     glUniform1f(p->cellSize, cellSize_);
-    // The shade palettes: entry i in components 2 (i % 2) and 2 (i % 2) + 1 of vector i / 2.
+    // The shade palettes: entry i in components 2 (i % 2) and 2 (i % 2) + 1 of vector i / 2. The
+    // table only grows, so a program that holds as many entries holds them all.
     const auto& palettes = Palettes();
-    uint32_t table[kMaxPalettes * 2];
-    for (size_t i = 0; i < palettes.size(); ++i) {
-        table[2 * i] = uint32_t(palettes[i]);
-        table[2 * i + 1] = uint32_t(palettes[i] >> 32);
+    if (p->palettesSent != palettes.size()) {
+        uint32_t table[kMaxPalettes * 2];
+        for (size_t i = 0; i < palettes.size(); ++i) {
+            table[2 * i] = uint32_t(palettes[i]);
+            table[2 * i + 1] = uint32_t(palettes[i] >> 32);
+        }
+        if (palettes.size() % 2) table[2 * palettes.size()] = table[2 * palettes.size() + 1] = 0;
+        glUniform4uiv(p->shadePalettes, GLsizei((palettes.size() + 1) / 2), table);
+        p->palettesSent = palettes.size();
     }
-    if (palettes.size() % 2) table[2 * palettes.size()] = table[2 * palettes.size() + 1] = 0;
-    glUniform4uiv(glGetUniformLocation(p->program, "u_ShadePalettes"), GLsizei((palettes.size() + 1) / 2), table);
     const Matrix4x4 toWorld = transform().localToWorldMatrix();
     // Back faces are culled: draw only the faces turned to the camera when the cube allows it.
     const bool frontOnly = axisPairs_ && shader->desc().cull == CullMode::Back;
     glUniform1i(p->frontFaces, frontOnly ? 1 : 0);
+    const bool ortho = ctx.camera->orthographic;
+    Vector3 view{};
     if (frontOnly) {
         const Matrix4x4 toRoot = toWorld.inverse();
-        const bool ortho = ctx.camera->orthographic;
-        Vector3 view = ortho ? toRoot.MultiplyVector(ctx.camera->transform().forward())
-                             : toRoot.MultiplyPoint3x4(ctx.cameraPosition);
+        view = ortho ? toRoot.MultiplyVector(ctx.camera->transform().forward()) : toRoot.MultiplyPoint3x4(ctx.cameraPosition);
         glUniform1i(p->perspective, ortho ? 0 : 1);
         glUniform3f(p->viewRoot, view.x, view.y, view.z);
     }
@@ -639,14 +1007,49 @@ void InstanceBatch::Draw(const DrawContext& ctx, const DrawItem& item) {
     pipeline::BindValues(*p, *shader, g.material.get());
     pipeline::ApplyStates(shader->desc());
     RenderStats& stats = Graphics::Get().stats();
-    stats.bytesUploaded += g.Upload();
-    const auto t0 = std::chrono::steady_clock::now();
-    glDrawArraysInstanced(GL_TRIANGLES, 0, frontOnly ? 18 : 36, GLsizei(g.drawn));
-    stats.drawCallSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    glBindVertexArray(0);
-    stats.drawCalls += 1;
+    if (!faceDraw) {
+        stats.bytesUploaded += g.Upload();
+        const auto t0 = std::chrono::steady_clock::now();
+        glDrawArraysInstanced(GL_TRIANGLES, 0, frontOnly ? 18 : 36, GLsizei(g.drawn));
+        stats.drawCallSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        glBindVertexArray(0);
+        stats.drawCalls += 1;
+        stats.instancesDrawn += int64_t(g.drawn);
+        stats.trianglesDrawn += int64_t(g.drawn) * (frontOnly ? 6 : 12);
+        return;
+    }
+    constexpr int kRecordUnit = 15;  // above the units materials use
+    glActiveTexture(GL_TEXTURE0 + kRecordUnit);
+    stats.bytesUploaded += g.UploadTexture();
+    glUniform1i(p->records, kRecordUnit);
+    glBindVertexArray(g.faceVao);
+    glBindBuffer(GL_ARRAY_BUFFER, g.listVbo);
+    const GLint faceAt = p->face;
     stats.instancesDrawn += int64_t(g.drawn);
-    stats.trianglesDrawn += int64_t(g.drawn) * (frontOnly ? 6 : 12);
+    for (int f = 0; f < 6; ++f) {
+        if (g.listCount[f] == 0) continue;
+        // Seen along one direction, unturned cubes turn a face to the camera all or none; seen
+        // from a point, those on the camera's side of their plane.
+        std::pair<uint32_t, uint32_t> range{0, g.listCount[f]};
+        if (frontOnly && ortho && g.allUnturned) {
+            const float d = view[f / 2];
+            if (f % 2 == 0 ? !(d < 0.0f) : !(d > 0.0f)) continue;
+        } else if (frontOnly && !ortho) {
+            range = g.FacingRange(f, view);
+        }
+        if (range.second <= range.first) continue;
+        glUniform1i(faceAt, f);
+        glVertexAttribIPointer(5, 1, GL_UNSIGNED_INT, 4,
+                               reinterpret_cast<void*>((size_t(g.listStart[f]) + range.first) * 4));
+        const GLsizei count = GLsizei(range.second - range.first);
+        const auto t0 = std::chrono::steady_clock::now();
+        glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, count);
+        stats.drawCallSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        stats.drawCalls += 1;
+        stats.trianglesDrawn += int64_t(count) * 2;
+    }
+    glBindVertexArray(0);
+    glActiveTexture(GL_TEXTURE0);
 }
 
 // ---- VoxelInstance ----

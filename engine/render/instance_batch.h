@@ -9,7 +9,7 @@
 // A VoxelInstance joins the batch of its nearest ancestor with an InstanceBatch while it is
 // enabled and its object active (when no ancestor has one, its parent gets one), and leaves it
 // when disabled, deactivated or destroyed. The instance keeps none of its values itself: they
-// live in its 40-byte record in the batch (the CPU copy of what is uploaded), together with its
+// live in its 44-byte record in the batch (the CPU copy of what is uploaded), together with its
 // transform relative to the batch root (position, rotation, scale; changes of the instance's own
 // transform are followed through a component hook, those of objects between it and the root are
 // not). A member that is disabled keeps its record in the batch, past the drawn ones, so it comes
@@ -26,6 +26,18 @@
 // shaders of voxel meshes read from ordinary meshes. When quads 2k and 2k+1 face +axis k
 // and -axis k (x, y, z; as Mesh::CreateCube's do) and the material culls back faces, only the
 // three faces that look at the camera are drawn (18 vertices per instance instead of 36).
+//
+// Hidden faces: a drawn instance that is a whole cube (unturned, evenly scaled, in an opaque
+// material that writes depth) placed one edge from another such cube of the same edge covers
+// the face of that neighbour turned to it, and that face is left out of the draw. The faces
+// follow the instances: one that is disabled, deactivated, moved, scaled or switched to another
+// material uncovers its neighbours' faces at once, and covers them again when it comes back.
+// The face draw (for the unit cube) keeps the records in a texture and, per face direction, the
+// slots of the records that show that face, ordered along the direction's axis; each direction
+// is one instanced draw of a four-corner strip per listed face, and only the part of a list that
+// can look at the camera is sent (all or none for an orthographic camera and unturned cubes).
+// SetDrawHiddenFaces(true) draws whole cubes from the record buffer instead (the same pixels,
+// for comparison).
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -34,6 +46,7 @@
 
 #include "engine/core/transform.h"
 #include "engine/physics/collider.h"
+#include "engine/render/instance_lattice.h"
 #include "engine/render/renderer.h"
 
 namespace engine {
@@ -81,8 +94,11 @@ struct CubeInstanceRecord {
     // 16..23, bits 16..21 exposed faces, bit 24 highlight, bits 25..30 re-split mask, bit 31
     // (CPU only) the record changed since the last frame: its transform is rewritten then
     uint32_t shade[2];
+    // bits 0..5: the faces drawn when hidden faces are left out (a face against a whole cube of
+    // the same batch in the next cell is not); bit 6 (CPU only): the cube is in the batch's lattice
+    uint32_t faces;
 };
-static_assert(sizeof(CubeInstanceRecord) == 40);
+static_assert(sizeof(CubeInstanceRecord) == 44);
 
 class InstanceBatch : public Renderer {
 public:
@@ -110,6 +126,22 @@ public:
     // builder that knows how many voxels will join).
     void Reserve(int count);
 
+    // Every batch draws whole cubes (true) or leaves out the faces that lie against a neighbour
+    // (false, the default).
+    static void SetDrawHiddenFaces(bool on);
+    static bool drawHiddenFaces();
+    // The faces v's cube draws when hidden faces are left out (bit f: face f; all six when v is
+    // in no batch).
+    static uint8_t FacesDrawn(const VoxelInstance& v);
+    // Bytes a record takes on the GPU in the face draw (padded to three texels).
+    static constexpr size_t kFaceDrawRecordBytes = 48;
+    // Of the drawn instances: faces left after hidden ones are taken out, and of those the faces
+    // that look at the camera (what the draw rasterises), as the next draw would see them.
+    struct FaceCount {
+        int64_t instances = 0, faces = 0, facingCamera = 0;
+    };
+    FaceCount CountFaces(const Camera& camera);
+
     void Collect(const Camera& camera, RenderQueueBuilder& out) override;
     void Draw(const DrawContext& ctx, const DrawItem& item) override;
     void OnDestroy() override;
@@ -131,15 +163,23 @@ private:
     bool Drawn(const VoxelInstance* v) const;
     void Refresh();  // rewrite the transforms of changed records and mark their pages
     void WriteTransform(const VoxelInstance* v, CubeInstanceRecord& r) const;
+    // The lattice of whole cubes: v takes its cell (when it is a whole cube and drawn) and covers
+    // its neighbours, or leaves it and uncovers them.
+    bool Solid(const VoxelInstance* v, const CubeInstanceRecord& r) const;
+    void JoinLattice(VoxelInstance* v, CubeInstanceRecord& r);
+    void LeaveLattice(VoxelInstance* v, CubeInstanceRecord& r);
+    void SetNeighbourFace(VoxelInstance* n, int face, bool shown);
 
     friend class VoxelInstance;
     uint16_t number_ = 0;  // among the live batches (see VoxelInstance::holder), 0: none left
     std::shared_ptr<Mesh> mesh_;
     bool axisPairs_ = false;  // quads come in +/- pairs per axis (see SetSharedMesh)
+    bool unitCube_ = true;    // the shared cube is the unit cube (the default one or the same shape)
     float cellSize_ = 0.125f;
     std::vector<std::unique_ptr<Group>> groups_;
     int memberCount_ = 0;
     int reserve_ = 0;  // for the next group made
+    InstanceLattice lattice_;
 };
 
 // One instanced cube. It is its own collider: the unit box around its origin in its object's

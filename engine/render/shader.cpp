@@ -48,19 +48,9 @@ void main() {
 }
 )";
 
-// Cubes drawn without a vertex buffer: the vertex number picks face and corner; the shared
-// cube's 24 corners come from uniforms, the rest from the instance. With u_FrontFaces each
-// instance is 18 vertices: for each axis only the one of its two faces that looks at the camera
-// (the other is culled anyway), found from the instance's own frame.
-const char* kInstancedCubeVertex = R"(#version 300 es
-precision highp float;
-precision highp int;
-layout(location = 5) in vec3 i_position;
-layout(location = 6) in vec4 i_rotation;  // unit quaternion (x, y, z, w)
-layout(location = 7) in vec3 i_scale;
-layout(location = 8) in vec4 i_color;     // rgb, shade palette / 255
-layout(location = 9) in uvec2 i_cell;
-layout(location = 10) in uvec2 i_shade;   // levels (2 bits per vertex), exposed faces, highlight, re-split
+// What both instanced cube programs share: the outputs, the shared cube's corners from
+// uniforms, the shade palettes and the placing and shading of one corner of one instance.
+const char* kInstanceCommon = R"(
 uniform mat4 u_ObjectToWorld;
 uniform mat4 u_MatrixVP;
 uniform vec4 u_CubeA[24];
@@ -70,14 +60,71 @@ uniform int u_FrontFaces;
 uniform int u_Perspective;
 uniform vec3 u_ViewRoot;  // batch-root space: the camera's position (perspective) or view direction
 uniform uvec4 u_ShadePalettes[128];  // entry i: levels 0..3 (a byte each), covered byte; two per vector
-vec4 i_row0;
-vec4 i_row1;
-vec4 i_row2;
 out vec2 v_uv;
 out vec2 v_uv2;
 out vec4 v_color;
 out vec3 v_normal;
 out vec3 v_worldPos;
+// The scaled axes of an instance's frame from its rotation (x, y, z, w) and scale.
+void InstanceAxes(vec4 q, vec3 s, out vec3 c0, out vec3 c1, out vec3 c2) {
+    float ql = dot(q, q);
+    q = ql > 0.0 ? q * inversesqrt(ql) : vec4(0.0, 0.0, 0.0, 1.0);
+    float xx = q.x * q.x, yy = q.y * q.y, zz = q.z * q.z;
+    float xy = q.x * q.y, xz = q.x * q.z, yz = q.y * q.z;
+    float wx = q.w * q.x, wy = q.w * q.y, wz = q.w * q.z;
+    c0 = vec3(1.0 - 2.0 * (yy + zz), 2.0 * (xy + wz), 2.0 * (xz - wy)) * s.x;
+    c1 = vec3(2.0 * (xy - wz), 1.0 - 2.0 * (xx + zz), 2.0 * (yz + wx)) * s.y;
+    c2 = vec3(2.0 * (xz + wy), 2.0 * (yz - wx), 1.0 - 2.0 * (xx + yy)) * s.z;
+}
+void Collapse() {
+    v_uv = vec2(0.0); v_uv2 = vec2(0.0); v_color = vec4(0.0); v_normal = vec3(0.0); v_worldPos = vec3(0.0);
+    gl_Position = vec4(2.0, 2.0, 2.0, 1.0);  // outside the view: the triangle is dropped
+}
+// Corner v (of face `face`) of the shared cube as the instance with the 3 x 4 matrix rows
+// r0..r2 shows it: levels (2 bits per vertex), exposed faces, highlight in `shade`.
+void EmitCorner(int v, int face, vec4 r0, vec4 r1, vec4 r2, vec3 rgb, uint paletteId, uvec2 cell, uvec2 shade) {
+    vec4 a = u_CubeA[v];
+    vec4 b = u_CubeB[v];
+    vec4 p = vec4(a.xyz, 1.0);
+    vec3 local = vec3(dot(r0, p), dot(r1, p), dot(r2, p));
+    vec3 n = vec3(dot(r0.xyz, b.xyz), dot(r1.xyz, b.xyz), dot(r2.xyz, b.xyz));
+    vec4 w = u_ObjectToWorld * vec4(local, 1.0);
+    v_worldPos = w.xyz;
+    v_normal = mat3(u_ObjectToWorld) * n;
+    uvec4 pv = u_ShadePalettes[paletteId >> 1u];
+    uvec2 palette = (paletteId & 1u) != 0u ? pv.zw : pv.xy;
+    uint factor;
+    if (((shade.y >> uint(16 + face)) & 1u) != 0u) {
+        uint level = (v < 16 ? shade.x >> uint(2 * v) : shade.y >> uint(2 * (v - 16))) & 3u;
+        factor = (palette.x >> (8u * level)) & 255u;
+    } else {
+        factor = palette.y & 255u;
+    }
+    v_color = vec4(rgb, float(factor) / 255.0);
+    v_uv = vec2(a.w, b.w) + vec2(cell) * u_CellSize;
+    v_uv2 = vec2((shade.y & (1u << 24)) != 0u ? 1.0 : 0.0, 0.0);
+    gl_Position = u_MatrixVP * w;
+}
+)";
+
+// Cubes drawn without a vertex buffer: the vertex number picks face and corner; the shared
+// cube's 24 corners come from uniforms, the rest from the instance. With u_FrontFaces each
+// instance is 18 vertices: for each axis only the one of its two faces that looks at the camera
+// (the other is culled anyway), found from the instance's own frame.
+const char* kInstancedCubeHead = R"(#version 300 es
+precision highp float;
+precision highp int;
+layout(location = 5) in vec3 i_position;
+layout(location = 6) in vec4 i_rotation;  // unit quaternion (x, y, z, w)
+layout(location = 7) in vec3 i_scale;
+layout(location = 8) in vec4 i_color;     // rgb, shade palette / 255
+layout(location = 9) in uvec2 i_cell;
+layout(location = 10) in uvec2 i_shade;   // levels (2 bits per vertex), exposed faces, highlight, re-split
+)";
+const char* kInstancedCubeMain = R"(
+vec4 i_row0;
+vec4 i_row1;
+vec4 i_row2;
 const int kSplit[6] = int[6](3, 1, 0, 3, 2, 1);
 const int kResplit[6] = int[6](3, 2, 0, 2, 1, 0);
 int FacingFace(int axis) {
@@ -98,16 +145,8 @@ int FacingFace(int axis) {
     return -1;
 }
 void main() {
-    // The instance's 3 x 4 matrix: translation, rotation, scale.
-    vec4 q = i_rotation;
-    float ql = dot(q, q);
-    q = ql > 0.0 ? q * inversesqrt(ql) : vec4(0.0, 0.0, 0.0, 1.0);
-    float xx = q.x * q.x, yy = q.y * q.y, zz = q.z * q.z;
-    float xy = q.x * q.y, xz = q.x * q.z, yz = q.y * q.z;
-    float wx = q.w * q.x, wy = q.w * q.y, wz = q.w * q.z;
-    vec3 c0 = vec3(1.0 - 2.0 * (yy + zz), 2.0 * (xy + wz), 2.0 * (xz - wy)) * i_scale.x;
-    vec3 c1 = vec3(2.0 * (xy - wz), 1.0 - 2.0 * (xx + zz), 2.0 * (yz + wx)) * i_scale.y;
-    vec3 c2 = vec3(2.0 * (xz + wy), 2.0 * (yz - wx), 1.0 - 2.0 * (xx + yy)) * i_scale.z;
+    vec3 c0, c1, c2;
+    InstanceAxes(i_rotation, i_scale, c0, c1, c2);
     i_row0 = vec4(c0.x, c1.x, c2.x, i_position.x);
     i_row1 = vec4(c0.y, c1.y, c2.y, i_position.y);
     i_row2 = vec4(c0.z, c1.z, c2.z, i_position.z);
@@ -122,36 +161,74 @@ void main() {
         j = gl_VertexID - face * 6;
     }
     if (face < 0) {
-        v_uv = vec2(0.0); v_uv2 = vec2(0.0); v_color = vec4(0.0); v_normal = vec3(0.0); v_worldPos = vec3(0.0);
-        gl_Position = vec4(2.0, 2.0, 2.0, 1.0);  // outside the view: the triangle is dropped
+        Collapse();
         return;
     }
     bool resplit = ((i_shade.y >> uint(25 + face)) & 1u) != 0u;
     int v = face * 4 + (resplit ? kResplit[j] : kSplit[j]);
-    vec4 a = u_CubeA[v];
-    vec4 b = u_CubeB[v];
-    vec4 p = vec4(a.xyz, 1.0);
-    vec3 local = vec3(dot(i_row0, p), dot(i_row1, p), dot(i_row2, p));
-    vec3 n = vec3(dot(i_row0.xyz, b.xyz), dot(i_row1.xyz, b.xyz), dot(i_row2.xyz, b.xyz));
-    vec4 w = u_ObjectToWorld * vec4(local, 1.0);
-    v_worldPos = w.xyz;
-    v_normal = mat3(u_ObjectToWorld) * n;
-    uint paletteId = uint(i_color.w * 255.0 + 0.5);
-    uvec4 pv = u_ShadePalettes[paletteId >> 1u];
-    uvec2 palette = (paletteId & 1u) != 0u ? pv.zw : pv.xy;
-    uint shade;
-    if (((i_shade.y >> uint(16 + face)) & 1u) != 0u) {
-        uint level = (v < 16 ? i_shade.x >> uint(2 * v) : i_shade.y >> uint(2 * (v - 16))) & 3u;
-        shade = (palette.x >> (8u * level)) & 255u;
-    } else {
-        shade = palette.y & 255u;
-    }
-    v_color = vec4(i_color.rgb, float(shade) / 255.0);
-    v_uv = vec2(a.w, b.w) + vec2(i_cell) * u_CellSize;
-    v_uv2 = vec2((i_shade.y & (1u << 24)) != 0u ? 1.0 : 0.0, 0.0);
-    gl_Position = u_MatrixVP * w;
+    EmitCorner(v, face, i_row0, i_row1, i_row2, i_color.rgb, uint(i_color.w * 255.0 + 0.5), i_cell, i_shade);
 }
 )";
+
+// One face of many cubes: instance i draws face u_Face of the cube whose record is number
+// i_slot in u_Records (three texels of four words per record, 512 records per row; the words of
+// a CubeInstanceRecord), as a strip of four corners split along the record's diagonal. With
+// u_FrontFaces a face turned away from the camera is dropped.
+const char* kInstancedFaceHead = R"(#version 300 es
+precision highp float;
+precision highp int;
+precision highp usampler2D;
+layout(location = 5) in uint i_slot;
+uniform int u_Face;
+uniform usampler2D u_Records;
+)";
+const char* kInstancedFaceMain = R"(
+const int kStrip[4] = int[4](0, 3, 1, 2);
+const int kResplitStrip[4] = int[4](3, 2, 0, 1);
+float Snorm(uint bits) { return max(float((int(bits) << 16) >> 16) / 32767.0, -1.0); }
+void main() {
+    ivec2 at = ivec2(int(i_slot & 511u) * 3, int(i_slot >> 9u));
+    uvec4 t0 = texelFetch(u_Records, at, 0);
+    uvec4 t1 = texelFetch(u_Records, at + ivec2(1, 0), 0);
+    uvec4 t2 = texelFetch(u_Records, at + ivec2(2, 0), 0);
+    vec3 position = uintBitsToFloat(t0.xyz);
+    vec4 q = vec4(Snorm(t0.w & 65535u), Snorm(t0.w >> 16u), Snorm(t1.x & 65535u), Snorm(t1.x >> 16u));
+    vec3 scale = vec3(unpackHalf2x16(t1.y), unpackHalf2x16(t1.z).x);
+    vec3 rgb = vec3(float((t1.z >> 16u) & 255u), float(t1.z >> 24u), float(t1.w & 255u)) / 255.0;
+    uint paletteId = (t1.w >> 8u) & 255u;
+    uvec2 cell = uvec2((t1.w >> 16u) & 255u, t1.w >> 24u);
+    vec3 c0, c1, c2;
+    InstanceAxes(q, scale, c0, c1, c2);
+    int face = u_Face;
+    if (u_FrontFaces != 0) {
+        int axis = face / 2;
+        vec3 n = axis == 0 ? cross(c1, c2) : (axis == 1 ? cross(c2, c0) : cross(c0, c1));
+        bool front;
+        if (u_Perspective == 0) {
+            float d = dot(n, u_ViewRoot);
+            front = face == 2 * axis ? d < 0.0 : d > 0.0;
+        } else {
+            vec3 ax = axis == 0 ? c0 : (axis == 1 ? c1 : c2);
+            float d = dot(n, u_ViewRoot - (position + ax * u_CubeA[face * 4][axis]));
+            front = face == 2 * axis ? d > 0.0 : d < 0.0;
+        }
+        if (!front) {
+            Collapse();
+            return;
+        }
+    }
+    bool resplit = ((t2.y >> uint(25 + face)) & 1u) != 0u;
+    int v = face * 4 + (resplit ? kResplitStrip[gl_VertexID] : kStrip[gl_VertexID]);
+    EmitCorner(v, face, vec4(c0.x, c1.x, c2.x, position.x), vec4(c0.y, c1.y, c2.y, position.y),
+               vec4(c0.z, c1.z, c2.z, position.z), rgb, paletteId, cell, t2.xy);
+}
+)";
+
+const std::string& InstancedVertexSource(ShaderVariant variant) {
+    static const std::string cube = std::string(kInstancedCubeHead) + kInstanceCommon + kInstancedCubeMain;
+    static const std::string face = std::string(kInstancedFaceHead) + kInstanceCommon + kInstancedFaceMain;
+    return variant == ShaderVariant::InstancedFace ? face : cube;
+}
 
 // Screen-space triangles of the overlay and world-space billboards: position, uv, colour.
 const char* kVertex2D = R"(#version 300 es
@@ -314,8 +391,9 @@ const ShaderProgram* Use(const Shader& shader, ShaderVariant variant) {
     if (!slot || slot->generation != gen) {
         slot = std::make_unique<ShaderProgram>();
         slot->generation = gen;
-        const char* vs = variant == ShaderVariant::Mesh ? kMeshVertex
-                         : variant == ShaderVariant::InstancedCube ? kInstancedCubeVertex : kVertex2D;
+        const char* vs = variant == ShaderVariant::Mesh       ? kMeshVertex
+                         : variant == ShaderVariant::Vertex2D ? kVertex2D
+                                                              : InstancedVertexSource(variant).c_str();
         slot->program = gl::BuildProgram(shader.name(), vs, std::string(kFragmentHeader) + shader.desc().fragmentSource);
         if (!slot->program) {
             slot->failed = true;
@@ -330,6 +408,9 @@ const ShaderProgram* Use(const Shader& shader, ShaderVariant variant) {
         slot->frontFaces = glGetUniformLocation(p, "u_FrontFaces");
         slot->perspective = glGetUniformLocation(p, "u_Perspective");
         slot->viewRoot = glGetUniformLocation(p, "u_ViewRoot");
+        slot->shadePalettes = glGetUniformLocation(p, "u_ShadePalettes");
+        slot->records = glGetUniformLocation(p, "u_Records");
+        slot->face = glGetUniformLocation(p, "u_Face");
         GLint count = 0;
         glGetProgramiv(p, GL_ACTIVE_UNIFORMS, &count);
         int unit = 0;

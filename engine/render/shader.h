@@ -59,7 +59,7 @@ struct ShaderDesc {
 };
 
 // The vertex stage a draw uses.
-enum class ShaderVariant : uint8_t { Mesh = 0, InstancedCube = 1, Vertex2D = 2 };
+enum class ShaderVariant : uint8_t { Mesh = 0, InstancedCube = 1, Vertex2D = 2, InstancedFace = 3 };
 
 class Shader {
 public:
@@ -93,7 +93,7 @@ public:
 private:
     friend struct ShaderAccess;
     ShaderDesc desc_;
-    mutable std::unique_ptr<ShaderProgram> variants_[3];
+    mutable std::unique_ptr<ShaderProgram> variants_[4];
 };
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 
 #include "engine/render/camera.h"
 #include "engine/render/instance_batch.h"
+#include "tests/engine/render/render_test_support.h"
 
 namespace kiln::testing {
 namespace {
@@ -94,6 +95,60 @@ TEST_F(VoxelLookScene, ThePaintedFacesOfABlockDifferByTheirDirection) {
     for (size_t i = 0; i < colours.size(); ++i)
         for (size_t j = i + 1; j < colours.size(); ++j)
             EXPECT_GT(Difference(colours[i], colours[j]), 12) << "faces " << i << " and " << j << " look alike";
+}
+
+TEST_F(VoxelLookScene, LeavingHiddenFacesOutShowsWhatWholeCubesShowWhileAModelIsRevealedAndPainted) {
+    // A solid 5 x 4 x 4 block (its inside dropped as hidden) in two colours, drawn with and
+    // without the faces that lie against a neighbour: while the reveal shrinks a layer (its
+    // voxels uncover the faces and the hollow behind them) and while a painted voxel punches.
+    ModelSpec m;
+    m.sx = 5, m.sy = 4, m.sz = 4;
+    for (int x = 0; x < 5; ++x)
+        for (int y = 0; y < 4; ++y)
+            for (int z = 0; z < 4; ++z) m.voxels.push_back({x, y, z, (x + y) % 2 + 1});
+    m.palette[0] = {200, 120, 60, 255};
+    m.palette[1] = {90, 160, 220, 255};
+    ASSERT_TRUE(OpenModel(WriteModel("solid", m)));
+    engine::GameObject* root = gc().modelRoot.get();
+    ASSERT_NE(root, nullptr);
+    int resplit = 0;
+    for (engine::Transform* t : root->transform().children())
+        if (auto* vi = t->gameObject().GetComponent<engine::VoxelInstance>(); vi && vi->resplitMask()) ++resplit;
+    EXPECT_GT(resplit, 0) << "the block's shading re-splits some faces";
+    auto shrunk = [&] {
+        int n = 0;
+        for (engine::Transform* t : root->transform().children())
+            if (t->gameObject().GetComponent<engine::VoxelInstance>() && t->localScale().x < 0.9f && t->localScale().x > 0.2f) ++n;
+        return n;
+    };
+    auto compare = [&](const char* when) {
+        SCOPED_TRACE(when);
+        engine::InstanceBatch::SetDrawHiddenFaces(true);
+        const engine::Image whole = h.Screenshot();
+        engine::InstanceBatch::SetDrawHiddenFaces(false);
+        const engine::Image faces = h.Screenshot();
+        if (whole.empty()) GTEST_SKIP() << "no GPU context for a frame";
+        // (a turned or scaled record's colour may come out a unit apart: the two draws read
+        // the record's bytes through different paths)
+        const rendertest::FrameDifference d = rendertest::CompareOffEdges(whole, faces, whole.At(0, 0), 1);
+        EXPECT_GT(d.drawn, whole.width * whole.height / 50);
+        EXPECT_EQ(d.offEdge, 0);
+        EXPECT_LE(d.differing, d.drawn / 2000);
+    };
+    ASSERT_TRUE(h.RunUntil([&] { return shrunk() > 5; }, 3.0)) << "no layer of the reveal was caught shrunk";
+    compare("a layer of the reveal shrunk");
+    ASSERT_TRUE(h.RunUntil([] { return GameController::instance->enableTapping; }, 10.0));
+    Settle(1.5);
+    int tapped = 0;
+    for (MVVoxel v : VoxelsOfColor(gc().currentColorIndex))
+        if (TapVoxel(v) && ++tapped == 3) break;
+    ASSERT_GT(tapped, 0);
+    h.RunFor(0.1);
+    int punching = 0;
+    for (engine::Transform* t : root->transform().children())
+        if (t->gameObject().GetComponent<engine::VoxelInstance>() && std::fabs(t->localScale().x - 1.0f) > 0.05f) ++punching;
+    EXPECT_GT(punching, 0) << "no painted voxel was caught in its punch";
+    compare("painted voxels punching");
 }
 
 }  // namespace

@@ -129,20 +129,26 @@ TEST(InstanceBatch, RootTransformMovesEveryVoxelWithoutTouchingRecords) {
 }
 
 TEST(InstanceBatch, AFrameWithNoChangeTouchesNoRecordAndUploadsNothing) {
-    VoxelGrid g;
-    g.h.Step();
-    auto& stats = Graphics::Get().stats();
-    stats.Reset();
-    g.h.Step();
-    EXPECT_EQ(stats.instancesRefreshed, 0);
-    EXPECT_EQ(stats.bytesUploaded, 0);
-    EXPECT_EQ(stats.instancesDrawn, 24);
-    // One changed voxel rebuilds one record and sends one page.
-    g.At(0, 0)->GetComponent<VoxelInstance>()->SetHighlight(true);
-    stats.Reset();
-    g.h.Step();
-    EXPECT_EQ(stats.instancesRefreshed, 1);
-    EXPECT_EQ(stats.bytesUploaded, int64_t(24 * sizeof(CubeInstanceRecord)));  // one page holds all 24
+    for (bool wholeCubes : {false, true}) {
+        SCOPED_TRACE(wholeCubes ? "whole cubes" : "faces");
+        InstanceBatch::SetDrawHiddenFaces(wholeCubes);
+        VoxelGrid g;
+        g.h.Step();
+        auto& stats = Graphics::Get().stats();
+        stats.Reset();
+        g.h.Step();
+        EXPECT_EQ(stats.instancesRefreshed, 0);
+        EXPECT_EQ(stats.bytesUploaded, 0);
+        EXPECT_EQ(stats.instancesDrawn, 24);
+        // One changed voxel rebuilds one record and sends one page.
+        g.At(0, 0)->GetComponent<VoxelInstance>()->SetHighlight(true);
+        stats.Reset();
+        g.h.Step();
+        EXPECT_EQ(stats.instancesRefreshed, 1);
+        const size_t record = wholeCubes ? sizeof(CubeInstanceRecord) : InstanceBatch::kFaceDrawRecordBytes;
+        EXPECT_EQ(stats.bytesUploaded, int64_t(24 * record));  // one page holds all 24
+    }
+    InstanceBatch::SetDrawHiddenFaces(false);
 }
 
 TEST(InstanceBatch, ShadingBytesDarkenCornersAndVertexColoursSetBoth) {
@@ -255,7 +261,9 @@ TEST(InstanceBatch, ManyVoxelsAcrossPagesKeepTheirRecords) {
 TEST(InstanceBatch, FacesTurnedToTheCameraAloneDrawTheSameAsTheWholeCube) {
     // Drawing only the three faces that look at the camera must show what culling the back
     // faces of whole cubes shows, for perspective and orthographic cameras, for turned, moved
-    // and unevenly scaled voxels seen from close by.
+    // and unevenly scaled voxels seen from close by (the whole-cube draw; the face draw is
+    // compared with it in hidden_faces_test).
+    InstanceBatch::SetDrawHiddenFaces(true);
     HarnessOptions o;
     o.screenWidth = 160;
     o.screenHeight = 160;
@@ -310,7 +318,19 @@ TEST(InstanceBatch, FacesTurnedToTheCameraAloneDrawTheSameAsTheWholeCube) {
         // Whole cubes without culling may let a back face win a pixel on a silhouette edge
         // where rasterisation of the front faces leaves it open; anything more is a fault.
         EXPECT_LE(differing, drawn / 1000);
+        // The face draw of the same cubes (none of them whole, so every face is listed) shows
+        // what the whole cubes with culled back faces show.
+        InstanceBatch::SetDrawHiddenFaces(false);
+        for (auto* v : vs) v->SetMaterial(front);
+        Image c = Graphics::Get().CaptureFrame();
+        InstanceBatch::SetDrawHiddenFaces(true);
+        int faceDiffering = 0;
+        for (int y = 0; y < a.height; ++y)
+            for (int x = 0; x < a.width; ++x)
+                if (!rendertest::Near(a.At(x, y), c.At(x, y), 1)) ++faceDiffering;
+        EXPECT_EQ(faceDiffering, 0);
     }
+    InstanceBatch::SetDrawHiddenFaces(false);
 }
 
 TEST(InstanceBatch, ValuesSetWhereNothingIsDrawnShowWhenTheInstanceIsDrawn) {

@@ -39,6 +39,31 @@ inline Box Find(const engine::Image& img, engine::Color32 c, int tolerance = 2) 
     return b;
 }
 
+// Two frames of one scene drawn two ways: pixels that differ by more than `tolerance` in a
+// channel, those of them not on an edge between faces of `a` (no pixel beside it in `a` differs
+// from it by more than `edge`), and pixels of `a` that are not `background`.
+struct FrameDifference {
+    int differing = 0, offEdge = 0, drawn = 0;
+};
+inline FrameDifference CompareOffEdges(const engine::Image& a, const engine::Image& b, engine::Color32 background,
+                                       int tolerance = 0, int edge = 24) {
+    FrameDifference d;
+    for (int y = 0; y < a.height; ++y)
+        for (int x = 0; x < a.width; ++x) {
+            if (a.At(x, y) != background) ++d.drawn;
+            if (a.At(x, y) == b.At(x, y) || (tolerance > 0 && Near(a.At(x, y), b.At(x, y), tolerance))) continue;
+            ++d.differing;
+            bool onEdge = false;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx)
+                    if (x + dx >= 0 && y + dy >= 0 && x + dx < a.width && y + dy < a.height &&
+                        !Near(a.At(x + dx, y + dy), a.At(x, y), edge))
+                        onEdge = true;
+            if (!onEdge) ++d.offEdge;
+        }
+    return d;
+}
+
 inline engine::Camera* MakeCamera(const engine::Vector3& position, bool orthographic, engine::Color background,
                                   const std::string& name = "Main Camera") {
     auto* go = engine::GameObject::Create(name);

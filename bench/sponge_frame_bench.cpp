@@ -1,0 +1,94 @@
+// The frame a player looks at while painting the level-4 Menger sponge (81³ cells, 145 688
+// visible voxels) on a 1080 x 1920 screen, drawn on llvmpipe (this machine's CPU renderer) two
+// ways in one run: every instanced voxel as a whole cube (its three faces turned to the camera),
+// and only the faces not lying against a neighbouring voxel. Frames of the two draws alternate,
+// so both see the same machine load; the ratio is whole-cube time over face time. Triangles are
+// those the draw rasterises (faces left in and turned to the camera, two each) per exposed face.
+#include <benchmark/benchmark.h>
+
+#include "bench/sponge_scene.h"
+
+#include <chrono>
+#include <string>
+
+#include "core/vox_shapes.h"
+#include "core/vox_writer.h"
+#include "engine/core/engine.h"
+#include "engine/host/message_receiver.h"
+#include "engine/render/camera.h"
+#include "engine/render/graphics.h"
+#include "engine/render/graphics_device.h"
+#include "engine/render/instance_batch.h"
+#include "engine/testing/harness.h"
+#include "game/install_game.h"
+#include "host/kiln_native_method.h"
+#include "painting/game_controller.h"
+#include "shell/tutorial_manager.h"
+
+namespace {
+
+using namespace kiln;
+using Clock = std::chrono::steady_clock;
+
+void BM_SpongeFrame_PaintingScene_MengerSpongeL4_1080x1920_WholeCubesVsFaces_llvmpipe(benchmark::State& state) {
+    engine::Harness h{{.screenWidth = 1080, .screenHeight = 1920, .framesPerSecond = 60}};
+    TutorialManager::SetIsTutorialLevelFinished(true);
+    TutorialManager::SetIsComplete(true);
+    InstallGame(GameFeatures::PaintingOnly());
+    h.LoadScene("Loading");
+    h.RunFor(0.2);
+    if (!bench::OpenSponge(h, state, 4, 120)) return;
+    h.RunFor(10.0);  // the voxels rise layer by layer (0.1 s each) and the camera settles
+    GameController& gc = *GameController::instance;
+    engine::Camera* cam = gc.mainCamera.get();
+    engine::GameObject* root = gc.modelRoot.get();
+    engine::InstanceBatch* batch = root ? root->GetComponent<engine::InstanceBatch>() : nullptr;
+    if (!cam || !batch) {
+        state.SkipWithError("no camera or batch");
+        return;
+    }
+    engine::Graphics& g = engine::Graphics::Get();
+    g.renderEveryFrame = true;
+
+    engine::InstanceBatch::SetDrawHiddenFaces(false);
+    const engine::InstanceBatch::FaceCount faces = batch->CountFaces(*cam);
+    engine::InstanceBatch::SetDrawHiddenFaces(true);
+    const engine::InstanceBatch::FaceCount whole = batch->CountFaces(*cam);
+
+    auto frame = [&](bool wholeCubes) {
+        engine::InstanceBatch::SetDrawHiddenFaces(wholeCubes);
+        const auto t0 = Clock::now();
+        h.Step();
+        engine::GraphicsDevice::Finish();  // the software rasteriser's work too
+        return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+    };
+    frame(false);
+    frame(true);
+    double wholeMs = 0, faceMs = 0;
+    int64_t frames = 0;
+    for (auto _ : state) {
+        wholeMs += frame(true);
+        faceMs += frame(false);
+        ++frames;
+    }
+    engine::InstanceBatch::SetDrawHiddenFaces(false);
+    // The rest of the frame (interface, clear, read of the frame): the model's batch left out.
+    batch->SetEnabled(false);
+    double restMs = 0;
+    for (int i = 0; i < 5; ++i) restMs += frame(false) / 5.0;
+    batch->SetEnabled(true);
+    state.counters["without_model_ms"] = restMs;
+    state.counters["voxels"] = double(faces.instances);
+    state.counters["exposed_faces"] = double(faces.faces);
+    state.counters["whole_ms"] = wholeMs / double(frames);
+    state.counters["faces_ms"] = faceMs / double(frames);
+    state.counters["speedup"] = wholeMs / faceMs;
+    state.counters["tris_per_exposed_face_whole"] = 2.0 * double(whole.facingCamera) / double(faces.faces);
+    state.counters["tris_per_exposed_face_faces"] = 2.0 * double(faces.facingCamera) / double(faces.faces);
+}
+BENCHMARK(BM_SpongeFrame_PaintingScene_MengerSpongeL4_1080x1920_WholeCubesVsFaces_llvmpipe)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(4);
+
+}  // namespace
