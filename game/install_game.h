@@ -6,7 +6,7 @@
 //   InstallGame({.capture = false});                    // kiln render: no capture cameras
 //   InstallGame({.batchThumbnailFolder = dir});         // kiln thumbnails
 //
-// It registers the scenes ("Loading", "Home", "Main"), the loading scene's start-up steps
+// It registers the scenes ("Loading", "Home", "Main", "Island"), the loading scene's start-up steps
 // (remote settings, the liked-model list), and builds "Main" as the painting scene plus each
 // subsystem's part of it, each of which hands the painting controller its services
 // (painting/painting_services.h).
@@ -27,13 +27,15 @@ struct GameFeatures {
     bool capture = true;
     // Model, plain and tool events to the analytics (host/tga_event).
     bool analytics = true;
+    // The island scene ("Island"): the painting scene's island buttons show when it is there.
+    bool islands = true;
     // When set: the painting scene runs the batch thumbnail tool over this folder instead of
     // painting (needs the capture).
     std::string batchThumbnailFolder;
 
     // The painting scene alone: no tools, completion flow, capture or analytics.
     static GameFeatures PaintingOnly() {
-        return {.tools = false, .completionFlow = false, .capture = false, .analytics = false};
+        return {.tools = false, .completionFlow = false, .capture = false, .analytics = false, .islands = false};
     }
 };
 
