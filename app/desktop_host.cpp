@@ -115,6 +115,8 @@ HostValue AnalyticsClass::CallStatic(std::string_view method, const HostArgs& ar
 DesktopHost::DesktopHost(Settings settings) : settings_(std::move(settings)) {
     std::string data = engine::Paths::PersistentDataPath();
     if (settings_.stateFile.empty()) settings_.stateFile = engine::Paths::Combine(data, "desktop_host.json");
+    if (settings_.completedFolder.empty())
+        settings_.completedFolder = engine::Paths::Combine(engine::DirectoryName(settings_.stateFile), "Completed");
     if (settings_.analyticsLog.empty()) settings_.analyticsLog = engine::Paths::Combine(data, "analytics.jsonl");
     if (settings_.shareFolder.empty()) {
         auto roots = engine::Paths::ExternalMediaRoots();
@@ -166,6 +168,7 @@ bool DesktopHost::Save() const {
 
 void DesktopHost::OpenModel(const std::string& path, bool restart) {
     state_.selectedName = engine::FileNameWithoutExtension(path);
+    selectedPath_ = path;
     state_.restartSelected = restart;
     openedByHost_ = true;
     // id, name, forSale, isNew, owner, bioUrl, categoryID, categoryName, path, interstitial, updated
@@ -186,6 +189,7 @@ HostValue DesktopHost::Answer(std::string_view method, const HostArgs& args) {
         // The game opened the offered next model by itself: that is the model painted now.
         if (!openedByHost_ && !offeredNext_.empty()) {
             state_.selectedName = engine::FileNameWithoutExtension(offeredNext_);
+            selectedPath_ = offeredNext_;
             state_.restartSelected = false;
         }
         openedByHost_ = false;
@@ -196,7 +200,7 @@ HostValue DesktopHost::Answer(std::string_view method, const HostArgs& args) {
     if (method == "BackHome" || method == "ShareToIsland") {
         bool allPainted = args.size() > 3 && args[3].AsBool();
         std::string name = ArgString(args, 1);
-        if (allPainted && !name.empty()) state_.completed.insert(state_.selectedName.empty() ? name : state_.selectedName);
+        if (allPainted && !name.empty()) KeepFinished(state_.selectedName.empty() ? name : state_.selectedName);
         Save();
         if (method == "BackHome") ShowHome(true);
         return {};
@@ -212,7 +216,7 @@ HostValue DesktopHost::Answer(std::string_view method, const HostArgs& args) {
         // another model without passing the gallery.
         if (const GameController* gc = GameController::instance; gc && gc->voxelDataModel &&
                                                                  gc->voxelDataModel->IsAllColorFinished() && !state_.selectedName.empty()) {
-            state_.completed.insert(state_.selectedName);
+            KeepFinished(state_.selectedName);
             Save();
         }
         OfferNextModel();
@@ -243,7 +247,7 @@ HostValue DesktopHost::Answer(std::string_view method, const HostArgs& args) {
         for (const auto& n : state_.completed) out += (out.empty() ? "" : ",") + n;
         return out;
     }
-    if (method == "getAllCompletedVoxelFolderPath") return settings_.samplesFolder;
+    if (method == "getAllCompletedVoxelFolderPath") return settings_.completedFolder;
     if (method == "getIsShowIslandNewGuide") return state_.isShowIslandNewGuide;
     if (method == "setIsShowIslandNewGuide") {
         state_.isShowIslandNewGuide = !args.empty() && args[0].AsBool();
@@ -261,6 +265,15 @@ HostValue DesktopHost::Answer(std::string_view method, const HostArgs& args) {
         return {};
     }
     throw engine::HostException("the desktop host has no method " + std::string(method));
+}
+
+void DesktopHost::KeepFinished(const std::string& name) {
+    state_.completed.insert(name);
+    if (selectedPath_.empty() || engine::FileNameWithoutExtension(selectedPath_) != name || !engine::Exists(selectedPath_)) return;
+    const std::string copy = engine::Paths::Combine(settings_.completedFolder, name);
+    if (engine::Exists(copy)) return;
+    engine::CreateDirectory(settings_.completedFolder);
+    if (!engine::CopyFile(selectedPath_, copy)) engine::Log::Warning("host: could not keep " + selectedPath_ + " as " + copy);
 }
 
 void DesktopHost::OfferNextModel() {

@@ -36,6 +36,7 @@ void IslandUIController::OnShareButtonClick() {
     AndroidNativeCode::OnKilnBtnClick("island_btn_share");
     SetTopResidentOperationPanelActiveState(false);
     SetBottomResidentOperationPanelActiveState(false);
+    SetActive(islandThumbnailGroup, false);
     SetActive(capturePanel, true);
     SetActive(captureMaskPanel, false);
     if (scene) scene->captureShareState = true;
@@ -48,6 +49,7 @@ void IslandUIController::OnShareButtonClick() {
 void IslandUIController::OnExitCaptureButtonClick() {
     SetTopResidentOperationPanelActiveState(true);
     SetBottomResidentOperationPanelActiveState(controller->currentPanelState == 1);
+    SetActive(islandThumbnailGroup, true);
     SetActive(capturePanel, false);
     SetActive(captureEndPanel, false);
     if (scene) scene->captureShareState = false;

@@ -417,6 +417,7 @@ IslandSceneObjects BuildIslandScene(bool capture) {
     uic->islandSwitchMaskPanel = engine::Ref<GameObject>(ui.switchMask);
     uic->dialogPanel = engine::Ref<RectTransform>(ui.dialogs);
     uic->thumbnails = ui.thumbnails;
+    uic->islandThumbnailGroup = engine::Ref<GameObject>(&ui.thumbBar->gameObject());
     uic->selectedLogo = engine::Ref<RectTransform>(ui.selectedLogo);
     uic->capturePanel = engine::Ref<GameObject>(ui.capturePanel);
     uic->captureMaskPanel = engine::Ref<GameObject>(ui.captureMask);

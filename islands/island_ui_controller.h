@@ -82,6 +82,7 @@ public:
     engine::Ref<engine::GameObject> islandSwitchMaskPanel;
     engine::Ref<engine::RectTransform> dialogPanel;
     std::vector<IslandThumbnail> thumbnails;
+    engine::Ref<engine::GameObject> islandThumbnailGroup;
     engine::Ref<engine::RectTransform> selectedLogo;
     int currentSelectedIndex = -1;
     bool islandSwitchEnableState = true;

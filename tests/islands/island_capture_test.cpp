@@ -39,6 +39,7 @@ TEST_F(IslandCapture, APictureAndAVideoOfTheIslandAreSavedAndSharedThroughTheHos
     EXPECT_TRUE(Shown("Canvas/CapturePanel"));
     EXPECT_FALSE(Shown("Canvas/TopBar"));
     EXPECT_FALSE(Shown("Canvas/BottomBar"));
+    EXPECT_FALSE(Shown("Canvas/Thumbnails"));
     Shot("island_capture_mode");
     // Taps on the island do nothing while capturing.
     h.gestures().Tap(cubeOnScreen);
