@@ -1,6 +1,7 @@
 #include "islands/island_scene_controller.h"
 
 #include "economy/cross_scene_data_manager.h"
+#include "engine/core/application.h"
 #include "engine/core/engine.h"
 #include "engine/core/scene_manager.h"
 #include "engine/core/time.h"
@@ -158,6 +159,44 @@ bool IslandSceneController::GroundCellUnder(engine::Vector2 screen, int& row, in
     const int ac = island->chessboardColumn / std::max(1, island->areaColumnNum);
     unlocked = island->AreaLockState(row / std::max(1, ar), column / std::max(1, ac)) == 1;
     return true;
+}
+
+bool IslandSceneController::CellScreenPoint(int row, int column, engine::Vector2& out, std::string& why) const {
+    Island* island = currentIsland();
+    engine::Camera* cam = mainCamera ? mainCamera.get() : engine::Camera::main();
+    if (!island || !cam) {
+        why = "no island is shown";
+        return false;
+    }
+    if (!island->SquareIndexValidCheck(row, column)) {
+        why = "the island has no cell " + std::to_string(row) + " " + std::to_string(column);
+        return false;
+    }
+    const engine::Vector3 p = cam->WorldToScreenPoint(island->GetWorldPositionFromChessboard(island->CellLocalCentre(row, column)));
+    if (p.z <= 0 || p.x < 0 || p.y < 0 || p.x >= float(engine::Screen::width()) || p.y >= float(engine::Screen::height())) {
+        why = "the cell " + std::to_string(row) + " " + std::to_string(column) + " is not on the screen";
+        return false;
+    }
+    out = {p.x, p.y};
+    return true;
+}
+
+bool IslandSceneController::ModelScreenPoint(int row, int column, engine::Vector2& out, std::string& why) const {
+    Island* island = currentIsland();
+    engine::Camera* cam = mainCamera ? mainCamera.get() : engine::Camera::main();
+    if (!island || !cam) {
+        why = "no island is shown";
+        return false;
+    }
+    for (PlacingVoxelModel* m : island->allPlacingVoxelModelList) {
+        const engine::Vector2Int s = m->currentStartIndex;
+        if (row < s.x || row >= s.x + m->sizeZ || column < s.y || column >= s.y + m->sizeX) continue;
+        const engine::Vector3 p = cam->WorldToScreenPoint(m->transform().position());
+        out = {p.x, p.y};
+        return p.z > 0;
+    }
+    why = "no model stands on the cell " + std::to_string(row) + " " + std::to_string(column);
+    return false;
 }
 
 void IslandSceneController::RayCastDetectTapGestureTarget(engine::Vector2 screen) {

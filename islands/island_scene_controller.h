@@ -69,6 +69,10 @@ public:
     // The ground cell under a screen point: (row, column) and whether its area is open; false
     // when the ray meets no cell of the island shown.
     bool GroundCellUnder(engine::Vector2 screen, int& row, int& column, bool& unlocked) const;
+    // Where a cell's centre, or the model standing on (or being placed over) a cell, shows on
+    // the screen (origin bottom-left); false with the reason when there is none.
+    bool CellScreenPoint(int row, int column, engine::Vector2& out, std::string& why) const;
+    bool ModelScreenPoint(int row, int column, engine::Vector2& out, std::string& why) const;
 
     // ---- buttons ----
     void OnBackHomeButtonClick();
