@@ -30,6 +30,8 @@ float SmoothDampValue(float current, float target, float& velocity, float smooth
 
 void RealtimeRotate::LateUpdate() {
     const float dt = engine::Time::deltaTime();
+    const bool moving = angularVelocity.x != 0 || angularVelocity.y != 0 || angularVelocity.z != 0;
+    if (!moving) return;  // at rest nothing is touched, so nothing under it is recomputed
     engine::Transform& t = transform();
     if (worldAndClampX) {
         engine::Vector3 e = t.localEulerAngles();
@@ -38,13 +40,18 @@ void RealtimeRotate::LateUpdate() {
         e.z += angularVelocity.z;
         e.x = engine::Mathf::Clamp(e.x, minRotateAngleX, maxRotateAngleX);
         t.SetLocalEulerAngles(e);
-    } else if (angularVelocity.x != 0 || angularVelocity.y != 0 || angularVelocity.z != 0) {
+    } else {
         t.Rotate(angularVelocity, engine::Transform::Space::Self);
     }
     const float smooth = 10.0f * dt;
-    angularVelocity.x = SmoothDampValue(angularVelocity.x, 0, angularChangeVelocity.x, smooth, dt);
-    angularVelocity.y = SmoothDampValue(angularVelocity.y, 0, angularChangeVelocity.y, smooth, dt);
-    angularVelocity.z = SmoothDampValue(angularVelocity.z, 0, angularChangeVelocity.z, smooth, dt);
+    auto damp = [&](float& v, float& change) {
+        v = SmoothDampValue(v, 0, change, smooth, dt);
+        // A turn too small to see ends the coast.
+        if (std::fabs(v) < 1e-4f) v = change = 0;
+    };
+    damp(angularVelocity.x, angularChangeVelocity.x);
+    damp(angularVelocity.y, angularChangeVelocity.y);
+    damp(angularVelocity.z, angularChangeVelocity.z);
 }
 
 float RealtimeRotate::GetCurrentEulerAngleX() const {
@@ -106,13 +113,21 @@ void CameraMovement::UpdateRootOriginalLocalPostion() {
 
 void CameraMovement::LateUpdate() {
     const float dt = engine::Time::deltaTime();
-    currentLocalZ = SmoothDampValue(currentLocalZ, targetLocalZ, currentLocalVelocity, dt, dt);
-    transform().SetLocalPosition({0, 0, currentLocalZ});
+    if (currentLocalZ != targetLocalZ) {
+        currentLocalZ = SmoothDampValue(currentLocalZ, targetLocalZ, currentLocalVelocity, dt, dt);
+        if (std::fabs(currentLocalZ - targetLocalZ) < 1e-4f) {
+            currentLocalZ = targetLocalZ;
+            currentLocalVelocity = 0;
+        }
+    }
+    // Only what changed is written, so a still camera leaves its transforms untouched.
+    const engine::Vector3 local{0, 0, currentLocalZ};
+    if (transform().localPosition() != local) transform().SetLocalPosition(local);
     if (areaMaskRendererState) areaMaskRendererState(currentLocalZ > rendererThresholdZoomAmount);
     if (engine::Transform* root = cameraRootTransform) {
         // The root's own axes in its parent's space (the root is never turned).
         rootTargetLocalPosition = rootOriginalLocalPosition + engine::Vector3{rootMoveAmount.x, rootMoveAmount.y, 0};
-        root->SetLocalPosition(rootTargetLocalPosition);
+        if (root->localPosition() != rootTargetLocalPosition) root->SetLocalPosition(rootTargetLocalPosition);
     }
 }
 
