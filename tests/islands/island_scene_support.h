@@ -20,6 +20,9 @@ namespace kiln::testing {
 inline constexpr const char* kCandidates = "Canvas/CandidatePanel/OperationArea/List/Content";
 
 class IslandScene : public CompletionScene {
+public:
+    using CompletionScene::CompletionScene;
+
 protected:
     std::string hostFolder;
     std::vector<std::string> finished;  // the host's finished template names, in order
