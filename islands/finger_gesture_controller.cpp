@@ -161,16 +161,13 @@ void FingerGestureController::OnSingleFingerPanGesture(const engine::Gesture& g)
 
 void FingerGestureController::UIBarPanGestureCallback(engine::GesturePhase phase, float deltaX, float deltaY) {
     if (Gated()) return;
-    const engine::Vector3 d = RotationStep(deltaX, deltaY, false, 0.5f);
-    switch (phase) {
-        case engine::GesturePhase::Began:
-            FrameRateRule::Raise(this, kGestureReason);
-            ZeroRotation();
-            break;
-        case engine::GesturePhase::Executing: ApplyRotation(d); break;
-        case engine::GesturePhase::Ended: FrameRateRule::Lower(this, kGestureReason); break;
-        default: break;
+    if (phase == engine::GesturePhase::Began) {
+        FrameRateRule::Raise(this, kGestureReason);
+        ZeroRotation();
     }
+    const engine::Vector3 d = RotationStep(deltaX, deltaY, false, 0.5f);
+    if (phase == engine::GesturePhase::Executing) ApplyRotation(d);
+    if (phase == engine::GesturePhase::Ended) FrameRateRule::Lower(this, kGestureReason);
     lastRotateDirection = d;
 }
 

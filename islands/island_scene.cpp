@@ -13,6 +13,7 @@
 #include "islands/island_camera_rig.h"
 #include "islands/island_capture_area.h"
 #include "islands/island_controller.h"
+#include "islands/island_rotate_panel.h"
 #include "islands/island_scene_controller.h"
 #include "islands/island_templates.h"
 #include "islands/island_ui_controller.h"
@@ -159,6 +160,7 @@ struct Interface {
     RectTransform* dialogs = nullptr;
     GameObject *capturePanel = nullptr, *captureMask = nullptr, *endPanel = nullptr, *recordTip = nullptr, *videoMark = nullptr;
     IslandCaptureArea* captureArea = nullptr;
+    std::vector<IslandRotatePanel*> rotateBars;
     engine::Button *exitCapture = nullptr, *save = nullptr, *shareCapture = nullptr, *abandon = nullptr;
     GameObject* hand = nullptr;
 };
@@ -324,6 +326,19 @@ Interface BuildInterface() {
     ui.bottomBar = &bottom->gameObject();
     ui.add = Pill("Add", &bottom->transform(), {0.5f, 0.5f}, {0, 0}, {180, 180}, "+", ui_kit::PillLook{.textSize = 110});
     ui.reset = Pill("Reset", &bottom->transform(), {1, 0.5f}, {-170, 0}, {240, 120}, Localized("ID300_VIEW", "View"), White());
+    // The rotate bars: along the bottom the island turns, up the right side the camera tilts.
+    auto bar = [&](const char* name, Vector2 anchor, Vector2 pos, Vector2 size, int type) {
+        RectTransform* rt = Place(Ui(name, &bottom->transform()), anchor, anchor, {0.5f, 0.5f}, pos, size);
+        ui_kit::SoftShadow(&rt->transform(), size, 40, UiStyle::kShadow);
+        Picture(rt, engine::UiSprites::RoundedRect(40), {1, 1, 1, 0.85f}, true);
+        const Vector2 groove = type == 0 ? Vector2{size.x - 80, 10} : Vector2{10, size.y - 80};
+        Picture(Centre(Ui("Groove", &rt->transform()), {0, 0}, groove), engine::UiSprites::RoundedRect(5), SceneColors::kMuted,
+                true, false);
+        ui.rotateBars.push_back(rt->gameObject().AddComponent<IslandRotatePanel>());
+        ui.rotateBars.back()->rotateType = type;
+    };
+    bar("HorizontalBar", {0.5f, 0.5f}, {0, 190}, {560, 90}, 0);
+    bar("VerticalBar", {1, 0.5f}, {-70, 640}, {90, 560}, 1);
     bottom->gameObject().SetActive(false);
 
     BuildModelPanel(ui);
@@ -426,6 +441,7 @@ IslandSceneObjects BuildIslandScene(bool capture) {
     uic->captureEndVideoMark = engine::Ref<GameObject>(ui.videoMark);
     uic->tutorialHand = engine::Ref<GameObject>(ui.hand);
     ui.captureArea->ui = uic;
+    for (IslandRotatePanel* b : ui.rotateBars) b->fingers = fingers;
     if (capture) {
         auto* recorder = controllerObject->AddComponent<VideoCaptureManager>();
         recorder->mainCamera = engine::Ref<engine::Camera>(rig.camera);

@@ -34,12 +34,13 @@ TEST_F(IslandGestures, DragTurnsPinchZoomsAndTwoFingersPanWithinTheirLimits) {
     EXPECT_LE(pitch().GetCurrentEulerAngleX(), 45.01f);
     EXPECT_GE(pitch().GetCurrentEulerAngleX(), 9.99f);
 
-    // Pinching out again and again comes no nearer than -10; pinching in no farther than -140.
-    for (int i = 0; i < 6; ++i) h.gestures().Pinch({w / 2, hh / 2}, 150, 900, 0.3f);
+    // Pinching out again and again comes no nearer than -10; pinching in no farther than -140
+    // (the fingers clear of the rotate bar at the right).
+    for (int i = 0; i < 6; ++i) h.gestures().Pinch({w / 2, hh / 2}, 150, 750, 0.3f);
     h.RunFor(0.5);
     EXPECT_FLOAT_EQ(fingers().currentZoomAmount, -10.0f);
     EXPECT_NEAR(dolly().GetCurrentLocalZ(), -10.0f, 0.5f);
-    for (int i = 0; i < 8; ++i) h.gestures().Pinch({w / 2, hh / 2}, 900, 150, 0.3f);
+    for (int i = 0; i < 10; ++i) h.gestures().Pinch({w / 2, hh / 2}, 750, 150, 0.3f);
     h.RunFor(0.5);
     EXPECT_FLOAT_EQ(fingers().currentZoomAmount, -140.0f);
 
@@ -98,6 +99,32 @@ TEST(IslandCameraRig, APitchArmAt350DegreesReadsAsMinus10BeforeTheClamp) {
     arm->angularVelocity = {0.5f, 0, 0};
     h.Step();
     EXPECT_NEAR(arm->GetCurrentEulerAngleX(), 10.0f, 1e-3f);
+}
+
+}  // namespace
+}  // namespace kiln::testing
+
+namespace kiln::testing {
+namespace {
+
+TEST_F(IslandGestures, TheRotateBarsTurnTheIslandAndTiltTheCameraOneAxisEach) {
+    OpenWithListClosed();
+    auto centre = [this](const std::string& path) {
+        const engine::Rect r = Find(path)->GetComponent<engine::RectTransform>()->screenRect();
+        return engine::Vector2{r.x + r.width / 2, r.y + r.height / 2};
+    };
+    const float pitch0 = pitch().GetCurrentEulerAngleX();
+    const engine::Vector2 hBar = centre("Canvas/BottomBar/HorizontalBar");
+    h.gestures().Drag({hBar - engine::Vector2{200, 0}, hBar + engine::Vector2{200, 0}}, 0.4f);
+    h.RunFor(1.5);  // the turn coasts to a stop
+    EXPECT_GT(std::abs(engine::Mathf::DeltaAngle(0, island().transform().localEulerAngles().y)), 5.0f);
+    EXPECT_FLOAT_EQ(pitch().GetCurrentEulerAngleX(), pitch0) << "the horizontal bar only turns";
+    const float yaw = island().transform().localEulerAngles().y;
+    const engine::Vector2 vBar = centre("Canvas/BottomBar/VerticalBar");
+    h.gestures().Drag({vBar + engine::Vector2{0, 200}, vBar - engine::Vector2{0, 200}}, 0.4f);
+    h.RunFor(0.5);
+    EXPECT_GT(pitch().GetCurrentEulerAngleX(), pitch0 + 2);
+    EXPECT_NEAR(island().transform().localEulerAngles().y, yaw, 0.01f) << "the vertical bar only tilts";
 }
 
 }  // namespace
