@@ -145,7 +145,8 @@ Rig BuildRig() {
 
 struct Interface {
     RectTransform* canvas = nullptr;
-    engine::Button *back = nullptr, *share = nullptr, *add = nullptr, *reset = nullptr;
+    engine::Button *back = nullptr, *share = nullptr, *add = nullptr, *reset = nullptr, *help = nullptr, *closeHelp = nullptr;
+    GameObject* helpOverlay = nullptr;
     GameObject *topBar = nullptr, *bottomBar = nullptr;
     GameObject *candidatePanel = nullptr, *areaMask = nullptr, *switchMask = nullptr;
     RectTransform* operationArea = nullptr;
@@ -320,6 +321,7 @@ Interface BuildInterface() {
     ui.back = Pill("Back", &top->transform(), {0, 0.5f}, {150, 0}, {220, 110}, Localized("ID300_BACK", "Back"), White());
     ui.share = Pill("Share", &top->transform(), {1, 0.5f}, {-150, 0}, {220, 110}, Localized("ID_SHARE", "Share"));
 
+    ui.help = Pill("Help", &top->transform(), {1, 0.5f}, {-340, 0}, {110, 110}, "?", White());
     BuildThumbnails(ui);
 
     RectTransform* bottom = Place(Ui("BottomBar", c), {0, 0}, {1, 0}, {0.5f, 0}, {0, 60}, {0, 200});
@@ -344,6 +346,28 @@ Interface BuildInterface() {
     BuildModelPanel(ui);
     BuildCandidatePanel(ui);
     BuildCapture(ui);
+
+    // The help overlay: how a player arranges the island.
+    RectTransform* help = Ui("OperationInstruction", c);
+    help->StretchToParent();
+    ui_kit::Dim(&help->transform());
+    RectTransform* card = ui_kit::Panel("Panel", &help->transform(), {0, 0}, {900, 900});
+    Label(Place(Ui("Title", &card->transform()), {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -50}, {800, 90}),
+          Localized("ID300_HELP_TITLE", "Your island"), 56, SceneColors::kInk);
+    const char* lines[][2] = {{"ID300_HELP_ADD", "+  puts a finished model on the island"},
+                              {"ID300_HELP_MOVE", "Hold a model, then drag it to a free cell"},
+                              {"ID300_HELP_TAP", "Tap a model to turn, size or remove it"},
+                              {"ID300_HELP_TURN", "Drag the ground to turn and tilt the view"},
+                              {"ID300_HELP_ZOOM", "Pinch to zoom, two fingers to move"},
+                              {"ID300_HELP_LOCK", "Tap a locked area to open it with coins"}};
+    for (int i = 0; i < 6; ++i)
+        Label(Place(Ui("Line" + std::to_string(i), &card->transform()), {0.5f, 1}, {0.5f, 1}, {0.5f, 1},
+                    {0, -170 - 100.0f * float(i)}, {820, 80}),
+              Localized(lines[i][0], lines[i][1]), 38, SceneColors::kInk);
+    ui.closeHelp = ui_kit::PillButton("Close", &card->transform(), {0, -380}, {300, 120}, Localized("ID_OK", "OK"));
+    help->gameObject().AddComponent<engine::Animator>()->controller = ui_kit::DialogAnimator();
+    ui.helpOverlay = &help->gameObject();
+    help->gameObject().SetActive(false);
 
     RectTransform* dialogs = Ui("Dialogs", c);
     dialogs->StretchToParent();
@@ -440,6 +464,9 @@ IslandSceneObjects BuildIslandScene(bool capture) {
     uic->videoCaptureTip = engine::Ref<GameObject>(ui.recordTip);
     uic->captureEndVideoMark = engine::Ref<GameObject>(ui.videoMark);
     uic->tutorialHand = engine::Ref<GameObject>(ui.hand);
+    uic->operationInstruction = engine::Ref<GameObject>(ui.helpOverlay);
+    uic->operationInstructionButton = engine::Ref<engine::Button>(ui.help);
+    uic->closeOperationInstructionButton = engine::Ref<engine::Button>(ui.closeHelp);
     ui.captureArea->ui = uic;
     for (IslandRotatePanel* b : ui.rotateBars) b->fingers = fingers;
     if (capture) {
@@ -456,6 +483,8 @@ IslandSceneObjects BuildIslandScene(bool capture) {
     Bind(ui.reset, [s] { if (s) s->OnViewportResetButtonClick(); });
     Bind(ui.add, [u] { if (u) u->OnAddModelButtonClick(); });
     Bind(ui.share, [u] { if (u) u->OnShareButtonClick(); });
+    Bind(ui.help, [u] { if (u) u->OnOperationInstructionButtonClick(); });
+    Bind(ui.closeHelp, [u] { if (u) u->OnOperationInstructionButtonClick(); });
     Bind(ui.closeList, [u] { if (u) u->OnModelSelectingPanelCloseButtonClick(); });
     Bind(ui.exitCapture, [u] { if (u) u->OnExitCaptureButtonClick(); });
     Bind(ui.save, [u] { if (u) u->OnSaveCaptureButtonClick(); });

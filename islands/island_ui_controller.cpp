@@ -358,3 +358,35 @@ void IslandUIController::Update() {
 }
 
 }  // namespace kiln
+
+namespace kiln {
+
+// ---------------------------------------------------------------- help overlay
+
+void IslandUIController::OnOperationInstructionButtonClick() {
+    if (engine::Button* b = operationInstructionButton.get(); b && !b->interactable()) return;
+    StartCoroutine(InstructionRoutine());
+}
+
+engine::Routine IslandUIController::InstructionRoutine() {
+    if (engine::Button* b = operationInstructionButton.get()) b->SetInteractable(false);
+    engine::Button* close = closeOperationInstructionButton.get();
+    engine::GameObject* overlay = operationInstruction.get();
+    if (!operationInstructionAppearState) {
+        if (overlay) overlay->SetActive(true);
+        operationInstructionAppearState = true;
+        if (close) close->SetInteractable(false);
+        co_await engine::WaitForSeconds(0.4f);
+        if ((close = closeOperationInstructionButton.get())) close->SetInteractable(true);
+    } else {
+        if (close) close->SetInteractable(false);
+        if (overlay)
+            if (auto* animator = overlay->GetComponent<engine::Animator>()) animator->SetTrigger("Close");
+        co_await engine::WaitForSeconds(0.3f);
+        if ((overlay = operationInstruction.get())) overlay->SetActive(false);
+        operationInstructionAppearState = false;
+    }
+    if (engine::Button* b = operationInstructionButton.get()) b->SetInteractable(true);
+}
+
+}  // namespace kiln

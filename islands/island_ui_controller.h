@@ -97,6 +97,10 @@ public:
     IslandViewportState lastViewportState;
     engine::Ref<engine::Texture2D> endPicture;
     engine::Ref<VideoCaptureManager> videoCaptureManager;
+    // The help overlay and its buttons.
+    engine::Ref<engine::GameObject> operationInstruction;
+    engine::Ref<engine::Button> operationInstructionButton, closeOperationInstructionButton;
+    bool operationInstructionAppearState = false;
     bool tutorialEnabled = false;
     engine::Ref<engine::GameObject> tutorialHand;
 
@@ -132,6 +136,9 @@ public:
     void SelectIslandThumbnail(int index);
     void SetIslandThumbnailState();
 
+    // ---- help overlay ----
+    void OnOperationInstructionButtonClick();
+
     // ---- capture mode ----
     void OnShareButtonClick();
     void OnExitCaptureButtonClick();
@@ -148,6 +155,7 @@ private:
     void SetThumbnailState(IslandThumbnail& t, int state);
     engine::Routine ScreenshotRoutine();
     engine::Routine RecordStartRoutine();
+    engine::Routine InstructionRoutine();
     engine::Coroutine recordStart_;
     engine::Tween slide_;
 };

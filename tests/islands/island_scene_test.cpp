@@ -3,6 +3,8 @@
 // bought, islands switched, the scene left and entered again.
 #include "island_scene_support.h"
 
+#include "host/scene_flow_state.h"
+
 namespace kiln::testing {
 namespace {
 
@@ -232,6 +234,56 @@ TEST_F(IslandScene, PausingWhileAModelIsLiftedPutsItBackAndSavesIt) {
     const std::string saved = engine::ReadAllText(h.PersistentPath("Placing/Island0.json")).value_or("");
     EXPECT_NE(saved.find("\"cube\""), std::string::npos) << saved;
     EXPECT_EQ(engine::ReadAllText(h.PersistentPath("Placing/Placed.pac")).value_or(""), "cube\n");
+}
+
+}  // namespace
+}  // namespace kiln::testing
+
+namespace kiln::testing {
+namespace {
+
+TEST_F(IslandScene, TheHelpOverlayOpensAndClosesAndItsButtonsWaitForItsAnimation) {
+    HostKeeps("cube", Box(4, 3));
+    ASSERT_TRUE(EnterIsland());
+    ASSERT_TRUE(h.Click("Canvas/CandidatePanel/OperationArea/Close"));
+    h.RunFor(0.6);
+    ASSERT_TRUE(h.Click("Canvas/TopBar/Help"));
+    h.Step();
+    EXPECT_TRUE(Shown("Canvas/OperationInstruction"));
+    EXPECT_FALSE(h.Click("Canvas/OperationInstruction/Panel/Close")) << "not before the overlay is up";
+    EXPECT_FALSE(h.Click("Canvas/TopBar/Help"));
+    h.RunFor(0.5);
+    Shot("island_help");
+    ASSERT_TRUE(h.Click("Canvas/OperationInstruction/Panel/Close"));
+    h.RunFor(0.1);
+    EXPECT_TRUE(Shown("Canvas/OperationInstruction"));
+    h.RunFor(0.3);
+    EXPECT_FALSE(Shown("Canvas/OperationInstruction"));
+    EXPECT_TRUE(h.Click("Canvas/TopBar/Help"));
+}
+
+}  // namespace
+}  // namespace kiln::testing
+
+namespace kiln::testing {
+namespace {
+
+TEST_F(IslandScene, TheFirstVisitFromTheTutorialPointsAtTheFirstCandidateUntilOneIsChosen) {
+    HostKeeps("cube", Box(4, 3));
+    ASSERT_TRUE(EnterIsland("3"));
+    EXPECT_TRUE(SceneFlowState::islandTutorialEnableState);
+    EXPECT_TRUE(Shown("Canvas/CandidatePanel/OperationArea/TutorialHand"));
+    ASSERT_TRUE(ChooseCandidate("cube"));
+    EXPECT_FALSE(SceneFlowState::islandTutorialEnableState);
+    EXPECT_FALSE(Shown("Canvas/CandidatePanel/OperationArea/TutorialHand"));
+    ASSERT_TRUE(Press("Creating/Place"));
+    // With a model placed the tutorial does not come back.
+    ASSERT_TRUE(h.Click("Canvas/TopBar/Back"));
+    h.RunFor(0.3);
+    HostKeeps("tall", Box(3, 5));
+    ASSERT_TRUE(EnterIsland("3"));
+    EXPECT_FALSE(SceneFlowState::islandTutorialEnableState);
+    EXPECT_FALSE(Shown("Canvas/CandidatePanel/OperationArea/TutorialHand"));
 }
 
 }  // namespace
