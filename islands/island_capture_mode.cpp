@@ -47,6 +47,8 @@ void IslandUIController::OnShareButtonClick() {
 }
 
 void IslandUIController::OnExitCaptureButtonClick() {
+    if (replayEnd_) StopCoroutine(replayEnd_);
+    VideoRecurrenceStop();
     SetTopResidentOperationPanelActiveState(true);
     SetBottomResidentOperationPanelActiveState(controller->currentPanelState == 1);
     SetActive(islandThumbnailGroup, true);
@@ -115,14 +117,39 @@ void IslandUIController::RecordVideoStop() {
     if (recordStart_) StopCoroutine(recordStart_);
     if (controller->currentIsland) controller->currentIsland->RotateEndlessStop();
     SetActive(videoCaptureTip, false);
-    if (fingers) {
-        fingers->SetGestureEnableState(true);
-        fingers->SetCurrentViewportState(lastViewportState);
-    }
+    if (fingers) fingers->SetGestureEnableState(true);
     SetActive(capturePanel, false);
     SetActive(captureEndPanel, true);
     SetActive(captureEndVideoMark, true);
+    // The end panel replays the video's motion for as long as the video lasts.
+    VideoRecurrenceStart();
+    replayEnd_ = StartCoroutine(ReplayEndRoutine(float(videoCaptureEndTime - videoCaptureStartTime + 0.8)));
     TGAEvent::TrackIslandSocialEvent("video_capture", IndexOf(controller));
+}
+
+void IslandUIController::VideoRecurrenceStart() {
+    if (replay_) StopCoroutine(replay_);
+    replay_ = StartCoroutine(ReplayRoutine());
+}
+
+engine::Routine IslandUIController::ReplayRoutine() {
+    co_await engine::WaitForSeconds(0.55f);
+    if (fingers) fingers->SetCurrentViewportState(lastViewportState);
+    co_await engine::WaitForSeconds(0.25f);
+    if (fingers) fingers->AdjustMainCameraViewportToSuitable(false, nullptr);
+    co_await engine::WaitForSeconds(0.5f);
+    if (controller->currentIsland) controller->currentIsland->RotateEndlessStart(kSpinSpeed);
+}
+
+engine::Routine IslandUIController::ReplayEndRoutine(float seconds) {
+    co_await engine::WaitForSeconds(seconds);
+    VideoRecurrenceStop();
+}
+
+void IslandUIController::VideoRecurrenceStop() {
+    if (replay_) StopCoroutine(replay_);
+    replay_ = {};
+    if (controller->currentIsland) controller->currentIsland->RotateEndlessStop();
 }
 
 void IslandUIController::VideoCaptureCompleteCallback(const std::string& path) { videoPath = path; }
@@ -131,7 +158,8 @@ void IslandUIController::OnAbandonCaptureButtonClick() {
     if (captureType == 1) {
         if (!videoPath.empty() && engine::Exists(videoPath)) engine::DeleteFile(videoPath);
         videoPath.clear();
-        if (controller->currentIsland) controller->currentIsland->RotateEndlessStop();
+        if (replayEnd_) StopCoroutine(replayEnd_);
+        VideoRecurrenceStop();
     }
     SetActive(captureEndPanel, false);
     SetActive(capturePanel, true);

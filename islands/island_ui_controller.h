@@ -146,6 +146,9 @@ public:
     void RecordVideo();
     void RecordVideoStop();
     void VideoCaptureCompleteCallback(const std::string& path);
+    // The end panel of a video replays the recording's motion until the video's length passed.
+    void VideoRecurrenceStart();
+    void VideoRecurrenceStop();
     void OnAbandonCaptureButtonClick();
     void OnSaveCaptureButtonClick();
     void OnShareCaptureButtonClick();
@@ -156,7 +159,9 @@ private:
     engine::Routine ScreenshotRoutine();
     engine::Routine RecordStartRoutine();
     engine::Routine InstructionRoutine();
-    engine::Coroutine recordStart_;
+    engine::Coroutine recordStart_, replay_, replayEnd_;
+    engine::Routine ReplayRoutine();
+    engine::Routine ReplayEndRoutine(float seconds);
     engine::Tween slide_;
 };
 

@@ -81,6 +81,17 @@ TEST_F(IslandCapture, APictureAndAVideoOfTheIslandAreSavedAndSharedThroughTheHos
     EXPECT_GT(std::abs(engine::Mathf::DeltaAngle(yaw, island().transform().localEulerAngles().y)), 30.0f);
     h.gestures().Up(0, area);
     h.gestures().Frame();
+    // The end panel replays the motion: the island spins again while the video's length lasts
+    // (2.5 s held, plus 0.8 s), then stands still.
+    EXPECT_TRUE(Shown("Canvas/CaptureEndPanel/Card/VideoMark"));
+    h.RunFor(1.5);
+    const float replayYaw = island().transform().localEulerAngles().y;
+    h.RunFor(0.5);
+    EXPECT_GT(std::abs(engine::Mathf::DeltaAngle(replayYaw, island().transform().localEulerAngles().y)), 15.0f);
+    h.RunFor(1.5);
+    const float stillYaw = island().transform().localEulerAngles().y;
+    h.RunFor(0.5);
+    EXPECT_FLOAT_EQ(island().transform().localEulerAngles().y, stillYaw);
     EXPECT_TRUE(Shown("Canvas/CaptureEndPanel"));
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (IslandUIController::Instance->videoPath.empty() && std::chrono::steady_clock::now() < until) {
