@@ -117,6 +117,8 @@ HostValue AnalyticsClass::CallStatic(std::string_view method, const HostArgs& ar
 DesktopHost::DesktopHost(Settings settings) : settings_(std::move(settings)) {
     std::string data = engine::Paths::PersistentDataPath();
     if (settings_.stateFile.empty()) settings_.stateFile = engine::Paths::Combine(data, "desktop_host.json");
+    if (settings_.completedFolder.empty())
+        settings_.completedFolder = engine::Paths::Combine(engine::DirectoryName(settings_.stateFile), "Completed");
     if (settings_.analyticsLog.empty()) settings_.analyticsLog = engine::Paths::Combine(data, "analytics.jsonl");
     if (settings_.shareFolder.empty()) {
         auto roots = engine::Paths::ExternalMediaRoots();
@@ -241,6 +243,7 @@ bool DesktopHost::OpenModel(const std::string& path, bool restart) {
         return false;
     }
     state_.selectedName = engine::FileNameWithoutExtension(path);
+    selectedPath_ = path;
     state_.restartSelected = restart;
     openedByHost_ = true;
     // id, name, forSale, isNew, owner, bioUrl, categoryID, categoryName, path, interstitial, updated
@@ -262,6 +265,7 @@ HostValue DesktopHost::Answer(std::string_view method, const HostArgs& args) {
         // The game opened the offered next model by itself: that is the model painted now.
         if (!openedByHost_ && !offeredNext_.empty()) {
             state_.selectedName = engine::FileNameWithoutExtension(offeredNext_);
+            selectedPath_ = offeredNext_;
             state_.restartSelected = false;
         }
         openedByHost_ = false;
@@ -272,7 +276,7 @@ HostValue DesktopHost::Answer(std::string_view method, const HostArgs& args) {
     if (method == "BackHome" || method == "ShareToIsland") {
         bool allPainted = args.size() > 3 && args[3].AsBool();
         std::string name = ArgString(args, 1);
-        if (allPainted && !name.empty()) state_.completed.insert(state_.selectedName.empty() ? name : state_.selectedName);
+        if (allPainted && !name.empty()) KeepFinished(state_.selectedName.empty() ? name : state_.selectedName);
         Save();
         if (method == "BackHome") ShowHome(true);
         return {};
@@ -288,7 +292,7 @@ HostValue DesktopHost::Answer(std::string_view method, const HostArgs& args) {
         // another model without passing the gallery.
         if (const GameController* gc = GameController::instance; gc && gc->voxelDataModel &&
                                                                  gc->voxelDataModel->IsAllColorFinished() && !state_.selectedName.empty()) {
-            state_.completed.insert(state_.selectedName);
+            KeepFinished(state_.selectedName);
             Save();
         }
         OfferNextModel();
@@ -319,7 +323,7 @@ HostValue DesktopHost::Answer(std::string_view method, const HostArgs& args) {
         for (const auto& n : state_.completed) out += (out.empty() ? "" : ",") + n;
         return out;
     }
-    if (method == "getAllCompletedVoxelFolderPath") return settings_.samplesFolder;
+    if (method == "getAllCompletedVoxelFolderPath") return settings_.completedFolder;
     if (method == "getIsShowIslandNewGuide") return state_.isShowIslandNewGuide;
     if (method == "setIsShowIslandNewGuide") {
         state_.isShowIslandNewGuide = !args.empty() && args[0].AsBool();
@@ -337,6 +341,15 @@ HostValue DesktopHost::Answer(std::string_view method, const HostArgs& args) {
         return {};
     }
     throw engine::HostException("the desktop host has no method " + std::string(method));
+}
+
+void DesktopHost::KeepFinished(const std::string& name) {
+    state_.completed.insert(name);
+    if (selectedPath_.empty() || engine::FileNameWithoutExtension(selectedPath_) != name || !engine::Exists(selectedPath_)) return;
+    const std::string copy = engine::Paths::Combine(settings_.completedFolder, name);
+    if (engine::Exists(copy)) return;
+    engine::CreateDirectory(settings_.completedFolder);
+    if (!engine::CopyFile(selectedPath_, copy)) engine::Log::Warning("host: could not keep " + selectedPath_ + " as " + copy);
 }
 
 void DesktopHost::OfferNextModel() {

@@ -30,6 +30,8 @@ public:
         std::string analyticsLog;    // default: <persistent>/analytics.jsonl
         std::string shareFolder;     // default: <first media root>/Kiln shared
         std::string samplesFolder;   // the models the home page lists
+        std::string completedFolder; // default: <state file's folder>/Completed: a copy of each
+                                     // finished model, named without extension (the island's)
         std::string tutorialPath;    // the tutorial model
         bool openSharedFiles = true; // hand shared files to the opener when there is one
         std::string opener = "xdg-open";
@@ -83,6 +85,9 @@ private:
     bool analyticsChecked_ = false;
     std::string lastShared_;
     std::string offeredNext_;   // the model the share panel's Next opens, as offered
+    std::string selectedPath_;  // the file of the model being painted
+    // Records a finished model and keeps a copy of its file for the island.
+    void KeepFinished(const std::string& name);
     bool openedByHost_ = false; // the scene about to load is the one OpenModel chose
     std::shared_ptr<engine::HostObject> activity_;
 };

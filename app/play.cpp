@@ -5,6 +5,7 @@
 
 #include "app/autoplay.h"
 #include "app/desktop_input.h"
+#include "app/island_script.h"
 #include "app/cli.h"
 #include "app/data_folder.h"
 #include "app/desktop_host.h"
@@ -151,6 +152,8 @@ int RunHeadless(const Args& args) {
             else if (!reachable) why = "the " + voxel + " faces away or is covered: a tap there would not reach it";
             return shown && reachable;
         };
+        hooks.island = [&h](const std::string& source) { return OpenIslandScene(h, source); };
+        hooks.cellOnScreen = IslandCellOnScreen;
         bool ok = RunScript(h, commands, hooks, out, error);
         PrintFiles(h);
         if (!ok) return Fail(file + ": " + error);

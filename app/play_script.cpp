@@ -18,7 +18,8 @@ namespace {
 
 const std::vector<std::string> kVerbs = {"open", "message", "wait", "wait-until-paintable", "tap", "long-press", "drag",
                                          "long-press-drag", "pinch", "pan", "tap-voxel", "click", "toggle", "screenshot",
-                                         "expect-log", "paths"};
+                                         "expect-log", "paths", "island", "tap-cell", "long-press-cell",
+                                         "tap-model", "drag-model"};
 
 bool ToFloat(const std::string& s, float& out) {
     char* end = nullptr;
@@ -149,6 +150,32 @@ bool RunScript(engine::Harness& h, const std::vector<ScriptCommand>& commands, c
                 return false;
             }
             g.Tap(ToEngine(sx, sy));
+        } else if (verb == "island") {
+            if (!hooks.island || !hooks.island(c.args.empty() ? "0" : c.args[0])) {
+                error = At(c) + "the island scene did not open";
+                return false;
+            }
+        } else if (verb == "tap-cell" || verb == "long-press-cell" || verb == "tap-model" || verb == "drag-model") {
+            const size_t needed = verb == "drag-model" ? 4 : 2;
+            if (!Numbers(c, 0, needed, v) || v.size() != needed) { error = At(c) + "needs ROW COLUMN" + (needed == 4 ? " TO_ROW TO_COLUMN" : ""); return false; }
+            float sx, sy;
+            std::string why = "no island is shown";
+            const bool onModel = verb == "tap-model" || verb == "drag-model";
+            if (!hooks.cellOnScreen || !hooks.cellOnScreen(int(v[0]), int(v[1]), onModel, sx, sy, why)) { error = At(c) + why; return false; }
+            if (verb == "tap-cell" || verb == "tap-model") {
+                g.Tap(ToEngine(sx, sy));
+            } else if (verb == "long-press-cell") {
+                float seconds = 1.0f;
+                if (c.args.size() > 2 && !ToFloat(c.args[2], seconds)) { error = At(c) + "bad seconds"; return false; }
+                g.LongPress(ToEngine(sx, sy), seconds);
+            } else {
+                float tx, ty;
+                if (!hooks.cellOnScreen(int(v[2]), int(v[3]), false, tx, ty, why)) { error = At(c) + why; return false; }
+                float seconds = 0.6f;
+                if (c.args.size() > 5 && c.args[4] == "over" && !ToFloat(c.args[5], seconds)) { error = At(c) + "bad seconds"; return false; }
+                g.LongPressThenDrag({ToEngine(sx, sy), ToEngine(tx, ty)}, 0.8f, seconds);
+                h.RunFor(0.3);
+            }
         } else if (verb == "click") {
             if (c.rest.empty()) { error = At(c) + "needs an object path"; return false; }
             if (!h.Click(c.rest)) {

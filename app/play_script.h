@@ -14,6 +14,13 @@
 //   pinch X Y GAP_FROM GAP_TO [SECONDS]
 //   pan X1 Y1 X2 Y2 [SECONDS]       two fingers
 //   tap-voxel X Y Z                 a tap where the voxel's centre is on the screen
+//   island [SOURCE]                 the host opens the island scene (EntryIslandScene, source 0
+//                                   unless given) and the island becomes interactive
+//   tap-cell ROW COLUMN             a tap at the island cell's centre
+//   long-press-cell ROW COLUMN [SECONDS]
+//   tap-model ROW COLUMN            a tap on the model standing on that cell
+//   drag-model ROW COLUMN TO_ROW TO_COLUMN [over SECONDS]
+//                                   a long press on that model, then a drag to the other cell
 //   click PATH                      an interface object by path ("Canvas/TopBar/Back")
 //   toggle PATH on|off
 //   screenshot FILE                 the current frame as PNG (relative to the output folder)
@@ -48,6 +55,10 @@ struct ScriptHooks {
     // The screen point (top-left origin) where a tap reaches the voxel; false with the reason
     // (no such voxel, or it faces away or is covered) when no tap there would.
     std::function<bool(int x, int y, int z, float& sx, float& sy, std::string& why)> voxelOnScreen;
+    // The island scene: opened by the host and interactive (false when it did not come);
+    // the screen point (top-left origin) of a cell, and of the model on a cell.
+    std::function<bool(const std::string& source)> island;
+    std::function<bool(int row, int column, bool model, float& sx, float& sy, std::string& why)> cellOnScreen;
 };
 
 // Runs the commands against the harness; false with `error` at the first failing command.

@@ -49,6 +49,14 @@ std::string ShareActions::OnClickSave(int type) {
     Track("tap_save", "video_save");
     const std::string source = ExistingSource(type, "save");
     if (source.empty()) return "";
+    return SaveToMediaFolder(source, type != 0);
+}
+
+std::string ShareActions::SaveToMediaFolder(const std::string& source, bool video) {
+    if (source.empty() || !engine::Exists(source)) {
+        engine::Log::Warning("[ShareActions] There is no capture to save");
+        return "";
+    }
     const std::string folder = MirGameHelper::GetExternalMediaFolder(kSaveFolder);
     const std::string copy = engine::Paths::Combine(folder, engine::FileName(source));
     std::string saved;
@@ -61,7 +69,7 @@ std::string ShareActions::OnClickSave(int type) {
             return "";
         }
     }
-    if (type == 0) AndroidNativeCode::RefreshFolder(copy);
+    if (!video) AndroidNativeCode::RefreshFolder(copy);
     else AndroidNativeCode::RefreshVideoFolder(copy);
     return saved;
 }

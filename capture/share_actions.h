@@ -34,6 +34,8 @@ public:
     // media folder nothing is copied and no toast shown; the host is still asked. Returns the
     // copy's path ("" when nothing was copied).
     static std::string OnClickSave(int type);
+    // The same copy and rescan for any capture file (a picture, or a video when `video`).
+    static std::string SaveToMediaFolder(const std::string& source, bool video);
     // The system share sheet (method 2) with the capture.
     static void OnClickShare(int type);
     // The photo-sharing app (method 1) with the capture.

@@ -6,6 +6,7 @@
 #include "engine/core/scene_manager.h"
 #include "host/remote_config.h"
 #include "host/scene_names.h"
+#include "islands/island_scene.h"
 #include "painting/completion_dialogs.h"
 #include "painting/completion_scene.h"
 #include "painting/game_controller.h"
@@ -59,6 +60,11 @@ void InstallGame(const GameFeatures& features) {
     if (features.completionFlow) CompletionDialogs::Register();
     engine::SceneManager::RegisterScene(std::string(scene_names::kMain),
                                         [features](engine::Scene&) { BuildGameMainScene(features); });
+    if (features.islands) {
+        RegisterIslandSceneTemplates();
+        engine::SceneManager::RegisterScene(std::string(scene_names::kIsland),
+                                            [features](engine::Scene&) { BuildIslandScene(features.capture); });
+    }
 }
 
 }  // namespace kiln

@@ -6,8 +6,8 @@
 //   InstallGame({.capture = false});                    // kiln render: no capture cameras
 //   InstallGame({.batchThumbnailFolder = dir});         // kiln thumbnails
 //
-// It registers the scenes ("Loading", "Home", "Main"), the templates any scene opens by path
-// (the tool intro panel), the loading scene's start-up steps
+// It registers the scenes ("Loading", "Home", "Main", "Island", "Attendance", "Spin"), the
+// templates any scene opens by path (the tool intro panel), the loading scene's start-up steps
 // (remote settings, the liked-model list), and builds "Main" as the painting scene plus each
 // subsystem's part of it, each of which hands the painting controller its services
 // (painting/painting_services.h).
@@ -39,6 +39,8 @@ struct GameFeatures {
     bool sceneFlow = true;
     // The first-run tutorial's guided steps, dialogs and victory box on the tutorial model.
     bool tutorial = true;
+    // The island scene ("Island"): the painting scene's island buttons show when it is there.
+    bool islands = true;
     // The painting scene's development switch: the paint-all button and the voxel total show.
     bool testMode = false;
     // When set: the painting scene runs the batch thumbnail tool over this folder instead of
@@ -50,7 +52,7 @@ struct GameFeatures {
 
     // The painting scene alone: no tools, completion flow, capture or analytics.
     static GameFeatures PaintingOnly() {
-        return {.tools = false, .completionFlow = false, .capture = false, .analytics = false, .tutorial = false};
+        return {.tools = false, .completionFlow = false, .capture = false, .analytics = false, .tutorial = false, .islands = false};
     }
 };
 

@@ -318,6 +318,8 @@ void Island::UnlockCurrentSelectedChessboardArea() {
     allChessboardAreaLockStateArray[size_t(mask->areaRowIndex * areaColumnNum + mask->areaColumnIndex)] = 1;
     ++unlockedChessboardAreaNum;
     currentSelectedArea = nullptr;
+    // The coins are spent: the open area is on disk at once, not only when the scene ends.
+    SaveChessboardAreaLockData();
     TGAEvent::SetUserProperty(UnlockAreaPropertyName(), unlockedChessboardAreaNum);
 }
 

@@ -133,6 +133,20 @@ public:
                                           const VoxelModelBaseInfo& info);
     void AllPlacingVoxelModelListRemoveItem(PlacingVoxelModel* model);
     void SendPlacedModelCount() const;
+
+    // ---- spins (islands/island_spin.cpp) ----
+    bool rotateState = false, rotateEndlessState = false;
+    float rotateSpeed = 0, rotateEndlessSpeed = 0;  // degrees per second
+    float angleCounter = 0;
+    void Update() override;
+    // One lap about the island's own up axis.
+    void RotateOneLap(float speed);
+    void RotateEndlessStart(float speed);
+    void RotateEndlessStop();
+    // The island is turned (its local yaw beyond 0.1 degrees).
+    bool CheckRotateState() const;
+    // Eases the island's turn back to none, the short way (ease-out sine).
+    void SelfRotateToIdentity(float duration);
 };
 
 }  // namespace kiln

@@ -477,13 +477,13 @@ void IslandController::OnDeleteButtonClick() {
 IslandBuyChessboardAreaDialog* IslandController::OpenBuyDialog(int sourceType, int price, bool enough) {
     if (isShowDialog || !currentIsland) return nullptr;
     isShowDialog = true;
-    return IslandBuyChessboardAreaDialog::Create(nullptr, *currentIsland, *this, sourceType, price, enough);
+    return IslandBuyChessboardAreaDialog::Create(dialogParent, *currentIsland, *this, sourceType, price, enough);
 }
 
 IslandResouceNotEnoughDialog* IslandController::OpenResourceNotEnoughDialog(int resourceType) {
     if (isShowDialog) return nullptr;
     isShowDialog = true;
-    return IslandResouceNotEnoughDialog::Create(nullptr, *this, resourceType);
+    return IslandResouceNotEnoughDialog::Create(dialogParent, *this, resourceType);
 }
 
 }  // namespace kiln

@@ -12,6 +12,7 @@
 
 #include "core/mv_main_chunk.h"
 #include "engine/core/component.h"
+#include "engine/core/object.h"
 #include "engine/math/vector.h"
 #include "islands/island_materials.h"
 #include "islands/model_operation_panel.h"
@@ -20,6 +21,7 @@
 namespace engine {
 class GameObject;
 class Texture2D;
+class Transform;
 struct Ray;
 }  // namespace engine
 
@@ -63,8 +65,9 @@ public:
     // The bottom panel's states: 1 the bottom panel shows, 2 hidden, 3 the candidate list shows.
     int lastPanelState = 1;
     int currentPanelState = 1;
-    // One island dialog at a time.
+    // One island dialog at a time, under this parent (the scene's dialog panel).
     bool isShowDialog = false;
+    engine::Transform* dialogParent = nullptr;
 
     // ---- hooks of the scene ----
     // The camera eases to the model and runs the follow-up when there.

@@ -8,18 +8,30 @@
 #include "host/tga_event.h"
 #include "islands/island.h"
 #include "islands/island_controller.h"
+#include "painting/ui_kit.h"
 #include "shell/mir_localize_mgr.h"
+#include "engine/ui/ui.h"
 
 namespace kiln {
 
 namespace {
 
 engine::Text* AddText(engine::Transform* parent, const char* name) {
-    return engine::CreateUiObject(name, parent)->AddComponent<engine::Text>();
+    return ui_kit::Label(ui_kit::Centre(ui_kit::Ui(name, parent), {0, 0}, {760, 90}), "", 46, SceneColors::kInk);
 }
 
-engine::Button* AddButton(engine::Transform* parent, const char* name) {
-    return engine::CreateUiObject(name, parent)->AddComponent<engine::Button>();
+engine::Button* AddButton(engine::Transform* parent, const char* name, const std::string& text, engine::Vector2 pos,
+                          engine::Vector2 size) {
+    return ui_kit::PillButton(name, parent, pos, size, text);
+}
+
+// The dialog's frame: the whole screen under a dim layer, and a white panel in its centre.
+engine::GameObject* DialogRoot(const char* name, engine::Transform* parent, engine::Vector2 panelSize) {
+    engine::RectTransform* rt = ui_kit::Ui(name, parent);
+    rt->StretchToParent();
+    ui_kit::Dim(&rt->transform());
+    ui_kit::Panel("Panel", &rt->transform(), {0, 0}, panelSize);
+    return &rt->gameObject();
 }
 
 // Spends the price through the scene's coin manager, or through the host's balance when the
@@ -52,7 +64,7 @@ engine::Vector2 IslandBuyChessboardAreaDialog::AnchoredPosition(Element element,
 IslandBuyChessboardAreaDialog* IslandBuyChessboardAreaDialog::Create(engine::Transform* parent, Island& island,
                                                                      IslandController& controller, int sourceType,
                                                                      int price, bool enough) {
-    engine::GameObject* root = engine::CreateUiObject("IslandBuyChessboardAreaDialog", parent);
+    engine::GameObject* root = DialogRoot("IslandBuyChessboardAreaDialog", parent, {860, 700});
     engine::Transform* t = &root->transform();
     auto* d = root->AddComponent<IslandBuyChessboardAreaDialog>();
     d->SourceType = sourceType;
@@ -63,10 +75,17 @@ IslandBuyChessboardAreaDialog* IslandBuyChessboardAreaDialog::Create(engine::Tra
     d->spaceNotEnoughText = AddText(t, "SpaceNotEnoughText");
     d->spaceNotEnoughText->text = MirLocalizeMgr::Localized("ID300_SPACE_NOT_ENOUGH");
     d->buyConfirmText = AddText(t, "BuyConfirmText");
-    d->currencyIconImage = engine::CreateUiObject("CurrencyIcon", t)->GetComponent<engine::RectTransform>();
+    d->currencyIconImage = ui_kit::Centre(ui_kit::Ui("CurrencyIcon", t), {0, 0}, {90, 90});
+    ui_kit::Picture(d->currencyIconImage.get(), engine::UiSprites::Circle(90), SceneColors::kCoin, false, false);
     d->currencyNumText = AddText(t, "CurrencyNumText");
-    d->closeButton = AddButton(t, "CloseButton");
-    d->buyButton = AddButton(t, "BuyButton");
+    d->buyConfirmText->text = MirLocalizeMgr::Localized("ID300_UNLOCK_AREA");
+    if (d->buyConfirmText->text.empty()) d->buyConfirmText->text = "Open this area?";
+    ui_kit::PillLook grey;
+    grey.faceColour = {0.94f, 0.95f, 0.97f, 1};
+    grey.textColour = SceneColors::kInk;
+    grey.shadow = false;
+    d->closeButton = ui_kit::PillButton("CloseButton", t, {330, 270}, {120, 120}, "x", grey);
+    d->buyButton = AddButton(t, "BuyButton", ui_kit::Localized("ID300_BUY", "Open"), {0, 0}, {420, 140});
     d->closeButton->onClick.AddListener([d] { d->OnCickClose(); });
     d->buyButton->onClick.AddListener([d] { d->OnBuyButtonClick(); });
     d->Layout();
@@ -110,12 +129,13 @@ const char* IslandResouceNotEnoughDialog::MessageKey(int resourceType) {
 
 IslandResouceNotEnoughDialog* IslandResouceNotEnoughDialog::Create(engine::Transform* parent,
                                                                    IslandController& controller, int resourceType) {
-    engine::GameObject* root = engine::CreateUiObject("IslandResouceNotEnoughDialog", parent);
+    engine::GameObject* root = DialogRoot("IslandResouceNotEnoughDialog", parent, {860, 520});
     auto* d = root->AddComponent<IslandResouceNotEnoughDialog>();
     d->resourceType = resourceType;
     d->controller = &controller;
     d->resourceNotEnoughText = AddText(&root->transform(), "ResourceNotEnoughText");
-    d->confirmButton = AddButton(&root->transform(), "ConfirmButton");
+    d->resourceNotEnoughText->gameObject().GetComponent<engine::RectTransform>()->SetAnchoredPosition({0, 90});
+    d->confirmButton = AddButton(&root->transform(), "ConfirmButton", ui_kit::Localized("ID_OK", "OK"), {0, -120}, {360, 140});
     d->confirmButton->onClick.AddListener([d] { d->OnConfirmButtonClick(); });
     d->Start();
     return d;

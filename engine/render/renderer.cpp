@@ -1,5 +1,7 @@
 #include "engine/render/renderer.h"
 
+#include <chrono>
+
 #include "engine/core/game_object.h"
 #include "engine/core/runtime.h"
 #include "engine/render/backend/pipeline.h"
@@ -56,9 +58,11 @@ void MeshRenderer::Draw(const DrawContext& ctx, const DrawItem& item) {
     pipeline::ApplyStates(shader->desc());
     if (!f->mesh->Bind()) return;
     const GLsizei count = GLsizei(f->mesh->triangles().size());
-    glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, nullptr);
-    glBindVertexArray(0);
     RenderStats& s = Graphics::Get().stats();
+    const auto t0 = std::chrono::steady_clock::now();
+    glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, nullptr);
+    s.drawCallSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    glBindVertexArray(0);
     s.drawCalls += 1;
     s.trianglesDrawn += count / 3;
 }

@@ -3,6 +3,7 @@
 // its own name.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -15,6 +16,8 @@
 #include "engine/testing/harness.h"
 #include "engine/ui/ui_testing.h"
 #include "game/install_game.h"
+#include "islands/island_controller.h"
+#include "engine/host/message_receiver.h"
 #include "painting/game_controller.h"
 #include "shell/tutorial_manager.h"
 
@@ -77,6 +80,16 @@ TEST(DesktopGallery, NextOnTheSharePanelOpensTheNextUnfinishedModelAndBothCountA
     ASSERT_TRUE(h.RunUntil([&] { return host.homePageVisible(); }, 5.0));
     EXPECT_EQ(host.state().completed.count("smiley"), 1u);
     EXPECT_EQ(host.state().completed.count("flower"), 1u);
+
+    // The host keeps both files for the island, which lists them when the host opens it.
+    EXPECT_TRUE(engine::Exists(engine::Paths::Combine(host.settings().completedFolder, "smiley")));
+    EXPECT_TRUE(engine::Exists(engine::Paths::Combine(host.settings().completedFolder, "flower")));
+    engine::SendMessage("KilnNativeMethod", "EntryIslandScene", "0");
+    ASSERT_TRUE(h.RunUntil([] { return kiln::IslandController::Instance && kiln::IslandController::Instance->currentIsland; }, 3.0));
+    std::vector<std::string> names = kiln::IslandController::Instance->validTemplateNameList;
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"flower", "smiley"}));
+    EXPECT_FALSE(host.homePageVisible());
 }
 
 }  // namespace

@@ -1,7 +1,14 @@
 #include <gtest/gtest.h>
 
 #include "app/cli.h"
+#include "app/island_script.h"
 #include "app/play_script.h"
+#include "core/vox_shapes.h"
+#include "game/install_game.h"
+#include "islands/island.h"
+#include "islands/island_controller.h"
+#include "islands/placing_voxel_model.h"
+#include "shell/tutorial_manager.h"
 #include "core/vox_writer.h"
 #include "engine/core/engine.h"
 #include "engine/io/file_util.h"
@@ -97,6 +104,55 @@ TEST(PlayScript, ATapOnAVoxelThatDoesNotShowAndAClickOnAMissingPathFailWithTheLi
     EXPECT_NE(clickErr.find("line 3 (click): no object Canvas/InGame/TopBar/Bakc; nearest: Canvas/InGame/TopBar/Back"),
               std::string::npos)
         << clickErr;
+}
+
+}  // namespace
+
+namespace {
+
+// An island session as a script: the host opens the island, a model is taken from the list and
+// placed, then moved one cell by a long press and a drag, and tapped.
+TEST(PlayScript, AnIslandSessionPlacesAndMovesAModelByGridPosition) {
+    engine::Harness h;
+    const std::string folder = h.PersistentPath("Finished");
+    engine::CreateDirectory(folder);
+    ASSERT_TRUE(kiln::VoxWriter::FromGrid(kiln::VoxShapes::SolidBox(4, 4, 4, 3)).Save(folder + "/cube"));
+    h.host().Answer("getAllCompletedVoxelFolderPath", engine::HostValue(folder));
+    h.host().Answer("getAllCompletedTemplateNames", engine::HostValue(std::string("cube")));
+    h.host().Answer("getCoinCount", engine::HostValue(100));
+    kiln::TutorialManager::SetIsTutorialLevelFinished(true);
+    kiln::InstallGame({.capture = false});
+    h.LoadScene("Loading");
+    h.RunFor(0.3);
+
+    std::vector<ScriptCommand> cmds;
+    std::string error;
+    ASSERT_TRUE(ParseScript("island\n"
+                            "toggle Canvas/CandidatePanel/OperationArea/List/Content/cube on\n"
+                            "wait 0.8\n"
+                            "click Canvas/ModelPanel/Creating/Place\n"
+                            "wait 0.5\n"
+                            "drag-model 3 3 3 4 over 0.5\n"
+                            "click Canvas/ModelPanel/Editing/Place\n"
+                            "wait 0.5\n"
+                            "tap-model 3 4\n"
+                            "wait 0.7\n"
+                            "click Canvas/ModelPanel/Selected/Close\n"
+                            "screenshot island.png\n",
+                            cmds, error));
+    kiln::app::ScriptHooks hooks;
+    hooks.island = [&h](const std::string& source) { return kiln::app::OpenIslandScene(h, source); };
+    hooks.cellOnScreen = kiln::app::IslandCellOnScreen;
+    ASSERT_TRUE(RunScript(h, cmds, hooks, h.TemporaryPath(), error)) << error;
+    auto* island = kiln::IslandController::Instance->currentIsland;
+    ASSERT_EQ(island->allPlacingVoxelModelList.size(), 1u);
+    EXPECT_EQ(island->allPlacingVoxelModelList[0]->lastOccupyStartIndex, (engine::Vector2Int{3, 4}));
+    EXPECT_TRUE(engine::Exists(h.TemporaryPath("island.png")));
+
+    cmds.clear();
+    ASSERT_TRUE(ParseScript("tap-model 0 0\n", cmds, error));
+    EXPECT_FALSE(RunScript(h, cmds, hooks, h.TemporaryPath(), error));
+    EXPECT_EQ(error, "line 1 (tap-model): no model stands on the cell 0 0");
 }
 
 }  // namespace

@@ -13,6 +13,9 @@ inline constexpr const char* kRepeatlyDialog = "PaintCompleteRepeatlyDialog";
 inline constexpr const char* kShare = "Canvas/Share";
 
 class CompletionScene : public PaintingScene {
+public:
+    using PaintingScene::PaintingScene;
+
 protected:
     int balance = 120;
     std::vector<int> balances;  // every balance the game wrote to the host

@@ -54,6 +54,11 @@ TEST_F(JavaGalleryPlays, TheGalleryOpensAModelThePlayerFinishesItAndTheHostHears
     EXPECT_EQ(balances.back(), 120 + 2 * n);
     EXPECT_EQ(Text("Canvas/InGame/TopBar/Coins/CoinInfo/Count"), std::to_string(120 + 2 * n));
 
+    // The one-time island prompt (the game has an island scene): the player reads it.
+    ASSERT_TRUE(Shown("Canvas/IslandTutorial/Bulletin"));
+    ASSERT_TRUE(h.Click("Canvas/IslandTutorial/Bulletin/Panel/Confirm"));
+    h.RunFor(0.3);
+
     // OK: the host grants the capture, the replay renders, the share panel; the gallery offers
     // the next model from its thread.
     ASSERT_TRUE(h.Click("Canvas/InGame/TopBar/OK"));
