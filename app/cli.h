@@ -38,7 +38,7 @@ int RunPlay(const std::vector<std::string>& args);
 class DesktopHost;
 // The home page's "Start over": the game's and the host's data wiped, a fresh first run from
 // "Loading".
-// The home page's entries to the other scenes ("Attendance", "Spin") and "FreshStart".
+// The home page's entries to the other scenes ("Attendance", "Spin", "Island") and "FreshStart".
 class HomePage;
 void AddHomeEntries(HomePage& page, DesktopHost& host, const std::string& samples);
 void StartOver(DesktopHost& host, const std::string& samples);

@@ -238,6 +238,8 @@ void AddHomeEntries(HomePage& page, DesktopHost& host, const std::string& sample
     const std::string receiver(KilnNativeMethod::kReceiverName);
     page.AddEntry("Attendance", "Daily gifts", [receiver] { engine::SendMessage(receiver, "EntryAttendanceScene", ""); });
     page.AddEntry("Spin", "Spin the wheel", [receiver] { engine::SendMessage(receiver, "EntrySpinScene", ""); });
+    // "1": the island without its first-visit tutorial (the scene shows its own hint once).
+    page.AddEntry("Island", "My islands", [receiver] { engine::SendMessage(receiver, "EntryIslandScene", "1"); });
     page.AddEntry("FreshStart", "Start over", [&host, samples] { StartOver(host, samples); });
 }
 

@@ -60,6 +60,12 @@ TEST(DesktopFlow, TheHomePageOpensTheCalendarAndTheWheel) {
     engine::SceneManager::RegisterScene("Main", [](engine::Scene&) { engine::GameObject::Create("Painting"); });
     ASSERT_TRUE(h.Click("Canvas/Exit"));
     h.RunFor(0.2);
+    // The islands, and back to the home page.
+    ASSERT_TRUE(h.Click("DesktopHome/Page/Island"));
+    ASSERT_TRUE(h.RunUntil([] { return Scene() == "Island"; }, 3.0));
+    h.RunFor(1.0);
+    ASSERT_TRUE(h.Click("Canvas/TopBar/Back"));
+    ASSERT_TRUE(h.RunUntil([&] { return host.homePageVisible(); }, 3.0));
     ASSERT_TRUE(h.Click("DesktopHome/Page/FreshStart"));
     h.RunFor(0.5);
     EXPECT_EQ(Scene(), "Main") << "the tutorial again";
