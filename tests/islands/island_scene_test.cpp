@@ -156,6 +156,22 @@ TEST_F(IslandScene, TappingALockedAreaOffersItAndBuyingItPaysTheHost) {
     EXPECT_EQ(island().AreaLockState(0, 0), 1);
     EXPECT_EQ(Find("Canvas/Dialogs/IslandBuyChessboardAreaDialog"), nullptr);
     EXPECT_EQ(engine::ReadAllText(h.PersistentPath("Placing/Island0_Lock.ock")).value_or("").find("0,0,1"), 0u);
+    // The analytics hear of the coins spent on the area, with the price.
+    bool spent = false;
+    for (const auto& c : h.host().Calls("setThinkTrackEvent"))
+        if (c.args.size() >= 2 && c.args[0].AsString() == "consum_coins")
+            spent = c.args[1].AsString().find("\"coins_point\":\"box\",\"coins_num\":" + std::to_string(price)) != std::string::npos;
+    EXPECT_TRUE(spent) << "consum_coins with the area's price";
+
+    // The bottom bar's "+" brings the candidate list back, and the analytics hear of it.
+    const size_t before_plus = h.host().Count("setThinkTrackEvent");
+    ASSERT_TRUE(h.Click("Canvas/BottomBar/Add"));
+    h.RunFor(0.6);
+    EXPECT_TRUE(Shown("Canvas/CandidatePanel"));
+    const auto calls = h.host().Calls("setThinkTrackEvent");
+    bool plus = false;
+    for (size_t i = before_plus; i < calls.size(); ++i) plus = plus || calls[i].args[0].AsString() == "click_plus_button";
+    EXPECT_TRUE(plus) << "click_plus_button";
 }
 
 TEST_F(IslandScene, SwitchingIslandsSavesTheOneLeftAndEverythingIsWhereItWasOnTheNextVisit) {
