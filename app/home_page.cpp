@@ -1,5 +1,7 @@
 #include "app/home_page.h"
 
+#include "capture/thumbnail_file.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -40,7 +42,7 @@ constexpr float kEntryHeight = 110;
 
 // The thumbnail as the gallery shows it: grey (lighter, like unpainted voxels) until finished.
 std::shared_ptr<Texture> ThumbTexture(const std::string& path, bool grey) {
-    auto img = LoadImageFile(path);
+    auto img = ThumbnailFile::Load(path);
     if (!img) return nullptr;
     if (grey)
         for (size_t i = 0; i + 3 < img->rgba.size(); i += 4) {

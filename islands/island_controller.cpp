@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "capture/thumbnail_file.h"
 #include "core/mv_importer.h"
 #include "engine/core/engine.h"
 #include "engine/io/file_util.h"
@@ -137,8 +138,7 @@ std::vector<uint8_t> IslandController::ReadPNG(const std::string& path) {
 std::shared_ptr<engine::Texture2D> IslandController::GetTextureFromFile(const std::string& modelName) const {
     const std::string path = IslandFiles::Join(thumbnailFolderPath, engine::FileNameWithoutExtension(modelName));
     auto texture = std::make_shared<engine::Texture2D>(512, 512);
-    const auto bytes = ReadPNG(path);
-    if (!bytes.empty()) texture->LoadImage(bytes, path);
+    if (std::optional<engine::Image> image = ThumbnailFile::Load(path)) texture->SetImage(std::move(*image));
     return texture;
 }
 

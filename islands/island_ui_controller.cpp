@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "capture/thumbnail_file.h"
 #include "engine/core/engine.h"
 #include "engine/io/file_util.h"
 #include "engine/io/player_prefs.h"
@@ -26,11 +27,9 @@ namespace kiln {
 std::shared_ptr<engine::Texture2D> CandidateModelDataManager::LoadThumbnail(const std::string& name) const {
     if (!controller) return nullptr;
     const std::string path = IslandFiles::Join(controller->thumbnailFolderPath, engine::FileNameWithoutExtension(name));
-    const std::vector<uint8_t> bytes = IslandController::ReadPNG(path);
-    if (bytes.empty()) return nullptr;
-    auto texture = std::make_shared<engine::Texture2D>(512, 512);
-    if (!texture->LoadImage(bytes, path)) return nullptr;
-    return texture;
+    std::optional<engine::Image> image = ThumbnailFile::Load(path);
+    if (!image) return nullptr;
+    return engine::Texture2D::FromImage(std::move(*image));
 }
 
 void CandidateModelDataManager::SetDataTotalCount(int n) {

@@ -3,6 +3,8 @@
 // during the AR preview; the batch tool's thumbnails of a folder of models.
 #include "capture_test_support.h"
 
+#include "capture/thumbnail_file.h"
+
 #include "capture/batch_capture_tool.h"
 #include "capture/capture_still_image.h"
 #include "capture/completion_replay.h"
@@ -188,6 +190,42 @@ TEST_F(ThumbnailScene, TheBatchToolWritesAThumbnailOfEveryModelOfAFolderOnWhite)
     // Nothing else: the batch run paints nothing and writes no progress.
     EXPECT_FALSE(engine::Exists(Pad("a.small.dat")));
     EXPECT_EQ(h.host().Count("MainSceneLoaded"), 0u);
+}
+
+}  // namespace
+}  // namespace kiln::testing
+
+namespace kiln::testing {
+namespace {
+
+// What the gallery and the island read from the "Thumbnail" folder: the capture's own 512 x 512
+// pictures; a foreign, oversized or damaged file there is refused before it is decoded.
+TEST(ThumbnailFile, TakesThePicturesTheCaptureWritesAndRefusesWhatElseLiesThere) {
+    engine::Harness h;
+    auto write = [&](const std::string& name, const std::vector<uint8_t>& bytes) {
+        const std::string path = h.TemporaryPath(name);
+        EXPECT_TRUE(engine::WriteAllBytes(path, bytes));
+        return path;
+    };
+    const std::string good = write("good", engine::EncodePNG(engine::Image(512, 512, {200, 80, 60, 255})));
+    const std::string jpeg = write("jpeg", engine::EncodeJPEG(engine::Image(512, 512, {200, 80, 60, 255})));
+    const std::string wide = write("wide", engine::EncodePNG(engine::Image(513, 16, {0, 0, 0, 255})));
+    // A header that claims a huge picture over a few bytes of data.
+    std::vector<uint8_t> huge = engine::EncodePNG(engine::Image(4, 4, {0, 0, 0, 255}));
+    huge[16] = 0, huge[17] = 1, huge[18] = 0, huge[19] = 0;  // width 65536
+    const std::string claims = write("claims", huge);
+    const std::string junk = write("junk", std::vector<uint8_t>{'n', 'o', 't', ' ', 'a', 'n', ' ', 'i', 'm', 'a', 'g', 'e'});
+    std::optional<engine::Image> img = ThumbnailFile::Load(good);
+    ASSERT_TRUE(img);
+    EXPECT_EQ(img->width, 512);
+    EXPECT_EQ(img->At(256, 256).r, 200);
+    EXPECT_TRUE(ThumbnailFile::Load(jpeg));
+    EXPECT_FALSE(ThumbnailFile::Load(wide));
+    EXPECT_TRUE(h.LogContains("513 x 16 pixels"));
+    EXPECT_FALSE(ThumbnailFile::Load(claims));
+    EXPECT_TRUE(h.LogContains("65536 x 4 pixels"));
+    EXPECT_FALSE(ThumbnailFile::Load(junk));
+    EXPECT_FALSE(ThumbnailFile::Load(h.TemporaryPath("missing")));
 }
 
 }  // namespace
