@@ -15,8 +15,8 @@
 #include "engine/ui/ui.h"
 #include "engine/ui/ui_sprites.h"
 #include "painting/main_scene_art.h"
-#include "painting/ui_kit.h"
-#include "painting/ui_style.h"
+#include "shell/ui_kit.h"
+#include "shell/ui_style.h"
 #include "util/auto_deactive.h"
 
 namespace kiln::app {

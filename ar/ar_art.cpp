@@ -4,7 +4,7 @@
 
 #include "engine/ui/shape_painter.h"
 #include "engine/ui/sprite.h"
-#include "painting/ui_style.h"
+#include "shell/ui_style.h"
 
 namespace kiln::ARArt {
 

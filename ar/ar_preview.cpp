@@ -17,7 +17,7 @@
 #include "input/zoom_rig.h"
 #include "painting/game_controller.h"
 #include "painting/main_scene.h"
-#include "painting/ui_kit.h"
+#include "shell/ui_kit.h"
 #include "shell/res_mgr.h"
 #include "shell/ui_controller.h"
 

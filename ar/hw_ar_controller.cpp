@@ -20,7 +20,7 @@
 #include "input/orbit_rig.h"
 #include "input/zoom_rig.h"
 #include "painting/game_controller.h"
-#include "painting/ui_kit.h"
+#include "shell/ui_kit.h"
 #include "shell/res_mgr.h"
 #include "shell/ui_controller.h"
 

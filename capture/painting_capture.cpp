@@ -17,7 +17,7 @@
 #include "engine/render/texture.h"
 #include "engine/ui/ui.h"
 #include "host/mir_game_helper.h"
-#include "painting/ui_kit.h"
+#include "shell/ui_kit.h"
 #include "painting/game_controller.h"
 #include "painting/main_scene.h"
 #include "painting/main_scene_art.h"

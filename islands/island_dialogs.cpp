@@ -8,7 +8,7 @@
 #include "host/tga_event.h"
 #include "islands/island.h"
 #include "islands/island_controller.h"
-#include "painting/ui_kit.h"
+#include "shell/ui_kit.h"
 #include "shell/mir_localize_mgr.h"
 #include "engine/ui/ui.h"
 

@@ -17,8 +17,8 @@
 #include "islands/island_scene_controller.h"
 #include "islands/island_templates.h"
 #include "islands/island_ui_controller.h"
-#include "painting/ui_kit.h"
-#include "painting/ui_style.h"
+#include "shell/ui_kit.h"
+#include "shell/ui_style.h"
 #include "shell/sounds_manager.h"
 
 namespace kiln {

@@ -18,7 +18,7 @@
 #include "islands/island_files.h"
 #include "islands/island_scene_controller.h"
 #include "islands/placing_voxel_model.h"
-#include "painting/ui_style.h"
+#include "shell/ui_style.h"
 
 namespace kiln {
 

@@ -12,7 +12,7 @@
 #include "economy/ui_fly.h"
 #include "engine/core/engine.h"
 #include "engine/ui/ui.h"
-#include "painting/ui_kit.h"
+#include "shell/ui_kit.h"
 #include "painting/main_scene_art.h"
 #include "shell/ui_controller.h"
 

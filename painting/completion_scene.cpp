@@ -9,7 +9,7 @@
 #include "economy/tool_kind.h"
 #include "painting/completion_art.h"
 #include "painting/completion_dialogs.h"
-#include "painting/ui_kit.h"
+#include "shell/ui_kit.h"
 #include "painting/game_controller.h"
 #include "painting/main_scene.h"
 #include "painting/main_scene_art.h"

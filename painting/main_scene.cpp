@@ -1,6 +1,6 @@
 #include "painting/main_scene.h"
 
-#include "painting/ui_kit.h"
+#include "shell/ui_kit.h"
 
 #include <string>
 #include <vector>

@@ -2,12 +2,12 @@
 // The pictures of the painting scene, drawn in code at start-up: button faces with their
 // icons, the completion mark, the colour-switch icons, the coin, the ground plane's soft
 // square and the particles' soft dot. Shapes are anti-aliased signed-distance drawings, in
-// the scene's few colours (SceneColors in painting/ui_style.h).
+// the scene's few colours (SceneColors in shell/ui_style.h).
 #include <memory>
 #include <vector>
 
 #include "engine/math/color.h"
-#include "painting/ui_style.h"
+#include "shell/ui_style.h"
 
 namespace engine {
 class Sprite;

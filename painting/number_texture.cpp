@@ -8,6 +8,7 @@
 #include "engine/core/log.h"
 #include "engine/render/texture.h"
 #include "engine/ui/font.h"
+#include "shell/ui_kit.h"
 
 namespace kiln {
 
@@ -109,13 +110,7 @@ bool DrawWithFont(Coverage& cell, engine::Font& font, const std::string& digits,
 
 }  // namespace
 
-std::shared_ptr<engine::Font> NumberTexture::NumberFont() {
-    static std::shared_ptr<engine::Font> font = [] {
-        auto f = engine::Font::LoadFirst({"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"});
-        return f ? f : engine::Font::Default();
-    }();
-    return font;
-}
+std::shared_ptr<engine::Font> NumberTexture::NumberFont() { return ui_kit::NumberFont(); }
 
 std::shared_ptr<engine::Texture2D> NumberTexture::Draw(int cellPixels, engine::Font* font, int rows) {
     cellPixels = std::max(8, cellPixels);

@@ -8,7 +8,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_image.h"
 #include "engine/ui/ui_sprites.h"
-#include "painting/ui_kit.h"
+#include "shell/ui_kit.h"
 
 namespace kiln {
 

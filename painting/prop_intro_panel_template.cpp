@@ -7,7 +7,7 @@
 #include "engine/core/engine.h"
 #include "engine/ui/ui.h"
 #include "painting/main_scene_art.h"
-#include "painting/ui_kit.h"
+#include "shell/ui_kit.h"
 
 namespace kiln {
 

@@ -4,7 +4,7 @@
 #include "engine/core/game_object.h"
 #include "engine/ui/ui.h"
 #include "painting/completion_art.h"
-#include "painting/ui_kit.h"
+#include "shell/ui_kit.h"
 #include "painting/main_scene_art.h"
 
 namespace kiln {

@@ -1,6 +1,6 @@
 #include "tools/tool_panel.h"
 
-#include "painting/ui_kit.h"
+#include "shell/ui_kit.h"
 
 #include <map>
 #include <memory>

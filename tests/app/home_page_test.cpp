@@ -23,7 +23,7 @@
 #include "game/install_game.h"
 #include "host/kiln_native_method.h"
 #include "painting/game_controller.h"
-#include "painting/ui_style.h"
+#include "shell/ui_style.h"
 
 namespace {
 

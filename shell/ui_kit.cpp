@@ -1,10 +1,9 @@
-#include "painting/ui_kit.h"
+#include "shell/ui_kit.h"
 
 #include "economy/economy_art.h"
 #include "engine/core/game_object.h"
+#include "engine/ui/font.h"
 #include "engine/ui/ui.h"
-#include "painting/main_scene_art.h"
-#include "painting/number_texture.h"
 #include "shell/mir_localize_mgr.h"
 #include "shell/mir_localized_text.h"
 
@@ -55,7 +54,7 @@ engine::Text* Label(RectTransform* rt, const Caption& text, int size, Color colo
     t->horizontalOverflow = engine::HorizontalWrapMode::Overflow;
     t->verticalOverflow = engine::VerticalWrapMode::Overflow;
     t->raycastTarget = false;
-    if (numbers) t->font = NumberTexture::NumberFont();
+    if (numbers) t->font = NumberFont();
     else t->fontStyle = engine::FontStyle::Bold;
     return t;
 }
@@ -208,6 +207,14 @@ std::shared_ptr<engine::AnimatorController> ShakeScaleAnimator() {
 
 void OnClick(engine::Button* button, std::function<void()> fn) {
     if (button) button->onClick.AddListener(std::move(fn));
+}
+
+std::shared_ptr<engine::Font> NumberFont() {
+    static std::shared_ptr<engine::Font> font = [] {
+        auto f = engine::Font::LoadFirst({"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"});
+        return f ? f : engine::Font::Default();
+    }();
+    return font;
 }
 
 }  // namespace kiln::ui_kit

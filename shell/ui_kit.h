@@ -1,6 +1,6 @@
 #pragma once
 // The game's interface building blocks, in the look of the painting scene (the named values
-// of painting/ui_style.h): white rounded panels with soft shadows and a hairline edge, pill
+// of shell/ui_style.h): white rounded panels with soft shadows and a hairline edge, pill
 // buttons in the accent colour, round icon buttons, bold labels and numbers in the rounded
 // number face, localised texts, root canvases on the design size, dialog animators. Every
 // scene composes its interface from these.
@@ -12,9 +12,10 @@
 #include "engine/math/color.h"
 #include "engine/math/vector.h"
 #include "engine/ui/text_generator.h"
-#include "painting/ui_style.h"
+#include "shell/ui_style.h"
 
 namespace engine {
+class Font;
 class Animator;
 class AnimatorController;
 class Button;
@@ -102,5 +103,9 @@ std::shared_ptr<engine::AnimatorController> DialogAnimator();
 std::shared_ptr<engine::AnimatorController> ShakeScaleAnimator();
 // The click listener of a button, through a weakly held target.
 void OnClick(engine::Button* button, std::function<void()> fn);
+
+// The bold face the numbers are set in (the palette's labels, the voxels' number texture);
+// the default font when no bold face loads.
+std::shared_ptr<engine::Font> NumberFont();
 
 }  // namespace kiln::ui_kit

@@ -1,7 +1,7 @@
 #pragma once
 // The look of the game's interface as named values: the scene's few colours, the hairline edge,
 // the soft shadows, the corner radii, the type sizes and the design canvas. Every folder that
-// builds interface takes its numbers from here (through the kit in painting/ui_kit.h where it
+// builds interface takes its numbers from here (through the kit in shell/ui_kit.h where it
 // can), so one change here changes the look everywhere.
 #include <vector>
 
