@@ -12,7 +12,7 @@
 #include "engine/ui/ui.h"
 #include "host/scene_names.h"
 #include "shell/mir_localize_mgr.h"
-#include "shell/shell_ui.h"
+#include "shell/ui_kit.h"
 #include "shell/spin_wheel.h"
 
 namespace kiln {
@@ -23,16 +23,11 @@ using engine::Color;
 using engine::GameObject;
 using engine::Transform;
 using engine::Vector2;
-using namespace shell_ui;
+using namespace ui_kit;
 
 constexpr float kRadius = 420.0f;        // the wheel's radius in design units
 constexpr float kPi = 3.14159265358979f;
 const Color kFaces[4] = {{1.0f, 0.80f, 0.40f, 1}, {0.55f, 0.82f, 0.93f, 1}, {0.98f, 0.62f, 0.62f, 1}, {0.66f, 0.87f, 0.62f, 1}};
-
-std::string Text(std::string_view key, std::string_view fallback) {
-    std::string t = MirLocalizeMgr::Localized(key);
-    return t.empty() ? std::string(fallback) : t;
-}
 
 // Segment i spans [90 - (i + 0.5) * step, 90 - (i - 0.5) * step] degrees in the wheel's space.
 float SegmentCentreDegrees(size_t i, size_t n) { return 90.0f - 360.0f * float(i) / float(n); }
@@ -70,7 +65,7 @@ std::shared_ptr<engine::Sprite> PointerSprite() {
 
 std::string PrizeCaption(const std::string& name) {
     const SpinPrize prize = SpinPrize::FromSegmentName(name);
-    if (prize.type == 0) return Text("ID_UH", "谢谢参与");
+    if (prize.type == 0) return Localized("ID_UH", "谢谢参与");
     if (prize.type == 1) return "放大镜 x" + prize.count;
     if (prize.type == 2) return "炸弹 x" + prize.count;
     return "";
@@ -82,15 +77,14 @@ void BuildSegments(Transform* wheel) {
     engine::RectTransform* segments = Fill("Segments", wheel);
     const float half = kPi / float(n);
     for (size_t i = 0; i < n; ++i) {
-        engine::RectTransform* seg = Box(names[i], &segments->transform(), {0, 0}, {2 * kRadius, 2 * kRadius});
+        engine::RectTransform* seg = Centre(Ui(names[i], &segments->transform()), {0, 0}, {2 * kRadius, 2 * kRadius});
         seg->transform().SetLocalEulerAngles({0, 0, SegmentCentreDegrees(i, n) - 90.0f});
         const SpinPrize prize = SpinPrize::FromSegmentName(names[i]);
         if (prize.type == 1 || prize.type == 2) {
-            engine::RectTransform* icon = Box("Icon", &seg->transform(), {0, kRadius * 0.70f}, {110, 110});
-            Image(icon, prize.type == 1 ? EconomyArt::Hint() : EconomyArt::Bomb(), {1, 1, 1, 1})->preserveAspect = true;
+            engine::RectTransform* icon = Centre(Ui("Icon", &seg->transform()), {0, kRadius * 0.70f}, {110, 110});
+            Picture(icon, prize.type == 1 ? EconomyArt::Hint() : EconomyArt::Bomb(), {1, 1, 1, 1}, false, false)->preserveAspect = true;
         }
-        Label(Box("Label", &seg->transform(), {0, kRadius * (prize.type == 0 ? 0.62f : 0.45f)}, {260, 60}),
-              prize.type == 0 ? PrizeCaption(names[i]) : "x" + prize.count, 46);
+        Label(Centre(Ui("Label", &seg->transform()), {0, kRadius * (prize.type == 0 ? 0.62f : 0.45f)}, {260, 60}), prize.type == 0 ? PrizeCaption(names[i]) : "x" + prize.count, 46, SceneColors::kInk);
         // The trigger shape: the segment's wedge, in the segment's own space (centred on +y).
         GameObject* trigger = engine::CreateUiObject("Trigger", &seg->transform());
         auto* collider = trigger->AddComponent<engine::PolygonCollider2D>();
@@ -121,30 +115,30 @@ std::shared_ptr<engine::AnimatorController> DialogController() {
 }
 
 SpinBonusDialog* BuildBonusDialog() {
-    GameObject* root = Canvas("SpinBonusDialog", 10);
-    Image(Fill("Dim", &root->transform()), nullptr, {0, 0, 0, 0.45f}, true);
-    engine::RectTransform* panel = Box("Panel", &root->transform(), {0, 0}, {800, 760});
+    GameObject* root = RootCanvas("SpinBonusDialog", 10);
+    Picture(Fill("Dim", &root->transform()), nullptr, {0, 0, 0, 0.45f}, false, true);
+    engine::RectTransform* panel = Centre(Ui("Panel", &root->transform()), {0, 0}, {800, 760});
     panel->gameObject().AddComponent<engine::CanvasGroup>();
-    Rounded(panel, 56, kPanel, true);
+    Picture(panel, engine::UiSprites::RoundedRect(56), SceneColors::kPanel, true, true);
     auto* dialog = root->AddComponent<SpinBonusDialog>();
     dialog->canvas = root->GetComponent<engine::Canvas>();
     auto* animator = panel->gameObject().AddComponent<engine::Animator>();
     animator->controller = DialogController();
     dialog->animator = animator;
-    dialog->title = &Box("Title", &panel->transform(), {0, 270}, {700, 90})->gameObject();
-    Label(dialog->title->GetComponent<engine::RectTransform>(), "", 64);
-    dialog->thankTitleText = &Box("ThankTitle", &panel->transform(), {0, 270}, {700, 90})->gameObject();
-    Label(dialog->thankTitleText->GetComponent<engine::RectTransform>(), "", 64);
-    engine::RectTransform* bonus = Box("Bonus", &panel->transform(), {0, 40}, {600, 320});
+    dialog->title = &Centre(Ui("Title", &panel->transform()), {0, 270}, {700, 90})->gameObject();
+    Label(dialog->title->GetComponent<engine::RectTransform>(), "", 64, SceneColors::kInk);
+    dialog->thankTitleText = &Centre(Ui("ThankTitle", &panel->transform()), {0, 270}, {700, 90})->gameObject();
+    Label(dialog->thankTitleText->GetComponent<engine::RectTransform>(), "", 64, SceneColors::kInk);
+    engine::RectTransform* bonus = Centre(Ui("Bonus", &panel->transform()), {0, 40}, {600, 320});
     dialog->bonus = &bonus->gameObject();
-    dialog->bonusImage = Image(Box("Image", &bonus->transform(), {0, 40}, {220, 220}), EconomyArt::Hint(), {1, 1, 1, 1});
+    dialog->bonusImage = Picture(Centre(Ui("Image", &bonus->transform()), {0, 40}, {220, 220}), EconomyArt::Hint(), {1, 1, 1, 1}, false, false);
     dialog->bonusImage->preserveAspect = true;
-    dialog->countText = Label(Box("Count", &bonus->transform(), {0, -130}, {400, 80}), "", 64, {0.99f, 0.55f, 0.24f, 1});
-    engine::RectTransform* none = Box("NotReward", &panel->transform(), {0, 40}, {220, 220});
-    Rounded(none, 110, {0.85f, 0.87f, 0.90f, 1});
+    dialog->countText = Label(Centre(Ui("Count", &bonus->transform()), {0, -130}, {400, 80}), "", 64, {0.99f, 0.55f, 0.24f, 1});
+    engine::RectTransform* none = Centre(Ui("NotReward", &panel->transform()), {0, 40}, {220, 220});
+    Picture(none, engine::UiSprites::RoundedRect(110), {0.85f, 0.87f, 0.90f, 1}, true, false);
     Label(Fill("Face", &none->transform()), ":)", 90, {1, 1, 1, 1});
     dialog->notRewardImage = &none->gameObject();
-    engine::Button* receive = Button("Receive", &panel->transform(), {0, -270}, {420, 140}, "");
+    engine::Button* receive = PillButton("Receive", &panel->transform(), {0, -270}, {420, 140}, "", {.shadow = false});
     dialog->receiveBtn = receive;
     dialog->receiveText = receive->transform().Find("Label")->gameObject().GetComponent<engine::Text>();
     dialog->bombSprite = EconomyArt::Bomb();
@@ -162,36 +156,36 @@ void BuildScene() {
     camera->backgroundColor = {0.93f, 0.90f, 1.0f, 1};
     engine::EventSystem::current();
 
-    GameObject* canvas = Canvas("Canvas", 0);
+    GameObject* canvas = RootCanvas("Canvas", 0);
     Transform* root = &canvas->transform();
-    Image(Fill("Background", root), nullptr, {0.93f, 0.90f, 1.0f, 1});
-    Label(Box("Title", root, {0, 760}, {900, 110}), Text("ID_SPIN", "幸运转盘"), 84);
+    Picture(Fill("Background", root), nullptr, {0.93f, 0.90f, 1.0f, 1}, false, false);
+    Label(Centre(Ui("Title", root), {0, 760}, {900, 110}), Localized("ID_SPIN", "幸运转盘"), 84, SceneColors::kInk);
 
     engine::ConstructionBatch batch;
-    Rounded(Box("WheelShadow", root, {0, 86}, {2 * kRadius + 40, 2 * kRadius + 40}), int(kRadius + 20), {0, 0, 0, 0.10f});
-    engine::RectTransform* wheelRect = Box("Wheel", root, {0, 100}, {2 * kRadius, 2 * kRadius});
-    Image(wheelRect, WheelSprite(SpinSegmentNames().size()), {1, 1, 1, 1});
+    Picture(Centre(Ui("WheelShadow", root), {0, 86}, {2 * kRadius + 40, 2 * kRadius + 40}), engine::UiSprites::RoundedRect(int(kRadius + 20)), {0, 0, 0, 0.10f}, true, false);
+    engine::RectTransform* wheelRect = Centre(Ui("Wheel", root), {0, 100}, {2 * kRadius, 2 * kRadius});
+    Picture(wheelRect, WheelSprite(SpinSegmentNames().size()), {1, 1, 1, 1}, false, false);
     wheelRect->gameObject().AddComponent<engine::Rigidbody2D>()->bodyType = engine::RigidbodyType2D::Kinematic;
     auto* wheel = wheelRect->gameObject().AddComponent<SpinWheel>();
     BuildSegments(&wheelRect->transform());
-    Rounded(Box("Hub", &wheelRect->transform(), {0, 0}, {90, 90}), 45, {1, 1, 1, 1});
+    Picture(Centre(Ui("Hub", &wheelRect->transform()), {0, 0}, {90, 90}), engine::UiSprites::RoundedRect(45), {1, 1, 1, 1}, true, false);
 
     // The pointer above the wheel; its trigger sits just inside the rim.
-    engine::RectTransform* pointer = Box("Pointer", root, {0, 100 + kRadius + 10}, {100, 100});
-    Image(pointer, PointerSprite(), {1, 1, 1, 1});
+    engine::RectTransform* pointer = Centre(Ui("Pointer", root), {0, 100 + kRadius + 10}, {100, 100});
+    Picture(pointer, PointerSprite(), {1, 1, 1, 1}, false, false);
     auto* pointerCollider = pointer->gameObject().AddComponent<engine::CircleCollider2D>();
     pointerCollider->isTrigger = true;
     pointerCollider->radius = 4;
     pointerCollider->offset = {0, -70};
     wheel->spinResult = pointer->gameObject().AddComponent<SpinResult>();
 
-    engine::Button* spin = Button("SpinButton", root, {0, -560}, {520, 160}, Text("ID_SPIN_GO", "开始"), {0.99f, 0.55f, 0.24f, 1});
+    engine::Button* spin = PillButton("SpinButton", root, {0, -560}, {520, 160}, Localized("ID_SPIN_GO", "开始"), {.faceColour = {0.99f, 0.55f, 0.24f, 1}, .shadow = false});
     wheel->spinBtn = &spin->gameObject();
     engine::Ref<SpinWheel> self(wheel);
     spin->onClick.AddListener([self] {
         if (SpinWheel* w = self.get()) w->Spin();
     });
-    engine::Button* close = Button("Close", root, {420, 860}, {120, 120}, "X", kInk);
+    engine::Button* close = PillButton("Close", root, {420, 860}, {120, 120}, "X", {.faceColour = SceneColors::kInk, .shadow = false});
     wheel->closeBtn = close;
     close->onClick.AddListener([self] {
         if (SpinWheel* w = self.get()) w->OnClickCloseBtn();

@@ -1,5 +1,7 @@
 #include "shell/spin_wheel.h"
 
+#include "shell/ui_kit.h"
+
 #include <charconv>
 #include <random>
 
@@ -17,11 +19,6 @@
 namespace kiln {
 
 namespace {
-std::string Text(std::string_view key, std::string_view fallback) {
-    std::string t = MirLocalizeMgr::Localized(key);
-    return t.empty() ? std::string(fallback) : t;
-}
-
 float DefaultSpinRange() {
     static std::mt19937 rng{std::random_device{}()};
     return std::uniform_real_distribution<float>(360.0f, 720.0f)(rng);
@@ -59,14 +56,14 @@ void SpinBonusDialog::ShowBonusDialogCanvas(int t, const std::string& c) {
     if (engine::GameObject* g = bonus.get()) g->SetActive(prize);
     if (engine::GameObject* g = title.get()) {
         g->SetActive(prize);
-        if (auto* text = g->GetComponent<engine::Text>()) text->text = Text("ID_RECEIVED", "恭喜获得");
+        if (auto* text = g->GetComponent<engine::Text>()) text->text = ui_kit::Localized("ID_RECEIVED", "恭喜获得");
     }
     if (engine::GameObject* g = thankTitleText.get()) {
         g->SetActive(!prize);
-        if (auto* text = g->GetComponent<engine::Text>()) text->text = Text("ID_UH", "谢谢参与");
+        if (auto* text = g->GetComponent<engine::Text>()) text->text = ui_kit::Localized("ID_UH", "谢谢参与");
     }
     if (engine::GameObject* g = notRewardImage.get()) g->SetActive(!prize);
-    if (engine::Text* r = receiveText.get()) r->text = Text("ID_CLOSE", "关闭");
+    if (engine::Text* r = receiveText.get()) r->text = ui_kit::Localized("ID_CLOSE", "关闭");
     if (engine::UiImage* image = bonusImage.get(); image && prize) image->sprite = type == 2 ? bombSprite : hintSprite;
     if (engine::Canvas* cv = canvas.get()) cv->gameObject().SetActive(true);
     if (engine::Text* ct = countText.get()) ct->text = "X" + count;

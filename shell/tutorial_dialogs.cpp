@@ -12,7 +12,7 @@
 #include "host/scene_flow_state.h"
 #include "host/scene_names.h"
 #include "shell/mir_localize_mgr.h"
-#include "shell/shell_ui.h"
+#include "shell/ui_kit.h"
 #include "shell/tutorial_manager.h"
 
 namespace kiln {
@@ -24,15 +24,10 @@ using engine::GameObject;
 using engine::Transform;
 using engine::Vector2;
 using engine::Vector3;
-using namespace shell_ui;
+using namespace ui_kit;
 
 constexpr Color kFrom{1, 1, 1, 0};
 constexpr Color kTo{1, 1, 1, 1};
-
-std::string Text(std::string_view key, std::string_view fallback) {
-    std::string t = MirLocalizeMgr::Localized(key);
-    return t.empty() ? std::string(fallback) : t;
-}
 
 void SetScale(GameObject* go, float s) {
     if (go) go->transform().SetLocalScale({s, s, s});
@@ -61,18 +56,18 @@ Vector3 CatmullRom(Vector3 a, Vector3 b, Vector3 c, float t) {
 }
 
 GameObject* DialogRoot(const std::string& name) {
-    GameObject* root = Canvas(name, 20);
-    Image(Fill("Dim", &root->transform()), nullptr, {0, 0, 0, 0.55f}, true);
+    GameObject* root = RootCanvas(name, 20);
+    Picture(Fill("Dim", &root->transform()), nullptr, {0, 0, 0, 0.55f}, false, true);
     return root;
 }
 
 GameObject* BuildTitleDialog(Transform*) {
     GameObject* root = DialogRoot("TutorialTitleDialog");
-    engine::RectTransform* panel = Box("Panel", &root->transform(), {0, 0}, {820, 700});
-    Rounded(panel, 56, kPanel, true);
-    Label(Box("Title", &panel->transform(), {0, 220}, {760, 90}), Text("ID_TUTORIAL_TITLE", "欢迎来到3D涂色"), 60);
-    Label(Box("Info", &panel->transform(), {0, 40}, {760, 200}), Text("ID_TUTORIAL_INFO", "跟着提示学会五个手势"), 42);
-    engine::Button* close = Button("Close", &panel->transform(), {0, -230}, {420, 140}, Text("ID_START", "开始"));
+    engine::RectTransform* panel = Centre(Ui("Panel", &root->transform()), {0, 0}, {820, 700});
+    Picture(panel, engine::UiSprites::RoundedRect(56), SceneColors::kPanel, true, true);
+    Label(Centre(Ui("Title", &panel->transform()), {0, 220}, {760, 90}), Localized("ID_TUTORIAL_TITLE", "欢迎来到3D涂色"), 60, SceneColors::kInk);
+    Label(Centre(Ui("Info", &panel->transform()), {0, 40}, {760, 200}), Localized("ID_TUTORIAL_INFO", "跟着提示学会五个手势"), 42, SceneColors::kInk);
+    engine::Button* close = PillButton("Close", &panel->transform(), {0, -230}, {420, 140}, Localized("ID_START", "开始"), {.shadow = false});
     auto* dialog = root->AddComponent<TutorialTitleDialog>();
     engine::Ref<TutorialTitleDialog> self(dialog);
     close->onClick.AddListener([self] {
@@ -83,16 +78,16 @@ GameObject* BuildTitleDialog(Transform*) {
 
 GameObject* BuildPropDialog(Transform*) {
     GameObject* root = DialogRoot("TutorialPropDlg");
-    engine::RectTransform* panel = Box("Panel", &root->transform(), {0, 0}, {860, 760});
-    Rounded(panel, 56, kPanel, true);
-    Label(Box("Title", &panel->transform(), {0, 270}, {800, 90}), Text("ID_PROP_TUTOR", "道具"), 60);
+    engine::RectTransform* panel = Centre(Ui("Panel", &root->transform()), {0, 0}, {860, 760});
+    Picture(panel, engine::UiSprites::RoundedRect(56), SceneColors::kPanel, true, true);
+    Label(Centre(Ui("Title", &panel->transform()), {0, 270}, {800, 90}), Localized("ID_PROP_TUTOR", "道具"), 60, SceneColors::kInk);
     const char* names[3] = {"炸弹", "油漆桶", "放大镜"};
     for (int i = 0; i < 3; ++i) {
-        engine::RectTransform* cell = Box("Tool" + std::to_string(i + 1), &panel->transform(), {float(i - 1) * 260.0f, 40}, {220, 260});
-        Image(Box("Icon", &cell->transform(), {0, 30}, {150, 150}), EconomyArt::PropIcon(i + 1), {1, 1, 1, 1})->preserveAspect = true;
-        Label(Box("Name", &cell->transform(), {0, -90}, {220, 60}), names[i], 40);
+        engine::RectTransform* cell = Centre(Ui("Tool" + std::to_string(i + 1), &panel->transform()), {float(i - 1) * 260.0f, 40}, {220, 260});
+        Picture(Centre(Ui("Icon", &cell->transform()), {0, 30}, {150, 150}), EconomyArt::PropIcon(i + 1), {1, 1, 1, 1}, false, false)->preserveAspect = true;
+        Label(Centre(Ui("Name", &cell->transform()), {0, -90}, {220, 60}), names[i], 40, SceneColors::kInk);
     }
-    engine::Button* close = Button("Close", &panel->transform(), {0, -270}, {420, 140}, Text("ID_CLOSE", "关闭"));
+    engine::Button* close = PillButton("Close", &panel->transform(), {0, -270}, {420, 140}, Localized("ID_CLOSE", "关闭"), {.shadow = false});
     auto* dialog = root->AddComponent<TutorialPropDlg>();
     engine::Ref<TutorialPropDlg> self(dialog);
     close->onClick.AddListener([self] {
@@ -102,34 +97,33 @@ GameObject* BuildPropDialog(Transform*) {
 }
 
 GameObject* BuildVictoryDialog(Transform*) {
-    GameObject* root = Canvas("TutorialVictoryDlg", 20);
+    GameObject* root = RootCanvas("TutorialVictoryDlg", 20);
     engine::RectTransform* dim = Fill("Mask", &root->transform());
-    Image(dim, nullptr, {0, 0, 0, 0.6f}, true);
+    Picture(dim, nullptr, {0, 0, 0, 0.6f}, false, true);
     dim->gameObject().AddComponent<engine::CanvasGroup>();
     auto* dlg = root->AddComponent<TutorialVictoryDlg>();
     dlg->dim = &dim->gameObject();
-    dlg->title = Label(Box("Title", &root->transform(), {0, 620}, {1000, 110}), Text("ID_TUTORIAL_WIN", "恭喜完成！"), 84, kFrom);
-    dlg->description = Label(Box("Description", &root->transform(), {0, 500}, {1000, 80}),
-                             Text("ID_TUTORIAL_GIFT", "送你一份新手礼包"), 48, kFrom);
-    dlg->clickText = Label(Box("Click", &root->transform(), {0, -520}, {1000, 80}), Text("ID_CLICK_CONTINUE", "点击继续"), 48, kFrom);
+    dlg->title = Label(Centre(Ui("Title", &root->transform()), {0, 620}, {1000, 110}), Localized("ID_TUTORIAL_WIN", "恭喜完成！"), 84, kFrom);
+    dlg->description = Label(Centre(Ui("Description", &root->transform()), {0, 500}, {1000, 80}), Localized("ID_TUTORIAL_GIFT", "送你一份新手礼包"), 48, kFrom);
+    dlg->clickText = Label(Centre(Ui("Click", &root->transform()), {0, -520}, {1000, 80}), Localized("ID_CLICK_CONTINUE", "点击继续"), 48, kFrom);
     // The box: a body, a lid and a ribbon, with two sparkles.
-    engine::RectTransform* box = Box("Box", &root->transform(), {0, 40}, {420, 380});
-    Rounded(Box("Body", &box->transform(), {0, -50}, {380, 280}), 36, {0.99f, 0.55f, 0.24f, 1});
-    Rounded(Box("Lid", &box->transform(), {0, 110}, {420, 110}), 30, {1.0f, 0.68f, 0.30f, 1});
-    Rounded(Box("Ribbon", &box->transform(), {0, 0}, {70, 380}), 20, {0.95f, 0.30f, 0.35f, 1});
+    engine::RectTransform* box = Centre(Ui("Box", &root->transform()), {0, 40}, {420, 380});
+    Picture(Centre(Ui("Body", &box->transform()), {0, -50}, {380, 280}), engine::UiSprites::RoundedRect(36), {0.99f, 0.55f, 0.24f, 1}, true, false);
+    Picture(Centre(Ui("Lid", &box->transform()), {0, 110}, {420, 110}), engine::UiSprites::RoundedRect(30), {1.0f, 0.68f, 0.30f, 1}, true, false);
+    Picture(Centre(Ui("Ribbon", &box->transform()), {0, 0}, {70, 380}), engine::UiSprites::RoundedRect(20), {0.95f, 0.30f, 0.35f, 1}, true, false);
     for (const char* name : {"Sparkle1", "Sparkle2"}) {
-        engine::RectTransform* s = Box(name, &box->transform(), {name[7] == '1' ? -240.0f : 240.0f, 170}, {40, 40});
-        Image(s, engine::UiSprites::Circle(40), {1.0f, 0.92f, 0.45f, 1});
+        engine::RectTransform* s = Centre(Ui(name, &box->transform()), {name[7] == '1' ? -240.0f : 240.0f, 170}, {40, 40});
+        Picture(s, engine::UiSprites::Circle(40), {1.0f, 0.92f, 0.45f, 1}, false, false);
         (name[7] == '1' ? dlg->sparkle1 : dlg->sparkle2) = &s->gameObject();
     }
     dlg->box = &box->gameObject();
-    engine::RectTransform* panel = Box("Items", &root->transform(), {0, 40}, {1000, 300});
+    engine::RectTransform* panel = Centre(Ui("Items", &root->transform()), {0, 40}, {1000, 300});
     const int types[4] = {0, 1, 3, 2};  // coins, bomb, hint, bucket
     for (int i = 0; i < 4; ++i) {
-        engine::RectTransform* item = Box("Item" + std::to_string(i + 1), &panel->transform(), {(float(i) - 1.5f) * 240.0f, 0}, {220, 260});
-        Rounded(item, 40, {1, 1, 1, 1});
-        Image(Box("Icon", &item->transform(), {0, 30}, {140, 140}), EconomyArt::PropIcon(types[i]), {1, 1, 1, 1})->preserveAspect = true;
-        Label(Box("Num", &item->transform(), {0, -85}, {200, 60}), i == 0 ? "x60" : "x1", 48);
+        engine::RectTransform* item = Centre(Ui("Item" + std::to_string(i + 1), &panel->transform()), {(float(i) - 1.5f) * 240.0f, 0}, {220, 260});
+        Picture(item, engine::UiSprites::RoundedRect(40), {1, 1, 1, 1}, true, false);
+        Picture(Centre(Ui("Icon", &item->transform()), {0, 30}, {140, 140}), EconomyArt::PropIcon(types[i]), {1, 1, 1, 1}, false, false)->preserveAspect = true;
+        Label(Centre(Ui("Num", &item->transform()), {0, -85}, {200, 60}), i == 0 ? "x60" : "x1", 48, SceneColors::kInk);
         dlg->items[size_t(i)] = &item->gameObject();
     }
     dlg->itemPanel = &panel->gameObject();
@@ -142,29 +136,29 @@ GameObject* BuildVictoryDialog(Transform*) {
 }
 
 GameObject* BuildTip(Transform* parent) {
-    engine::RectTransform* rt = Box("Tip", parent, {0, -420}, {760, 120});
-    Rounded(rt, 60, {1, 1, 1, 0.96f});
-    Rounded(Box("Edge", &rt->transform(), {0, -62}, {60, 20}), 10, {1, 1, 1, 0.96f});
-    Label(Fill("Message", &rt->transform()), "", 46);
+    engine::RectTransform* rt = Centre(Ui("Tip", parent), {0, -420}, {760, 120});
+    Picture(rt, engine::UiSprites::RoundedRect(60), {1, 1, 1, 0.96f}, true, false);
+    Picture(Centre(Ui("Edge", &rt->transform()), {0, -62}, {60, 20}), engine::UiSprites::RoundedRect(10), {1, 1, 1, 0.96f}, true, false);
+    Label(Fill("Message", &rt->transform()), "", 46, SceneColors::kInk);
     return &rt->gameObject();
 }
 
 // A guide: a translucent card with finger marks drawn for its gesture and a caption.
 GameObject* Guide(Transform* parent, int index) {
-    engine::RectTransform* rt = Box(std::to_string(index), parent, {0, -150}, {560, 360});
+    engine::RectTransform* rt = Centre(Ui(std::to_string(index), parent), {0, -150}, {560, 360});
     rt->gameObject().AddComponent<engine::CanvasGroup>();
-    Rounded(rt, 48, {1, 1, 1, 0.35f});
+    Picture(rt, engine::UiSprites::RoundedRect(48), {1, 1, 1, 0.35f}, true, false);
     auto finger = [&](const std::string& name, Vector2 pos) {
-        Image(Box(name, &rt->transform(), pos, {90, 90}), engine::UiSprites::Circle(90), {0.16f, 0.70f, 0.78f, 0.85f});
+        Picture(Centre(Ui(name, &rt->transform()), pos, {90, 90}), engine::UiSprites::Circle(90), {0.16f, 0.70f, 0.78f, 0.85f}, false, false);
     };
     auto arrow = [&](const std::string& name, Vector2 pos, Vector2 size) {
-        Rounded(Box(name, &rt->transform(), pos, size), 10, {0.16f, 0.70f, 0.78f, 0.55f});
+        Picture(Centre(Ui(name, &rt->transform()), pos, size), engine::UiSprites::RoundedRect(10), {0.16f, 0.70f, 0.78f, 0.55f}, true, false);
     };
     switch (index) {
         case TutorialManager::kRotateGuide: finger("Finger", {-120, 0}); arrow("Arrow", {60, 0}, {260, 20}); break;
         case TutorialManager::kPanGuide: finger("Finger1", {-90, 40}); finger("Finger2", {90, 40}); arrow("Arrow", {0, -90}, {300, 20}); break;
         case TutorialManager::kZoomGuide: finger("Finger1", {-70, 0}); finger("Finger2", {70, 0}); arrow("ArrowL", {-190, 0}, {120, 20}); arrow("ArrowR", {190, 0}, {120, 20}); break;
-        case TutorialManager::kTapGuide: finger("Finger", {0, 20}); Image(Box("Ring", &rt->transform(), {0, 20}, {150, 150}), engine::UiSprites::Circle(150), {0.16f, 0.70f, 0.78f, 0.25f}); break;
+        case TutorialManager::kTapGuide: finger("Finger", {0, 20}); Picture(Centre(Ui("Ring", &rt->transform()), {0, 20}, {150, 150}), engine::UiSprites::Circle(150), {0.16f, 0.70f, 0.78f, 0.25f}, false, false); break;
         default: break;
     }
     return &rt->gameObject();
@@ -273,7 +267,7 @@ engine::Routine TutorialVictoryDlg::OpenRoutine() {
     }
     if (engine::Text* c = clickText.get()) {
         c->gameObject().SetActive(true);
-        c->text = Text("ID_CLICK_COLLECT", "点击领取");
+        c->text = Localized("ID_CLICK_COLLECT", "点击领取");
         for (float t = 0; t < 1; t += engine::Time::deltaTime()) {
             c->color = Lerp(kFrom, kTo, t);
             co_await engine::NextFrame();
@@ -343,22 +337,22 @@ void RegisterTutorialTemplates() {
 
 void BuildTutorialOverlay(TutorialManager& m) {
     RegisterTutorialTemplates();
-    GameObject* canvas = Canvas("TutorialCanvas", 5);
+    GameObject* canvas = RootCanvas("TutorialCanvas", 5);
     Transform* root = &canvas->transform();
     engine::RectTransform* mask = Fill("Mask", root);
-    Image(mask, nullptr, {0, 0, 0, 0.45f}, true);
+    Picture(mask, nullptr, {0, 0, 0, 0.45f}, false, true);
     mask->gameObject().SetActive(false);
     m.mask = &mask->gameObject();
-    engine::RectTransform* guides = Box("Guides", root, {0, 0}, kDesignSize);
+    engine::RectTransform* guides = Centre(Ui("Guides", root), {0, 0}, UiStyle::kDesignSize);
     for (int i = 0; i < 4; ++i) {
         m.TutorailUI[size_t(i)] = Guide(&guides->transform(), i);
         m.TutorailUI[size_t(i)]->SetActive(false);
     }
-    engine::RectTransform* finalPanel = Box("4", &guides->transform(), {0, 0}, {820, 560});
-    Rounded(finalPanel, 56, kPanel, true);
-    Label(Box("Title", &finalPanel->transform(), {0, 170}, {760, 90}), Text("ID_TUTOR_DONE", "你已经学会了！"), 60);
-    Label(Box("Info", &finalPanel->transform(), {0, 40}, {760, 80}), Text("ID_TUTOR_FINISH", "把模型涂完吧"), 44);
-    engine::Button* go = Button("Go", &finalPanel->transform(), {0, -170}, {420, 140}, Text("ID_GO", "出发"));
+    engine::RectTransform* finalPanel = Centre(Ui("4", &guides->transform()), {0, 0}, {820, 560});
+    Picture(finalPanel, engine::UiSprites::RoundedRect(56), SceneColors::kPanel, true, true);
+    Label(Centre(Ui("Title", &finalPanel->transform()), {0, 170}, {760, 90}), Localized("ID_TUTOR_DONE", "你已经学会了！"), 60, SceneColors::kInk);
+    Label(Centre(Ui("Info", &finalPanel->transform()), {0, 40}, {760, 80}), Localized("ID_TUTOR_FINISH", "把模型涂完吧"), 44, SceneColors::kInk);
+    engine::Button* go = PillButton("Go", &finalPanel->transform(), {0, -170}, {420, 140}, Localized("ID_GO", "出发"), {.shadow = false});
     engine::Ref<TutorialManager> self(&m);
     go->onClick.AddListener([self] {
         if (TutorialManager* t = self.get()) t->OnClickGo();
@@ -366,22 +360,22 @@ void BuildTutorialOverlay(TutorialManager& m) {
     finalPanel->gameObject().SetActive(false);
     m.TutorailUI[4] = &finalPanel->gameObject();
 
-    engine::Button* skip = Button("Skip", root, {400, 700}, {200, 110}, Text("ID_SKIP", "跳过"), {0.45f, 0.48f, 0.55f, 0.9f});
+    engine::Button* skip = PillButton("Skip", root, {400, 700}, {200, 110}, Localized("ID_SKIP", "跳过"), {.faceColour = {0.45f, 0.48f, 0.55f, 0.9f}, .shadow = false});
     skip->onClick.AddListener([self] {
         if (TutorialManager* t = self.get()) t->OnClickSkipBtn();
     });
     skip->gameObject().SetActive(false);
     m.SkipUI = &skip->gameObject();
 
-    engine::RectTransform* message = Box("Message", root, {0, 560}, {900, 220});
-    Rounded(message, 48, {1, 1, 1, 0.92f});
-    m.messageTitleText = Label(Box("Title", &message->transform(), {0, 40}, {860, 80}), "", 56, {0, 0, 0, 0});
-    m.messageInfoText = Label(Box("Info", &message->transform(), {0, -50}, {860, 70}), "", 40, {0, 0, 0, 0});
+    engine::RectTransform* message = Centre(Ui("Message", root), {0, 560}, {900, 220});
+    Picture(message, engine::UiSprites::RoundedRect(48), {1, 1, 1, 0.92f}, true, false);
+    m.messageTitleText = Label(Centre(Ui("Title", &message->transform()), {0, 40}, {860, 80}), "", 56, {0, 0, 0, 0});
+    m.messageInfoText = Label(Centre(Ui("Info", &message->transform()), {0, -50}, {860, 70}), "", 40, {0, 0, 0, 0});
     message->gameObject().SetActive(false);
     m.MessageUI = &message->gameObject();
 
     engine::RectTransform* fade = Fill("Fade", root);
-    Image(fade, nullptr, {1, 1, 1, 0.85f});
+    Picture(fade, nullptr, {1, 1, 1, 0.85f}, false, false);
     fade->gameObject().SetActive(false);
     m.FadeAnimation = &fade->gameObject();
     m.fadeTime = 1.0f;

@@ -27,6 +27,12 @@ RectTransform* Place(RectTransform* rt, Vector2 anchorMin, Vector2 anchorMax, Ve
     return rt;
 }
 
+RectTransform* Fill(const std::string& name, Transform* parent) {
+    RectTransform* rt = Ui(name, parent);
+    rt->StretchToParent();
+    return rt;
+}
+
 RectTransform* Centre(RectTransform* rt, Vector2 pos, Vector2 size) {
     return Place(rt, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, pos, size);
 }

@@ -33,6 +33,8 @@ engine::RectTransform* Ui(const std::string& name, engine::Transform* parent);
 engine::RectTransform* Place(engine::RectTransform* rt, engine::Vector2 anchorMin, engine::Vector2 anchorMax,
                              engine::Vector2 pivot, engine::Vector2 pos, engine::Vector2 size);
 engine::RectTransform* Centre(engine::RectTransform* rt, engine::Vector2 pos, engine::Vector2 size);
+// A child rectangle named `name` covering its parent.
+engine::RectTransform* Fill(const std::string& name, engine::Transform* parent);
 // An image on `rt`; `raycast` false lets pointers through to what lies under it.
 engine::UiImage* Picture(engine::RectTransform* rt, std::shared_ptr<engine::Sprite> sprite,
                          engine::Color colour = engine::Color::white(), bool sliced = false, bool raycast = true);
