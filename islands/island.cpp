@@ -8,6 +8,7 @@
 #include "engine/io/file_util.h"
 #include "host/tga_event.h"
 #include "islands/chessboard_area_mask.h"
+#include "islands/ground_base_batch.h"
 #include "islands/ground_node.h"
 #include "islands/island_controller.h"
 #include "islands/island_files.h"
@@ -181,6 +182,7 @@ void Island::CreatChessboard() {
             if (node->materials) node->SetBaseRendererMaterial((*node->materials)[size_t((i + j) % 2)]);
             node->ResetState();
         }
+    GroundBaseBatch::Build(chessboard->transform(), allGroundNodeArray);
 }
 
 bool Island::ChessboardDividingReasonabilityCheck() const {
