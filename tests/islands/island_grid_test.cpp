@@ -3,6 +3,12 @@
 #include "island_fixture.h"
 
 #include "islands/chessboard_area_mask.h"
+#include "islands/ground_base_batch.h"
+#include "engine/render/mesh.h"
+#include "engine/render/renderer.h"
+
+#include <algorithm>
+#include <cmath>
 #include "islands/island_dialogs.h"
 #include "islands/island_files.h"
 #include "economy/coin_manager.h"
@@ -27,6 +33,39 @@ TEST_F(IslandWorld, AFreshIslandOpensOnlyTheCentreArea) {
     for (auto* m : island->allChessboardAreaArray) shownMasks += m->gameObject().activeSelf();
     EXPECT_EQ(shownMasks, 8);
     EXPECT_EQ(h.host().Calls("setThinkUser").back().args, (engine::HostArgs{R"({"unlock_area_num":1})"}));
+}
+
+TEST_F(IslandWorld, TheCellsSquaresAreDrawnTogetherOneMeshPerLook) {
+    BuildIsland();
+    const std::vector<engine::GameObject*> batches = GroundBaseBatch::Objects(island->chessboard->transform());
+    ASSERT_EQ(batches.size(), 2u);
+    for (int r = 0; r < 9; ++r)
+        for (int c = 0; c < 9; ++c) EXPECT_FALSE(Cell(r, c).baseRenderer->enabled()) << r << "," << c;
+    for (engine::GameObject* b : batches) {
+        const auto& material = b->GetComponent<engine::MeshRenderer>()->material();
+        ASSERT_TRUE(b->GetComponent<engine::MeshRenderer>()->isActiveAndEnabled());
+        const engine::Mesh& mesh = *b->GetComponent<engine::MeshFilter>()->mesh;
+        // Every cell of this look once: the centre of each four corners is that cell's centre.
+        std::vector<std::pair<int, int>> expected, found;
+        for (int r = 0; r < 9; ++r)
+            for (int c = 0; c < 9; ++c)
+                if (controller->groundNodeMaterialArray[size_t((r + c) % 2)] == material) expected.push_back({r, c});
+        ASSERT_EQ(mesh.vertexCount(), int(expected.size()) * 4);
+        for (int q = 0; q < mesh.vertexCount(); q += 4) {
+            engine::Vector3 centre{};
+            for (int k = 0; k < 4; ++k) centre = centre + mesh.vertices()[size_t(q + k)] * 0.25f;
+            const float s = island->chessboardNodeSize;
+            EXPECT_NEAR(centre.y, 0, 1e-4f);
+            for (int k = 0; k < 4; ++k) {
+                EXPECT_NEAR(std::abs(mesh.vertices()[size_t(q + k)].x - centre.x), s / 2, 1e-4f);
+                EXPECT_NEAR(std::abs(mesh.vertices()[size_t(q + k)].z - centre.z), s / 2, 1e-4f);
+            }
+            found.push_back({int(std::lround((centre.z - island->chessboardLocalZMin) / s)),
+                             int(std::lround((centre.x - island->chessboardLocalXMin) / s))});
+        }
+        std::sort(found.begin(), found.end());
+        EXPECT_EQ(found, expected);
+    }
 }
 
 TEST_F(IslandWorld, FootprintsFitOnlyOnFreeUnlockedCellsInsideTheGrid) {
