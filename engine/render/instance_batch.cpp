@@ -242,6 +242,42 @@ struct InstanceBatch::Group {
     // The part of face f's run that may be turned to a camera at `view` (root space).
     std::pair<uint32_t, uint32_t> FacingRange(int f, const Vector3& view) const;
     int uploadedTo = -1;  // 0: the buffer, 1: the texture (the other is out of date)
+    // In-place list updates: the lists as sent (entries; a spare entry names spareSlot, a
+    // record of scale 0 past the drawn ones that draws nothing, and is free for a face that
+    // comes to its bucket), the faces each slot has listed (bit 7: the slot is touched) and,
+    // per touched slot, its place when first touched since the lists were last written. Too
+    // many touches, or a face that finds no spare in its bucket, rebuild the lists whole.
+    struct Touched {
+        uint32_t slot;
+        float position[3];
+        uint16_t scale[3];
+    };
+    std::vector<uint32_t> entries;
+    uint32_t spareSlot = 0;
+    std::vector<uint8_t> listed;
+    std::vector<Touched> touched;
+    std::vector<uint8_t> entryPageDirty;
+    std::vector<uint32_t> entryDirtyPages;
+    bool inPlace = false;  // entries and listed hold the lists as last written
+    // slot's faces may change in the lists: note where it lies now (before it changes)
+    void Touch(uint32_t slot) {
+        if (listsStale) return;
+        if (!inPlace || touched.size() >= 4096) {
+            listsStale = true;
+            return;
+        }
+        if (slot < listed.size() && (listed[slot] & 0x80u)) return;
+        if (slot >= listed.size()) listed.resize(size_t(slot) + 1, 0);
+        listed[slot] |= 0x80u;
+        Touched t{slot, {}, {}};
+        if (slot < records.size()) {
+            std::memcpy(t.position, records[slot].position, sizeof(t.position));
+            std::memcpy(t.scale, records[slot].scale, sizeof(t.scale));
+        }
+        touched.push_back(t);
+    }
+    bool UpdateListsInPlace();
+    void MarkEntry(uint32_t at) { Mark(entryPageDirty, entryDirtyPages, at); }
 
     static void Mark(std::vector<uint8_t>& flags, std::vector<uint32_t>& list, uint32_t slot) {
         const uint32_t page = slot >> kPageShift;
@@ -260,13 +296,14 @@ struct InstanceBatch::Group {
     // Swaps the records (and owners) of slots a and b.
     void Swap(uint32_t a, uint32_t b) {
         if (a == b) return;
+        Touch(a);
+        Touch(b);
         std::swap(records[a], records[b]);
         std::swap(owners[a], owners[b]);
         owners[a]->slot_ = a;
         owners[b]->slot_ = b;
         MarkDirty(a);
         MarkDirty(b);
-        listsStale = true;
         if (records[a].shade[1] & kStaleBit) MarkStale(a);
         if (records[b].shade[1] & kStaleBit) MarkStale(b);
     }
@@ -382,7 +419,7 @@ int64_t InstanceBatch::Group::UploadTexture() {
     }
     glBindTexture(GL_TEXTURE_2D, recordTex);
     int64_t sent = 0;
-    const size_t rows = (size_t(drawn) + kRecordsPerRow - 1) / kRecordsPerRow;
+    const size_t rows = (size_t(drawn) + 1 + kRecordsPerRow - 1) / kRecordsPerRow;  // and the spare record
     if (rows > texRows) {
         texRows = std::max(rows + rows / 4, size_t(1));
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32UI, GLsizei(kRecordsPerRow * 3), GLsizei(texRows), 0, GL_RGBA_INTEGER,
@@ -390,6 +427,12 @@ int64_t InstanceBatch::Group::UploadTexture() {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
         allDirty = true;
+        // the last record of the texture: all zero (scale 0, no faces), it draws nothing
+        spareSlot = uint32_t(texRows * kRecordsPerRow - 1);
+        const uint32_t zero[kRecordWords] = {};
+        glTexSubImage2D(GL_TEXTURE_2D, 0, GLint((kRecordsPerRow - 1) * 3), GLint(texRows - 1), 3, 1, GL_RGBA_INTEGER,
+                        GL_UNSIGNED_INT, zero);
+        listsStale = true;
     }
     std::vector<uint32_t>& words = Scratch();
     // Sends records [first, last) row by row.
@@ -426,9 +469,93 @@ float FacePlane(const CubeInstanceRecord& r, int f) {
 constexpr uint32_t kMaxBuckets = 1024;
 }  // namespace
 
+namespace {
+uint32_t BucketOf(float c, int k, float bucketMin, float bucketWidth) {
+    if (!std::isfinite(c)) return 0;  // drawn with the first bucket, whatever the camera
+    const float b = (c - bucketMin) / bucketWidth;
+    const uint32_t up = uint32_t(std::clamp(b, 0.0f, float(kMaxBuckets - 1)));
+    return k % 2 == 0 ? kMaxBuckets - 1 - up : up;  // + faces from the top down
+}
+float PlaneAt(const float* position, const uint16_t* scale, int f) {
+    const int axis = f / 2;
+    const float h = 0.5f * FromHalf(scale[axis]);
+    return position[axis] + (f % 2 == 0 ? h : -h);
+}
+}  // namespace
+
+bool InstanceBatch::Group::UpdateListsInPlace() {
+    if (!allUnturned) return false;  // a turned cube may have gone: the lists find out whole
+    // Faces that went: their entries become spares.
+    for (const Touched& t : touched) {
+        const uint32_t old = t.slot < listed.size() ? listed[t.slot] & kAllFaces : 0;
+        for (int k = 0; k < 6; ++k) {
+            if (!((old >> k) & 1u)) continue;
+            const uint32_t bucket = BucketOf(PlaneAt(t.position, t.scale, k), k, bucketMin[k], bucketWidth[k]);
+            const uint32_t first = listStart[k] + bucketStart[k][bucket], last = listStart[k] + bucketStart[k][bucket + 1];
+            uint32_t i = first;
+            while (i < last && entries[i] != t.slot) ++i;
+            if (i == last) return false;
+            entries[i] = spareSlot;
+            MarkEntry(i);
+        }
+    }
+    for (const Touched& t : touched) listed[t.slot] = 0;
+    // Faces that came (or stayed, under a new slot or at a new place): into a spare of their bucket.
+    for (const Touched& t : touched) {
+        const uint32_t s = t.slot;
+        if (s >= drawn) continue;
+        const CubeInstanceRecord& r = records[s];
+        const uint32_t faces = r.faces & kAllFaces;
+        if (!faces) continue;
+        if (r.rotation[0] != 0 || r.rotation[1] != 0 || r.rotation[2] != 0) return false;
+        for (int k = 0; k < 6; ++k) {
+            if (!((faces >> k) & 1u)) continue;
+            const float c = FacePlane(r, k);
+            const float at = (c - bucketMin[k]) / bucketWidth[k];
+            if (!(at >= 0.0f && at < float(kMaxBuckets))) return false;  // outside the buckets (or not finite)
+            const uint32_t bucket = BucketOf(c, k, bucketMin[k], bucketWidth[k]);
+            const uint32_t first = listStart[k] + bucketStart[k][bucket], last = listStart[k] + bucketStart[k][bucket + 1];
+            uint32_t i = first;
+            while (i < last && entries[i] != spareSlot) ++i;
+            if (i == last) return false;
+            entries[i] = s;
+            MarkEntry(i);
+        }
+        listed[s] = uint8_t(faces);
+    }
+    touched.clear();
+    return true;
+}
+
 int64_t InstanceBatch::Group::UploadLists() {
-    if (!listsStale) return 0;
+    if (!listsStale) {
+        if (touched.empty()) return 0;
+        if (UpdateListsInPlace()) {
+            glBindBuffer(GL_ARRAY_BUFFER, listVbo);
+            int64_t sent = 0;
+            std::sort(entryDirtyPages.begin(), entryDirtyPages.end());
+            for (size_t i = 0; i < entryDirtyPages.size();) {
+                size_t j = i;
+                while (j + 1 < entryDirtyPages.size() && entryDirtyPages[j + 1] == entryDirtyPages[j] + 1) ++j;
+                const size_t first = size_t(entryDirtyPages[i]) << kPageShift;
+                const size_t last = std::min(entries.size(), (size_t(entryDirtyPages[j]) + 1) << kPageShift);
+                if (first < last) {
+                    glBufferSubData(GL_ARRAY_BUFFER, GLintptr(first * 4), GLsizeiptr((last - first) * 4), &entries[first]);
+                    sent += int64_t(last - first) * 4;
+                }
+                i = j + 1;
+            }
+            for (uint32_t page : entryDirtyPages) entryPageDirty[page] = 0;
+            entryDirtyPages.clear();
+            return sent;
+        }
+    }
     listsStale = false;
+    for (const Touched& t : touched)
+        if (t.slot < listed.size()) listed[t.slot] = 0;
+    touched.clear();
+    for (uint32_t page : entryDirtyPages) entryPageDirty[page] = 0;
+    entryDirtyPages.clear();
     // First pass: the range of each face's planes (and whether any record is turned).
     uint32_t counts[6] = {};
     float lo[6], hi[6];
@@ -447,40 +574,42 @@ int64_t InstanceBatch::Group::UploadLists() {
             if (c > hi[k]) hi[k] = c;
         }
     }
-    uint32_t total = 0;
     for (int k = 0; k < 6; ++k) {
-        listStart[k] = total;
-        listCount[k] = counts[k];
-        total += counts[k];
         if (!(lo[k] <= hi[k])) lo[k] = hi[k] = 0.0f;  // none listed (or no finite plane)
         bucketMin[k] = lo[k];
         bucketWidth[k] = std::max((hi[k] - lo[k]) / float(kMaxBuckets - 1), 1e-6f);
         bucketStart[k].assign(kMaxBuckets + 1, 0);
     }
-    auto bucketOf = [&](const CubeInstanceRecord& r, int k) {
-        const float c = FacePlane(r, k);
-        if (!std::isfinite(c)) return uint32_t(0);  // drawn with the first bucket, whatever the camera
-        const float b = (c - bucketMin[k]) / bucketWidth[k];
-        const uint32_t up = uint32_t(std::clamp(b, 0.0f, float(kMaxBuckets - 1)));
-        return k % 2 == 0 ? kMaxBuckets - 1 - up : up;  // + faces from the top down
-    };
     // Second pass: counting sort by bucket (each listed face's bucket kept for the third).
-    std::vector<uint32_t>& slots = Scratch();
-    slots.resize(size_t(total) * 2);
-    uint32_t* bucketOfEntry = slots.data() + total;
+    uint32_t live = 0;
+    for (int k = 0; k < 6; ++k) live += counts[k];
+    std::vector<uint32_t>& scratch = Scratch();
+    scratch.resize(live);
+    uint32_t* bucketOfEntry = scratch.data();
     uint32_t n = 0;
     for (uint32_t i = 0; i < drawn; ++i) {
         const uint32_t faces = records[i].faces & kAllFaces;
         if (!faces) continue;
         for (int k = 0; k < 6; ++k)
             if ((faces >> k) & 1u) {
-                const uint32_t bucket = bucketOf(records[i], k);
+                const uint32_t bucket = BucketOf(FacePlane(records[i], k), k, bucketMin[k], bucketWidth[k]);
                 bucketOfEntry[n++] = bucket;
                 ++bucketStart[k][bucket + 1];
             }
     }
-    for (int k = 0; k < 6; ++k)
-        for (uint32_t b = 0; b < kMaxBuckets; ++b) bucketStart[k][b + 1] += bucketStart[k][b];
+    // Each bucket keeps spares for faces that come later (a 32nd more; a smaller list is rebuilt).
+    uint32_t total = 0;
+    for (int k = 0; k < 6; ++k) {
+        listStart[k] = total;
+        std::vector<uint32_t>& bs = bucketStart[k];
+        for (uint32_t b = 0; b < kMaxBuckets; ++b) {
+            const uint32_t c = bs[b + 1];
+            bs[b + 1] = bs[b] + c + c / 32;
+        }
+        listCount[k] = bs[kMaxBuckets];
+        total += listCount[k];
+    }
+    entries.assign(total, spareSlot);
     {
         std::vector<uint32_t> at[6];
         for (int k = 0; k < 6; ++k) at[k].assign(bucketStart[k].begin(), bucketStart[k].end() - 1);
@@ -489,15 +618,18 @@ int64_t InstanceBatch::Group::UploadLists() {
             const uint32_t faces = records[i].faces & kAllFaces;
             if (!faces) continue;
             for (int k = 0; k < 6; ++k)
-                if ((faces >> k) & 1u) slots[listStart[k] + at[k][bucketOfEntry[n++]]++] = i;
+                if ((faces >> k) & 1u) entries[listStart[k] + at[k][bucketOfEntry[n++]]++] = i;
         }
     }
+    listed.assign(drawn, 0);
+    for (uint32_t i = 0; i < drawn; ++i) listed[i] = uint8_t(records[i].faces & kAllFaces);
+    inPlace = true;
     glBindBuffer(GL_ARRAY_BUFFER, listVbo);
     if (total > listCapacity) {
         listCapacity = std::max(size_t(total) + total / 4, size_t(256));
         glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(listCapacity * 4), nullptr, GL_DYNAMIC_DRAW);
     }
-    if (total) glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(total) * 4, slots.data());
+    if (total) glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(total) * 4, entries.data());
     return int64_t(total) * 4;
 }
 
@@ -687,7 +819,7 @@ void InstanceBatch::Add(VoxelInstance* v, const std::shared_ptr<Material>& m, co
     }
     g.records.push_back(r);
     g.owners.push_back(v);
-    g.listsStale = true;
+    g.Touch(v->slot_);
     g.records.back().shade[1] &= ~kStaleBit;
     g.records.back().faces = kAllFaces;
     MarkStale(v);  // its transform is written (and its cell taken) before the next draw
@@ -702,7 +834,7 @@ void InstanceBatch::Add(VoxelInstance* v, const std::shared_ptr<Material>& m, co
 CubeInstanceRecord InstanceBatch::Remove(VoxelInstance* v) {
     Group& g = *groups_[size_t(v->group_)];
     LeaveLattice(v, g.records[v->slot_]);
-    g.listsStale = true;
+    g.Touch(v->slot_);
     if (v->slot_ < g.drawn) {
         g.Swap(v->slot_, g.drawn - 1);
         --g.drawn;
@@ -730,7 +862,7 @@ void InstanceBatch::SetDrawn(VoxelInstance* v, bool drawn) {
     Group& g = *groups_[size_t(v->group_)];
     const bool now = v->slot_ < g.drawn;
     if (now == drawn) return;
-    g.listsStale = true;
+    g.Touch(v->slot_);
     if (drawn) {
         g.Swap(v->slot_, g.drawn);
         ++g.drawn;
@@ -831,9 +963,9 @@ void InstanceBatch::SetNeighbourFace(VoxelInstance* n, int face, bool shown) {
     Group& g = *groups_[size_t(n->group_)];
     CubeInstanceRecord& r = g.records[n->slot_];
     const uint32_t bit = 1u << face;
+    g.Touch(n->slot_);
     r.faces = shown ? (r.faces | bit) : (r.faces & ~bit);
     g.MarkDirty(n->slot_);
-    g.listsStale = true;
 }
 
 void InstanceBatch::JoinLattice(VoxelInstance* v, CubeInstanceRecord& r) {
@@ -850,7 +982,7 @@ void InstanceBatch::JoinLattice(VoxelInstance* v, CubeInstanceRecord& r) {
         SetNeighbourFace(n, f ^ 1, false);
     }
     groups_[size_t(v->group_)]->MarkDirty(v->slot_);
-    groups_[size_t(v->group_)]->listsStale = true;
+    groups_[size_t(v->group_)]->Touch(v->slot_);
 }
 
 void InstanceBatch::LeaveLattice(VoxelInstance* v, CubeInstanceRecord& r) {
@@ -863,7 +995,7 @@ void InstanceBatch::LeaveLattice(VoxelInstance* v, CubeInstanceRecord& r) {
         if (n && RecordOf(n).scale[0] == r.scale[0]) SetNeighbourFace(n, f ^ 1, true);
     }
     groups_[size_t(v->group_)]->MarkDirty(v->slot_);
-    groups_[size_t(v->group_)]->listsStale = true;
+    groups_[size_t(v->group_)]->Touch(v->slot_);
 }
 
 InstanceBatch::FaceCount InstanceBatch::CountFaces(const Camera& camera) {
@@ -927,6 +1059,7 @@ void InstanceBatch::Refresh() {
                 if (!sameCell) {
                     // it leaves its cell (uncovering its neighbours) and takes the new one, if any
                     LeaveLattice(g.owners[i], r);
+                    g.Touch(uint32_t(i));
                     std::memcpy(r.position, fresh.position, sizeof(r.position));
                     std::memcpy(r.rotation, fresh.rotation, sizeof(r.rotation));
                     std::memcpy(r.scale, fresh.scale, sizeof(r.scale));
