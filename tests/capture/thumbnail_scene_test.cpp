@@ -73,7 +73,7 @@ TEST_F(ThumbnailScene, AThumbnailShowsNoNumbers) {
         return n;
     };
     const engine::Image screen = h.Screenshot();
-    if (screen.empty()) GTEST_SKIP() << "no GPU context";
+    ASSERT_FALSE(screen.empty()) << "no frame could be drawn (the GPU context is part of the setup)";
     ASSERT_GT(dark(screen), 2000) << "the numbers show on screen";
     ASSERT_TRUE(TapVoxel(VoxelsOfColor(0)[0]));
     h.RunFor(0.5);

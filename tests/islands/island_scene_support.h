@@ -51,8 +51,8 @@ protected:
     }
 
     // A finished model as the host keeps it.
-    void HostKeeps(const std::string& name, const ModelSpec& spec) {
-        const std::string path = WriteModel(name, spec);
+    void HostKeeps(const std::string& name, const ModelSpec& model) {
+        const std::string path = WriteModel(name, model);
         ASSERT_TRUE(engine::CopyFile(path, hostFolder + "/" + name));
         finished.push_back(name);
     }

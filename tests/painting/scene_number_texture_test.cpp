@@ -114,7 +114,7 @@ TEST_F(PaintingScene, AModelWithSeventyColoursShowsEveryNumberOnItsVoxels) {
     Settle(1.5);
     PinchZoom(0.5f);
     const engine::Image frame = h.Screenshot();
-    if (frame.empty()) GTEST_SKIP() << "no GPU context for a frame";
+    ASSERT_FALSE(frame.empty()) << "no frame could be drawn (the GPU context is part of the setup)";
     for (int number : {2, 9, 63, 64, 65, 70}) {
         const int i = number - 1;
         const std::optional<engine::Vector2> p = ScreenPointOf({uint8_t(i % 10), uint8_t(i / 10), 0, uint8_t(i)});

@@ -47,7 +47,7 @@ TEST_F(VoxelLookScene, TheSelectedColoursVoxelsAreRingedAndOtherUnpaintedOnesAre
     ASSERT_TRUE(OpenAndWait(WriteModel("ringed", m)));
     Settle(1.5);
     const engine::Image frame = h.Screenshot();
-    if (frame.empty()) GTEST_SKIP() << "no GPU context for a frame";
+    ASSERT_FALSE(frame.empty()) << "no frame could be drawn (the GPU context is part of the setup)";
     for (auto [x, lit] : std::vector<std::pair<int, bool>>{{0, true}, {1, true}, {2, false}, {3, false}}) {
         engine::GameObject* voxel = Voxel(x, 0, 0);
         ASSERT_NE(voxel, nullptr);
@@ -77,7 +77,7 @@ TEST_F(VoxelLookScene, ThePaintedFacesOfABlockDifferByTheirDirection) {
         Settle(1.5);
     }
     const engine::Image frame = h.Screenshot();
-    if (frame.empty()) GTEST_SKIP() << "no GPU context for a frame";
+    ASSERT_FALSE(frame.empty()) << "no frame could be drawn (the GPU context is part of the setup)";
     // The painted voxel nearest the camera shows its faces unhidden; each pair of them differs.
     engine::GameObject* front = nullptr;
     float nearest = 1e9f;
@@ -127,7 +127,7 @@ TEST_F(VoxelLookScene, LeavingHiddenFacesOutShowsWhatWholeCubesShowWhileAModelIs
         const engine::Image whole = h.Screenshot();
         engine::InstanceBatch::SetDrawHiddenFaces(false);
         const engine::Image faces = h.Screenshot();
-        if (whole.empty()) GTEST_SKIP() << "no GPU context for a frame";
+        ASSERT_FALSE(whole.empty()) << "no frame could be drawn (the GPU context is part of the setup)";
         // (a turned or scaled record's colour may come out a unit apart: the two draws read
         // the record's bytes through different paths)
         const rendertest::FrameDifference d = rendertest::CompareOffEdges(whole, faces, whole.At(0, 0), 1);

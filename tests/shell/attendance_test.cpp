@@ -232,7 +232,7 @@ TEST_F(Attendance, ScreenshotsShowTodaysGlowThenTheCollectedMark) {
     Visit();
     h.RunFor(0.2);
     const engine::Image before = h.Screenshot();
-    if (before.width == 0) GTEST_SKIP() << "no GPU context";
+    ASSERT_GT(before.width, 0) << "no frame could be drawn (the GPU context is part of the setup)";
     Screenshot("attendance_uncollected");
     const engine::Color32 accent{41, 179, 199, 255};
     const engine::Color32 white{255, 255, 255, 255};

@@ -159,7 +159,7 @@ TEST_F(SpinScene, ScreenshotsBeforeDuringAndAfterTheSpin) {
     rng.seed(42);
     Open();
     const engine::Image before = h.Screenshot();
-    if (before.width == 0) GTEST_SKIP() << "no GPU context";
+    ASSERT_GT(before.width, 0) << "no frame could be drawn (the GPU context is part of the setup)";
     Screenshot("spin_before");
     const engine::Color32 orange{252, 140, 61, 255};
     EXPECT_TRUE(Near(At(before, "Canvas/SpinButton", {-150, 0}), orange)) << "the spin button";

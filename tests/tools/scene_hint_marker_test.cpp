@@ -62,7 +62,7 @@ protected:
             EXPECT_NEAR(ring->centre().x, s.x, 1.0f);
             EXPECT_NEAR(ring->centre().y, s.y, 1.0f);
             const engine::Image frame = h.Screenshot();
-            if (frame.empty()) GTEST_SKIP() << "no GPU context";
+            ASSERT_FALSE(frame.empty()) << "no frame could be drawn (the GPU context is part of the setup)";
             const float r = ring->radius();
             const float light = HintMarkerRing::kLightHalfWidth * r, dark = HintMarkerRing::kDarkWidth * r;
             auto isLight = [](int l) { return l > 215; };
