@@ -7,6 +7,7 @@
 #include <chrono>
 #include <thread>
 
+#include "desktop_session.h"
 #include "app/autoplay.h"
 #include "app/desktop_host.h"
 #include "app/samples.h"
@@ -38,14 +39,8 @@ TEST(DesktopGallery, NextOnTheSharePanelOpensTheNextUnfinishedModelAndBothCountA
     s.samplesFolder = samples;
     s.tutorialPath = engine::Paths::Combine(samples, "tutorial.vox");
     s.openSharedFiles = false;
-    kiln::app::DesktopHost host(s);
-    host.Install();
-    // A player past the first run (its tutorial and the tools' introduction), who opens models
-    // from the gallery.
-    kiln::TutorialManager::SetIsTutorialLevelFinished(true);
-    kiln::TutorialManager::SetIsPropertyTutorFinished(true);
-    kiln::InstallGame({.sceneFlow = false});
-    h.LoadScene("Loading");
+    kiln::testing::DesktopSession desktop(h, s);
+    auto& host = desktop.host;
     h.RunFor(0.3);
 
     auto finishAndShare = [&](const std::string& expectedFile) {

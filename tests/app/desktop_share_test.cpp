@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <thread>
 
+#include "desktop_session.h"
 #include "app/autoplay.h"
 #include "app/desktop_host.h"
 #include "app/desktop_input.h"
@@ -49,15 +50,9 @@ TEST(DesktopSharePanel, CopyTagsCopiesASharelessDesktopSaysSoAndToastsLeaveTheBu
     s.stateFile = h.PersistentPath("desktop_host.json");
     s.shareFolder = h.TemporaryPath("shared");
     s.opener = "no-such-opener-kiln";  // a desktop without a program that opens files
-    kiln::app::DesktopHost host(s);
-    host.Install();
-    kiln::TutorialManager::SetIsTutorialLevelFinished(true);
-    kiln::TutorialManager::SetIsPropertyTutorFinished(true);
-    kiln::InstallGame({.sceneFlow = false});  // a player past the first run: "Home" is the hub
-    h.LoadScene("Loading");
-    kiln::app::GalleryStore gallery(samples, h.PersistentPath("desktop_gallery.json"));
-    kiln::app::HomePage page(host, gallery);
-    host.onHomePageVisible = [&](bool v) { page.SetVisible(v); };
+    kiln::testing::DesktopHomeSession desktop(h, s);
+    auto& host = desktop.host;
+    auto& page = desktop.page;
     std::vector<std::string> toasts;
     host.onToast = [&](const std::string& t) {
         toasts.push_back(t);

@@ -17,6 +17,7 @@
 #include "engine/ui/ui.h"
 #include "engine/ui/ui_testing.h"
 #include "game/install_game.h"
+#include "desktop_session.h"
 #include "input/zoom_rig.h"
 #include "painting/game_controller.h"
 #include "shell/tutorial_manager.h"
@@ -30,17 +31,10 @@ TEST(DesktopWheel, OneStepZoomsASmallAndALargeModelByTheSameFactor) {
         s.samplesFolder = kiln::app::SamplesFolder();
         s.stateFile = h.PersistentPath("desktop_host.json");
         s.openSharedFiles = false;
-        kiln::app::DesktopHost host(s);
-        host.Install();
-        kiln::TutorialManager::SetIsTutorialLevelFinished(true);
-        kiln::TutorialManager::SetIsPropertyTutorFinished(true);
-        kiln::InstallGame({.sceneFlow = false});  // a player past the first run: "Home" is the hub
-        h.LoadScene("Loading");
-        kiln::app::GalleryStore gallery(s.samplesFolder, h.PersistentPath("desktop_gallery.json"));
-        kiln::app::HomePage page(host, gallery);
-        host.onHomePageVisible = [&](bool v) { page.SetVisible(v); };
+        kiln::testing::DesktopHomeSession desktop(h, s);
+        auto& host = desktop.host;
         engine::SdlPlatform sdl;
-        kiln::app::ConnectHomePage(sdl, page);
+        kiln::app::ConnectHomePage(sdl, desktop.page);
         h.RunFor(0.2);
         host.OpenModel(engine::Paths::Combine(s.samplesFolder, std::string(name) + ".vox"));
         ASSERT_TRUE(h.RunUntil([] { return kiln::GameController::instance && kiln::GameController::instance->voxfileLoaded; }, 30))
@@ -69,17 +63,10 @@ TEST(DesktopWheel, OverThePaletteBarTheWheelScrollsTheColours) {
     s.samplesFolder = kiln::app::SamplesFolder();
     s.stateFile = h.PersistentPath("desktop_host.json");
     s.openSharedFiles = false;
-    kiln::app::DesktopHost host(s);
-    host.Install();
-    kiln::TutorialManager::SetIsTutorialLevelFinished(true);
-    kiln::TutorialManager::SetIsPropertyTutorFinished(true);
-    kiln::InstallGame({.sceneFlow = false});  // a player past the first run: "Home" is the hub
-    h.LoadScene("Loading");
-    kiln::app::GalleryStore gallery(s.samplesFolder, h.PersistentPath("desktop_gallery.json"));
-    kiln::app::HomePage page(host, gallery);
-    host.onHomePageVisible = [&](bool v) { page.SetVisible(v); };
+    kiln::testing::DesktopHomeSession desktop(h, s);
+    auto& host = desktop.host;
     engine::SdlPlatform sdl;
-    kiln::app::ConnectHomePage(sdl, page);
+    kiln::app::ConnectHomePage(sdl, desktop.page);
     h.RunFor(0.2);
     host.OpenModel(engine::Paths::Combine(s.samplesFolder, "many_colours.vox"));
     ASSERT_TRUE(h.RunUntil([] { return kiln::GameController::instance && kiln::GameController::instance->voxfileLoaded; }, 30));
