@@ -110,6 +110,16 @@ void FingerGestureController::OnTapGesture(const engine::Gesture& g) {
     if (g.state == engine::GestureState::Recognized && scene) scene->RayCastDetectTapGestureTarget(g.position);
 }
 
+// A finger lifts: the frame rate drops, and a model being dragged takes its last place.
+void FingerGestureController::EndGesture(engine::Vector2 position) {
+    FrameRateRule::Lower(this, kGestureReason);
+    if (modelDraggingState && scene) {
+        scene->OnPlacingVoxelModelDragging(position);
+        scene->OnPlacingVoxelModelEndDrag();
+    }
+    modelDraggingState = false;
+}
+
 void FingerGestureController::OnLongPressGesture(const engine::Gesture& g) {
     if (Gated() || Capturing() || Unlocking()) return;
     switch (g.phase()) {
@@ -121,12 +131,7 @@ void FingerGestureController::OnLongPressGesture(const engine::Gesture& g) {
             if (modelDraggingState && scene) scene->OnPlacingVoxelModelDragging(g.position);
             break;
         case engine::GesturePhase::Ended:
-            FrameRateRule::Lower(this, kGestureReason);
-            if (modelDraggingState && scene) {
-                scene->OnPlacingVoxelModelDragging(g.position);
-                scene->OnPlacingVoxelModelEndDrag();
-            }
-            modelDraggingState = false;
+            EndGesture(g.position);
             break;
         default: break;
     }
@@ -148,12 +153,7 @@ void FingerGestureController::OnSingleFingerPanGesture(const engine::Gesture& g)
             }
             break;
         case engine::GesturePhase::Ended:
-            FrameRateRule::Lower(this, kGestureReason);
-            if (modelDraggingState && scene) {
-                scene->OnPlacingVoxelModelDragging(g.position);
-                scene->OnPlacingVoxelModelEndDrag();
-            }
-            modelDraggingState = false;
+            EndGesture(g.position);
             break;
         default: break;
     }

@@ -100,6 +100,7 @@ public:
     void SetCurrentViewportState(const IslandViewportState& targetState);
 
 private:
+    void EndGesture(engine::Vector2 position);
     bool Gated() const;
     bool Unlocking() const;
     bool Capturing() const;
