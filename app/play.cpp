@@ -54,7 +54,8 @@ const char* kPlayHelp =
     "  --seconds S    quit the window after S seconds (for checks)\n"
     "  --simulated-ar the AR preview on a simulated AR engine (a generated room; the mouse, not\n"
     "                 pressed, aims the simulated phone); otherwise the desktop has no AR\n"
-    "  --test-mode    the painting scene's development switch: a paint-all button and the voxel total";
+    "  --test-mode    the development switch: the painting scene's paint-all button and voxel total, the\n"
+    "                 island scene's add-coins button and frame-rate text";
 
 bool HasDisplay() {
     const char* x = std::getenv("DISPLAY");

@@ -6,6 +6,7 @@
 #include "engine/core/scene_manager.h"
 #include "host/remote_config.h"
 #include "host/scene_names.h"
+#include "islands/island_controller.h"
 #include "islands/island_scene.h"
 #include "painting/completion_dialogs.h"
 #include "painting/completion_scene.h"
@@ -63,7 +64,10 @@ void InstallGame(const GameFeatures& features) {
     if (features.islands) {
         RegisterIslandSceneTemplates();
         engine::SceneManager::RegisterScene(std::string(scene_names::kIsland),
-                                            [features](engine::Scene&) { BuildIslandScene(features.capture); });
+                                            [features](engine::Scene&) {
+                                                IslandSceneObjects island = BuildIslandScene(features.capture);
+                                                if (island.controller) island.controller->testFlag = features.testMode;
+                                            });
     }
 }
 

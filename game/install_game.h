@@ -41,7 +41,8 @@ struct GameFeatures {
     bool tutorial = true;
     // The island scene ("Island"): the painting scene's island buttons show when it is there.
     bool islands = true;
-    // The painting scene's development switch: the paint-all button and the voxel total show.
+    // The development switch: the painting scene's paint-all button and voxel total, the island
+    // scene's add-coins button and frame-rate text show.
     bool testMode = false;
     // When set: the painting scene runs the batch thumbnail tool over this folder instead of
     // painting (needs the capture).

@@ -127,8 +127,9 @@ void IslandController::GetModelThumbnailFolderPath() {
 
 std::shared_ptr<MVMainChunk> IslandController::AnalysisMainChunkInfoByModelName(const std::string& modelName) const {
     const std::string path = IslandFiles::Join(modelFolderPath, engine::FileNameWithoutExtension(modelName));
-    // The island's mesh builder finds the visible faces from the voxel grid itself.
-    return MVImporter::LoadVOX(path, "", false);
+    // A voxel model or a finished picture; the island's mesh builder finds the visible faces
+    // from the voxel grid itself.
+    return IslandFiles::LoadFinishedModel(path);
 }
 
 std::vector<uint8_t> IslandController::ReadPNG(const std::string& path) {

@@ -65,6 +65,8 @@ public:
     // The bottom panel's states: 1 the bottom panel shows, 2 hidden, 3 the candidate list shows.
     int lastPanelState = 1;
     int currentPanelState = 1;
+    // The development switch: the island's add-coins button and frame-rate text show.
+    bool testFlag = false;
     // One island dialog at a time, under this parent (the scene's dialog panel).
     bool isShowDialog = false;
     engine::Transform* dialogParent = nullptr;

@@ -3,9 +3,13 @@
 #include <charconv>
 #include <filesystem>
 
+#include "core/mv_importer.h"
 #include "engine/core/log.h"
 #include "engine/io/file_util.h"
+#include "engine/io/image_codec.h"
 #include "host/mir_game_helper.h"
+#include "islands/placing_voxel_model_builder.h"
+#include "painting/picture_decoder.h"
 
 namespace kiln {
 
@@ -91,6 +95,17 @@ std::string IslandFiles::NameListText(const std::vector<std::string>& names) {
     std::string text;
     for (const auto& n : names) text += n + "\n";
     return text;
+}
+
+std::shared_ptr<MVMainChunk> IslandFiles::LoadFinishedModel(const std::string& path) {
+    std::optional<std::vector<uint8_t>> bytes = engine::ReadAllBytes(path, MVImporter::kMaxFileBytes);
+    if (!bytes) {
+        engine::Log::Error("[MVImport] Cannot read file " + path);
+        return nullptr;
+    }
+    if (engine::SniffImageFormat(*bytes) == engine::ImageFormat::Unknown) return MVImporter::LoadVOXFromData(*bytes);
+    std::optional<DecodedPicture> picture = PictureDecoder::Decode(*bytes, path);
+    return picture ? PlacingVoxelModelBuilder::PictureChunk(*picture) : nullptr;
 }
 
 std::string IslandFiles::KeepDamaged(const std::string& path) {

@@ -1,11 +1,15 @@
 #pragma once
 // Where an island keeps its files, and the small text formats they use: the area lock file
-// (one "row,column,state" line per area) and the list of placed model names (one per line).
+// (one "row,column,state" line per area) and the list of placed model names (one per line);
+// and reading a finished model the host keeps.
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace kiln {
+
+struct MVMainChunk;
 
 class IslandFiles {
 public:
@@ -28,6 +32,13 @@ public:
     // Every line of the text (a final line feed ends the last line; it does not start another).
     static std::vector<std::string> Lines(std::string_view text);
     static std::string NameListText(const std::vector<std::string>& names);
+
+    // A finished model as the host keeps it (named without extension): a voxel model file, or a
+    // flat picture (PNG or JPEG, told by its first bytes), which stands on the island as one
+    // layer of voxels, its pixels upright (column x, row from the bottom y, one voxel deep), as
+    // the painting scene reads it. Null, with a log line, when the file cannot be read or is
+    // neither.
+    static std::shared_ptr<MVMainChunk> LoadFinishedModel(const std::string& path);
 
     // Moves a file that cannot be read aside to "<path>.damaged" (or ".damaged.1", ".2", ... when
     // that is taken) and returns the new path; "" when it could not be moved.

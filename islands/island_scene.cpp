@@ -16,6 +16,7 @@
 #include "islands/island_rotate_panel.h"
 #include "islands/island_scene_controller.h"
 #include "islands/island_templates.h"
+#include "islands/island_test_switches.h"
 #include "islands/island_ui_controller.h"
 #include "shell/ui_kit.h"
 #include "shell/ui_style.h"
@@ -154,7 +155,6 @@ struct Interface {
     engine::RecyclingListView* list = nullptr;
     RectTransform* thumbBar = nullptr;
     RectTransform* selectedLogo = nullptr;
-    std::vector<IslandThumbnail> thumbnails;
     GameObject* modelPanel = nullptr;
     std::array<ChildModelOperationPanel, 3> children;
     std::array<std::vector<std::pair<std::string, engine::Button*>>, 3> childButtons;
@@ -244,29 +244,9 @@ void BuildCandidatePanel(Interface& ui) {
 void BuildThumbnails(Interface& ui) {
     RectTransform* bar = Place(Ui("Thumbnails", &ui.canvas->transform()), {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {30, 200}, {200, 420});
     ui.thumbBar = bar;
-    RectTransform* logo = Centre(Ui("SelectedLogo", &bar->transform()), {0, 100}, {190, 190});
-    Picture(logo, engine::UiSprites::RoundedRect(UiStyle::kCardRadius), SceneColors::kAccent, true, false);
-    logo->SetAnchorMin({0.5f, 0.5f});
-    for (int i = 0; i < IslandController::kTotalIslandNum; ++i) {
-        const Vector2 pos{0, 100.0f - 200.0f * float(i)};
-        RectTransform* rt = Centre(Ui("Island" + std::to_string(i), &bar->transform()), pos, {160, 160});
-        ui_kit::Shadow(&rt->transform(), {160, 160}, UiStyle::kCardRadius, UiStyle::kShadow);
-        engine::UiImage* face = Picture(rt, engine::UiSprites::RoundedRect(UiStyle::kCardRadius), SceneColors::kPanel, true);
-        auto* button = rt->gameObject().AddComponent<engine::Button>();
-        button->targetGraphic = face;
-        Label(Centre(Ui("Number", &rt->transform()), {0, 0}, {160, 160}), std::to_string(i + 1), 80, SceneColors::kInk,
-              engine::TextAnchor::MiddleCenter, true);
-        RectTransform* badge = Centre(Ui("New", &rt->transform()), {62, 62}, {96, 52});
-        Picture(badge, engine::UiSprites::RoundedRect(26), {0.93f, 0.33f, 0.31f, 1}, true, false);
-        Label(Centre(Ui("Text", &badge->transform()), {0, 0}, {96, 52}), Localized("ID300_NEW", "new"), 30, Color::white());
-        badge->gameObject().SetActive(IslandController::GetIslandNewLogoClickedState(i) == 0);
-        IslandThumbnail t;
-        t.islandIndex = i;
-        t.root = engine::Ref<GameObject>(&rt->gameObject());
-        t.selfButton = engine::Ref<engine::Button>(button);
-        t.newLogo = engine::Ref<GameObject>(&badge->gameObject());
-        ui.thumbnails.push_back(t);
-    }
+    // The marker behind the selected card (the cards themselves come at the scene start).
+    RectTransform* logo = Centre(Ui("SelectedLogo", &bar->transform()), {0, 100}, {236, 236});
+    Picture(logo, engine::UiSprites::Shadow(60, 24, 0.9f), SceneColors::kAccent, true, false);
     ui.selectedLogo = logo;
 }
 
@@ -455,7 +435,6 @@ IslandSceneObjects BuildIslandScene(bool capture) {
     uic->modelSelectingListView = engine::Ref<engine::RecyclingListView>(ui.list);
     uic->islandSwitchMaskPanel = engine::Ref<GameObject>(ui.switchMask);
     uic->dialogPanel = engine::Ref<RectTransform>(ui.dialogs);
-    uic->thumbnails = ui.thumbnails;
     uic->islandThumbnailGroup = engine::Ref<GameObject>(&ui.thumbBar->gameObject());
     uic->selectedLogo = engine::Ref<RectTransform>(ui.selectedLogo);
     uic->capturePanel = engine::Ref<GameObject>(ui.capturePanel);
@@ -468,6 +447,7 @@ IslandSceneObjects BuildIslandScene(bool capture) {
     uic->operationInstructionButton = engine::Ref<engine::Button>(ui.help);
     uic->closeOperationInstructionButton = engine::Ref<engine::Button>(ui.closeHelp);
     ui.captureArea->ui = uic;
+    BuildIslandTestSwitches(*uic, ui.canvas->transform());
     for (IslandRotatePanel* b : ui.rotateBars) b->fingers = fingers;
     if (capture) {
         auto* recorder = controllerObject->AddComponent<VideoCaptureManager>();
@@ -490,10 +470,6 @@ IslandSceneObjects BuildIslandScene(bool capture) {
     Bind(ui.save, [u] { if (u) u->OnSaveCaptureButtonClick(); });
     Bind(ui.shareCapture, [u] { if (u) u->OnShareCaptureButtonClick(); });
     Bind(ui.abandon, [u] { if (u) u->OnAbandonCaptureButtonClick(); });
-    for (IslandThumbnail& t : ui.thumbnails) {
-        const int i = t.islandIndex;
-        Bind(t.selfButton.get(), [u, i] { if (u) u->SelectIslandThumbnail(i); });
-    }
     for (auto& buttons : ui.childButtons)
         for (auto& [name, button] : buttons) {
             if (name == "Rotate") Bind(button, [m] { if (m) m->OnRotateButtonClick(); });

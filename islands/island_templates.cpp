@@ -8,6 +8,7 @@
 #include "engine/render/renderer.h"
 #include "islands/chessboard_area_mask.h"
 #include "islands/ground_node.h"
+#include "islands/island_thumbnail.h"
 
 namespace kiln {
 
@@ -36,6 +37,7 @@ engine::GameObject* Square(const char* name, engine::Transform* parent, const en
 }  // namespace
 
 void RegisterIslandTemplates() {
+    IslandThumbnail::RegisterTemplate();
     if (!engine::Resources::HasTemplate(kGroundNodeTemplate))
         engine::Resources::RegisterTemplate(kGroundNodeTemplate, [](engine::Transform* parent) {
             engine::GameObject* cell = engine::GameObject::Create("GroundNode", parent);

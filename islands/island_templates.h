@@ -1,7 +1,8 @@
 #pragma once
 // The island's object templates: "Island/GroundNode" (a cell: a flat base square and, as its
 // second child, the overlay square just above it) and "Island/ChessboardAreaMask" (a flat
-// surface and a lock symbol above it). Registered once; later calls keep what is there.
+// surface and a lock symbol above it), and the thumbnail bar's card "Island/IslandThumbnail"
+// (islands/island_thumbnail.h). Registered once; later calls keep what is there.
 namespace kiln {
 
 inline constexpr const char* kGroundNodeTemplate = "Island/GroundNode";

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "capture/thumbnail_file.h"
+#include "economy/coin_manager.h"
 #include "engine/core/engine.h"
 #include "engine/io/file_util.h"
 #include "engine/io/player_prefs.h"
@@ -17,8 +18,10 @@
 #include "islands/island_controller.h"
 #include "islands/island_files.h"
 #include "islands/island_scene_controller.h"
+#include "islands/island_thumbnail.h"
 #include "islands/placing_voxel_model.h"
-#include "shell/ui_style.h"
+#include "shell/sounds_manager.h"
+#include "shell/ui_kit.h"
 
 namespace kiln {
 
@@ -83,6 +86,8 @@ void IslandUIController::OnDestroy() {
 
 void IslandUIController::SceneStart(int islandIndex) {
     candidates.controller = controller;
+    if (engine::GameObject* b = addCoinButton.get()) b->SetActive(controller->testFlag);
+    if (engine::GameObject* t = fpsText.get()) t->SetActive(controller->testFlag);
     engine::Ref<IslandUIController> self(this);
     controller->slideCandidateListOut = [self] {
         if (IslandUIController* u = self.get()) u->ModelSelectingPanelExit();
@@ -104,7 +109,7 @@ void IslandUIController::SceneStart(int islandIndex) {
         // A re-framing already under way: the panel still follows.
         if (wasBusy && followUp) followUp();
     };
-    for (IslandThumbnail& t : thumbnails) SetThumbnailState(t, t.islandIndex == islandIndex ? 1 : 0);
+    ChildIslandThumbnailListInit();
     SelectIslandThumbnail(islandIndex);
     PanelStateInit(islandIndex);
 }
@@ -135,7 +140,7 @@ void IslandUIController::SetSwitchMaskActive(bool state) {
 
 void IslandUIController::OnIslandSwitched(int islandIndex) {
     if (islandIndex >= 0 && islandIndex < int(thumbnails.size()))
-        if (engine::GameObject* badge = thumbnails[size_t(islandIndex)].newLogo.get()) badge->SetActive(false);
+        if (IslandThumbnail* t = thumbnails[size_t(islandIndex)].get()) t->SetNewLogoActiveState();
 }
 
 void IslandUIController::AfterSceneSave() {
@@ -301,17 +306,29 @@ void IslandUIController::TutorialCanvasInit() {
     if (tutorialEnabled) TGAEvent::TrackIslandTutorialEvent("S04");
 }
 
+void IslandUIController::OnAddCoinButtonClick() {
+    if (CoinManager* coins = CoinManager::Instance) coins->GetCoin(50);
+}
+
 // ---------------------------------------------------------------- thumbnail bar
 
-void IslandUIController::SetThumbnailState(IslandThumbnail& t, int state) {
-    t.stateIndex = state;
-    if (engine::Button* b = t.selfButton.get()) {
-        b->SetInteractable(state != 2);
-        if (auto* face = b->gameObject().GetComponent<engine::UiImage>())
-            face->color = state == 1 ? SceneColors::kAccent : state == 2 ? SceneColors::kMuted : SceneColors::kPanel;
+void IslandUIController::ChildIslandThumbnailListInit() {
+    engine::GameObject* bar = islandThumbnailGroup.get();
+    if (!bar || !thumbnails.empty()) return;
+    engine::Ref<IslandUIController> self(this);
+    for (int i = 0; i < IslandController::kTotalIslandNum; ++i) {
+        auto* t = engine::Resources::Instantiate<IslandThumbnail>(IslandThumbnail::kTemplate, &bar->transform());
+        if (!t) continue;
+        t->gameObject().SetName("Island" + std::to_string(i));
+        t->GetComponent<engine::RectTransform>()->SetAnchoredPosition({0, 100.0f - 200.0f * float(i)});
+        t->islandIndex = i;
+        t->Init();
+        ui_kit::OnClick(t->selfButton.get(), [self, i] {
+            SoundsManager::PlayButtonClick();
+            if (IslandUIController* u = self.get()) u->SelectIslandThumbnail(i);
+        });
+        thumbnails.emplace_back(t);
     }
-    if (engine::GameObject* badge = t.newLogo.get())
-        if (badge->activeSelf() && IslandController::GetIslandNewLogoClickedState(t.islandIndex) != 0) badge->SetActive(false);
 }
 
 void IslandUIController::SelectIslandThumbnail(int index) {
@@ -319,9 +336,11 @@ void IslandUIController::SelectIslandThumbnail(int index) {
     if (currentSelectedIndex >= 0 && scene && !scene->CheckSwitchIslandEnableState()) return;
     const bool first = currentSelectedIndex < 0;
     currentSelectedIndex = index;
-    for (IslandThumbnail& t : thumbnails) SetThumbnailState(t, t.islandIndex == index ? 1 : 0);
+    for (auto& t : thumbnails)
+        if (t) t->SetState(t->islandIndex == index ? 1 : 0);
     if (engine::RectTransform* logo = selectedLogo.get()) {
-        engine::RectTransform* target = thumbnails[size_t(index)].root ? thumbnails[size_t(index)].root->GetComponent<engine::RectTransform>() : nullptr;
+        IslandThumbnail* chosen = thumbnails[size_t(index)].get();
+        engine::RectTransform* target = chosen ? chosen->GetComponent<engine::RectTransform>() : nullptr;
         if (target) {
             if (first) logo->SetAnchoredPosition(target->anchoredPosition());
             else {
@@ -341,7 +360,8 @@ void IslandUIController::SelectIslandThumbnail(int index) {
 
 void IslandUIController::SetIslandThumbnailState() {
     const bool allowed = !scene || scene->CheckSwitchIslandEnableState();
-    for (IslandThumbnail& t : thumbnails) SetThumbnailState(t, t.islandIndex == currentSelectedIndex ? 1 : allowed ? 0 : 2);
+    for (auto& t : thumbnails)
+        if (t) t->SetState(t->islandIndex == currentSelectedIndex ? 1 : allowed ? 0 : 2);
 }
 
 void IslandUIController::Update() {

@@ -31,6 +31,7 @@ namespace kiln {
 
 class IslandController;
 class IslandSceneController;
+class IslandThumbnail;
 class FingerGestureController;
 class VideoCaptureManager;
 
@@ -54,14 +55,6 @@ public:
     std::shared_ptr<engine::Texture2D> LoadThumbnail(const std::string& name) const;
 };
 
-struct IslandThumbnail {
-    int islandIndex = 0;
-    int stateIndex = 0;  // 0 normal, 1 selected, 2 disabled
-    engine::Ref<engine::GameObject> root;
-    engine::Ref<engine::Button> selfButton;
-    engine::Ref<engine::GameObject> newLogo;
-};
-
 class IslandUIController : public engine::Component {
 public:
     static inline IslandUIController* Instance = nullptr;
@@ -81,7 +74,8 @@ public:
     bool modelSelectingListInited = false;
     engine::Ref<engine::GameObject> islandSwitchMaskPanel;
     engine::Ref<engine::RectTransform> dialogPanel;
-    std::vector<IslandThumbnail> thumbnails;
+    // The thumbnail bar: one card per island under islandThumbnailGroup, made at the scene start.
+    std::vector<engine::Ref<IslandThumbnail>> thumbnails;
     engine::Ref<engine::GameObject> islandThumbnailGroup;
     engine::Ref<engine::RectTransform> selectedLogo;
     int currentSelectedIndex = -1;
@@ -103,6 +97,9 @@ public:
     bool operationInstructionAppearState = false;
     bool tutorialEnabled = false;
     engine::Ref<engine::GameObject> tutorialHand;
+    // The development switches (islands/island_test_switches.h): shown when the controller's
+    // testFlag is set at the scene start.
+    engine::Ref<engine::GameObject> addCoinButton, fpsText;
 
     void Awake() override;
     void OnDestroy() override;
@@ -133,11 +130,18 @@ public:
     void TutorialCanvasInit();
 
     // ---- thumbnail bar ----
+    // One "Island/IslandThumbnail" per island under the bar, 200 apart from the top; a card's
+    // button selects its island.
+    void ChildIslandThumbnailListInit();
     void SelectIslandThumbnail(int index);
     void SetIslandThumbnailState();
 
     // ---- help overlay ----
     void OnOperationInstructionButtonClick();
+
+    // ---- development switches ----
+    // 50 coins onto the balance.
+    void OnAddCoinButtonClick();
 
     // ---- capture mode ----
     void OnShareButtonClick();
@@ -155,7 +159,6 @@ public:
 
 private:
     void Slide(float toY, std::function<void()> done);
-    void SetThumbnailState(IslandThumbnail& t, int state);
     engine::Routine ScreenshotRoutine();
     engine::Routine RecordStartRoutine();
     engine::Routine InstructionRoutine();

@@ -14,6 +14,7 @@
 #include "islands/island_mesh_builder.h"
 #include "islands/placing_data.h"
 #include "islands/placing_voxel_model.h"
+#include "painting/picture_decoder.h"
 
 namespace kiln {
 
@@ -89,6 +90,18 @@ PlacingVoxelModel* PlacingVoxelModelBuilder::Build(Island& island, MVMainChunk& 
     model->SetBaseSize(info);
     model->SetMaxSize(island.chessboardColumn, island.chessboardRow);
     return model;
+}
+
+std::shared_ptr<MVMainChunk> PlacingVoxelModelBuilder::PictureChunk(const DecodedPicture& picture) {
+    auto chunk = std::make_shared<MVMainChunk>();
+    chunk->sizeX = picture.width;
+    chunk->sizeY = picture.height;
+    chunk->sizeZ = 1;
+    // A picture's grid holds its keys (1..255) as a voxel model's holds colour bytes; a byte's
+    // colour is palette entry byte - 1.
+    chunk->voxelChunk.voxels = std::make_shared<VoxelGrid>(picture.voxels);
+    for (int key : picture.usedPallate) (*chunk->palatte)[size_t(key - 1)] = picture.palette[size_t(key)];
+    return chunk;
 }
 
 bool PlacingVoxelModelBuilder::FitSavedPlace(const Island& island, PlacingVoxelModelForJson& record,

@@ -12,6 +12,7 @@ class Material;
 
 namespace kiln {
 
+struct DecodedPicture;
 class Island;
 class PlacingVoxelModel;
 struct PlacingVoxelModelForJson;
@@ -25,6 +26,10 @@ public:
     // PlacingVoxelModel with its size data. Null (logged) for a model without voxels.
     static PlacingVoxelModel* Build(Island& island, MVMainChunk& chunk, const VoxelModelBaseInfo& info,
                                     const std::shared_ptr<engine::Material>& material);
+    // The voxels of a flat picture, upright: cell (x, y) of the picture is voxel (x, y, 0) with
+    // its grey key as colour byte, and the palette gives each key the picture's colour for it
+    // (the colour its painted cubes show).
+    static std::shared_ptr<MVMainChunk> PictureChunk(const DecodedPicture& picture);
     // Keeps a saved record on the grid: a footprint that no longer fits the grid takes the fresh
     // size data; a start cell outside the grid is moved inside it; a placed model whose cells
     // are locked or taken comes back floating (positionState 0). The quarter turns are kept to
