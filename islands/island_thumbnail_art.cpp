@@ -64,8 +64,6 @@ void DrawIsland(ShapePainter& p, const IslandLook& look, float cx, float cy, flo
     const float w = look.halfWidth * size, h = w * 0.52f, depth = 0.09f * size;
     const Point top{cx, cy + h}, right{cx + w, cy}, bottom{cx, cy - h}, left{cx - w, cy};
     const Point rightLow{right.x, right.y - depth}, bottomLow{bottom.x, bottom.y - depth}, leftLow{left.x, left.y - depth};
-    p.SoftPixels(kShade, 10, [&](float x, float y) { return QuadAt(x, y - 4, left, leftLow, bottomLow, bottom) - 2; });
-    p.SoftPixels(kShade, 10, [&](float x, float y) { return QuadAt(x, y - 4, bottom, bottomLow, rightLow, right) - 2; });
     p.FillPixels(kEarthLeft, [&](float x, float y) { return QuadAt(x, y, left, leftLow, bottomLow, bottom); });
     p.FillPixels(kEarthRight, [&](float x, float y) { return QuadAt(x, y, bottom, bottomLow, rightLow, right); });
     p.FillPixels(kGrassLight, [&](float x, float y) { return QuadAt(x, y, bottom, right, top, left); });
