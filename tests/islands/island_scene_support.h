@@ -39,15 +39,20 @@ protected:
             for (const auto& n : finished) names += (names.empty() ? "" : ",") + n;
             return engine::HostValue(names);
         });
-        // The host keeps a model the player finished and took to the island.
-        h.host().AnswerWith("ShareToIsland", [this](const engine::HostCall& c) {
-            const std::string name = c.args[1].AsString();
-            if (c.args[3].AsBool() && std::find(finished.begin(), finished.end(), name) == finished.end()) {
-                engine::CopyFile(sharedModelPath, hostFolder + "/" + name);
-                finished.push_back(name);
-            }
-            return engine::HostValue();
+        // The host keeps a model the player finished and took to the island or home.
+        // (isPainted, name, forSale, isAllPainted, best combo): ShareToIsland names the file, BackHome
+        // the record's model name; the host keeps the model it opened under its file's name.
+        h.host().AnswerWith("ShareToIsland", [this](const engine::HostCall& c) { return KeepFinished(c, c.args[1].AsString()); });
+        h.host().AnswerWith("BackHome", [this](const engine::HostCall& c) {
+            return KeepFinished(c, engine::FileNameWithoutExtension(sharedModelPath));
         });
+    }
+    engine::HostValue KeepFinished(const engine::HostCall& c, const std::string& name) {
+        if (c.args[3].AsBool() && std::find(finished.begin(), finished.end(), name) == finished.end()) {
+            engine::CopyFile(sharedModelPath, hostFolder + "/" + name);
+            finished.push_back(name);
+        }
+        return engine::HostValue();
     }
 
     // A finished model as the host keeps it.
@@ -66,8 +71,8 @@ protected:
         return m;
     }
 
-    // Paints the open model to the end and takes the completion's island exit.
-    void FinishAndGoToIsland(const std::string& path) {
+    // Paints the model to the end, takes the reward and opens the share panel with OK.
+    void FinishToSharePanel(const std::string& path) {
         sharedModelPath = path;
         Open(path);
         PaintToTheEnd();
@@ -77,6 +82,11 @@ protected:
         ASSERT_TRUE(h.Click("Canvas/InGame/TopBar/OK"));
         ASSERT_TRUE(WaitForSharePanel());
         h.RunFor(0.8);
+    }
+    // Paints the open model to the end and takes the completion's island exit.
+    void FinishAndGoToIsland(const std::string& path) {
+        FinishToSharePanel(path);
+        if (::testing::Test::HasFatalFailure()) return;
         ASSERT_TRUE(Shown("Canvas/Share/Island"));
         ASSERT_TRUE(h.Click("Canvas/Share/Island"));
         ASSERT_TRUE(WaitForIsland());
