@@ -105,6 +105,14 @@ TEST_F(IslandThumbnailBar, EachStateShowsItsCardAndTheBadgeAndOnlyPressableCards
     EXPECT_EQ(SpriteOf(kCard1), "IslandThumbnail/1_0");
     EXPECT_TRUE(Card(kCard1).selfButton->interactable());
     ASSERT_TRUE(h.Click(kCard1));
+    // While the islands slide, the chosen card is selected with its badge's picture hidden, and
+    // the card left cannot be pressed.
+    h.RunFor(0.2);
+    EXPECT_EQ(SpriteOf(kCard1), "IslandThumbnail/1_1");
+    EXPECT_TRUE(Shown(kBadge1));
+    EXPECT_FALSE(BadgePictureShown(kCard1));
+    EXPECT_EQ(SpriteOf(kCard0), "IslandThumbnail/0_2");
+    EXPECT_FALSE(Card(kCard0).selfButton->interactable());
     ASSERT_TRUE(h.RunUntil([this] { return island().islandIndex == 1 && !IslandSceneController::Instance->switchingState; }, 3.0));
     h.RunFor(0.6);  // the marker has moved
     EXPECT_EQ(SpriteOf(kCard0), "IslandThumbnail/0_0");
