@@ -12,6 +12,7 @@
 //   Canvas/ModelPanel/Creating|Editing/{Rotate,ZoomIn,ZoomOut,Cancel,Place},
 //     Canvas/ModelPanel/Selected/{Move,Delete,Close}
 //   Canvas/CapturePanel/{CaptureArea,Exit}, Canvas/CaptureEndPanel/{Save,Share,Abandon}
+//   Canvas/AddCoin, Canvas/FpsText (test mode only)
 namespace kiln {
 
 class FingerGestureController;
