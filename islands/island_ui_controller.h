@@ -31,6 +31,7 @@ namespace kiln {
 
 class IslandController;
 class IslandSceneController;
+class IslandTutorialHint;
 class FingerGestureController;
 class VideoCaptureManager;
 
@@ -102,7 +103,7 @@ public:
     engine::Ref<engine::Button> operationInstructionButton, closeOperationInstructionButton;
     bool operationInstructionAppearState = false;
     bool tutorialEnabled = false;
-    engine::Ref<engine::GameObject> tutorialHand;
+    engine::Ref<IslandTutorialHint> tutorialHint;
 
     void Awake() override;
     void OnDestroy() override;
@@ -131,6 +132,10 @@ public:
     void OnAddModelButtonClick();
     void HidePanelWithSwitch();
     void TutorialCanvasInit();
+    // After the list slid in: the hint over the first candidate's entry, while the tutorial is on.
+    void TutorialCandidateModelToggleInit();
+    // The hint's copy of the entry turned on (chosen) or off; false when it stays.
+    bool OnTutorialCandidateModelToggleChanged(const std::string& name, bool on);
 
     // ---- thumbnail bar ----
     void SelectIslandThumbnail(int index);

@@ -288,10 +288,14 @@ TEST_F(IslandScene, TheFirstVisitFromTheTutorialPointsAtTheFirstCandidateUntilOn
     HostKeeps("cube", Box(4, 3));
     ASSERT_TRUE(EnterIsland("3"));
     EXPECT_TRUE(SceneFlowState::islandTutorialEnableState);
-    EXPECT_TRUE(Shown("Canvas/CandidatePanel/OperationArea/TutorialHand"));
-    ASSERT_TRUE(ChooseCandidate("cube"));
+    EXPECT_TRUE(Shown("Canvas/CandidatePanel/OperationArea/TutorialCanvas/TutorialHand"));
+    // The hint's copy lies over the entry: the finger chooses the model through it.
+    ASSERT_TRUE(h.SetToggle("Canvas/CandidatePanel/OperationArea/TutorialCanvas/TutorialCandidateModelToggle", true));
+    h.RunFor(0.8);
+    ASSERT_NE(ic().currentSelectedModel, nullptr);
+    EXPECT_EQ(ic().currentSelectedModel->modelName, "cube");
     EXPECT_FALSE(SceneFlowState::islandTutorialEnableState);
-    EXPECT_FALSE(Shown("Canvas/CandidatePanel/OperationArea/TutorialHand"));
+    EXPECT_FALSE(Shown("Canvas/CandidatePanel/OperationArea/TutorialCanvas/TutorialHand"));
     ASSERT_TRUE(Press("Creating/Place"));
     // With a model placed the tutorial does not come back.
     ASSERT_TRUE(h.Click("Canvas/TopBar/Back"));
@@ -299,7 +303,7 @@ TEST_F(IslandScene, TheFirstVisitFromTheTutorialPointsAtTheFirstCandidateUntilOn
     HostKeeps("tall", Box(3, 5));
     ASSERT_TRUE(EnterIsland("3"));
     EXPECT_FALSE(SceneFlowState::islandTutorialEnableState);
-    EXPECT_FALSE(Shown("Canvas/CandidatePanel/OperationArea/TutorialHand"));
+    EXPECT_FALSE(Shown("Canvas/CandidatePanel/OperationArea/TutorialCanvas/TutorialHand"));
 }
 
 }  // namespace
