@@ -1,6 +1,7 @@
 #include "engine/render/graphics.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "engine/core/application.h"
@@ -247,7 +248,10 @@ void Graphics::DrawCamera(Camera& camera, int tw, int th) {
         if (a.queue >= kTransparentQueue) return a.distance > b.distance;
         return a.material < b.material;
     });
-    for (const DrawItem& item : queue_.items) item.renderer->Draw(ctx, item);
+    for (size_t i = 0; i < queue_.items.size(); ++i) {
+        ctx.drawIndex = int(i);
+        queue_.items[i].renderer->Draw(ctx, queue_.items[i]);
+    }
     DrawBillboards(camera, ctx);
     glDisable(GL_SCISSOR_TEST);
     stats_.camerasRendered += 1;
@@ -337,8 +341,12 @@ void Graphics::DrawOverlay(int width, int height) {
         }
         SetBlend(c.blend);
         BindTextureUnit0(c.texture);
+        const auto t0 = std::chrono::steady_clock::now();
         glDrawElements(GL_TRIANGLES, GLsizei(c.indexCount), GL_UNSIGNED_INT,
                        reinterpret_cast<void*>(size_t(c.firstIndex) * 4));
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        stats_.drawCallSeconds += seconds;
+        stats_.overlayDrawCallSeconds += seconds;
         stats_.drawCalls += 1;
         stats_.trianglesDrawn += c.indexCount / 3;
     }

@@ -37,6 +37,9 @@ public:
     // asked for (CaptureFrame, Camera::Render, RenderCamera): scene tests that never look at
     // pixels save the drawing time.
     bool renderEveryFrame = true;
+    // Consecutive mesh draws with the same material keep the program, material values and
+    // render states the first one set (on by default; off only to measure what it saves).
+    bool reuseDrawState = true;
 
     void OnFrameBegin() override;
     void OnRender() override;

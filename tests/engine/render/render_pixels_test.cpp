@@ -243,3 +243,34 @@ void main() { fragColor = vec4(texture(_MainTex, v_uv).r, texture(_Overlay, v_uv
     quad->AddComponent<MeshRenderer>()->SetMaterial(mat);
     EXPECT_EQ(At(Graphics::Get().CaptureFrame(), 50, 50), (Color32{255, 255, 0, 255}));
 }
+
+TEST(RenderPixels, MeshesSharingAMaterialEachDrawWhereTheyStandAndAsWhenEachBindsItsOwn) {
+    Harness h(Small());
+    rendertest::MakeCamera({0, 0, -10}, true, kBlue);
+    // Three cubes of one red material, one green cube between them in the queue's order and a
+    // blue-backed transparent quad: each draws at its own place in its own colour.
+    auto red = std::make_shared<Material>("Unlit/Color");
+    red->SetColor(Color::red());
+    for (float x : {-6.0f, -2.0f, 6.0f}) {
+        GameObject* c = rendertest::MakeCube({x, 0, 0}, 2, Color::red());
+        c->GetComponent<MeshRenderer>()->SetMaterial(red);
+    }
+    rendertest::MakeCube({2, 0, 0}, 2, Color::green());
+    GameObject* quad = GameObject::Create("Quad");
+    quad->transform().SetPosition({0, 3, -1});
+    quad->AddComponent<MeshFilter>()->mesh = Mesh::CreateQuad(4, 2);
+    auto glass = std::make_shared<Material>("Unlit/Transparent");
+    glass->SetColor({1, 1, 1, 0.5f});
+    quad->AddComponent<MeshRenderer>()->SetMaterial(glass);
+    h.Step();
+    Graphics& g = Graphics::Get();
+    const Image reused = g.CaptureFrame();
+    for (int x : {40, 80, 160}) EXPECT_EQ(At(reused, x, 50), kRed32) << x;
+    EXPECT_EQ(At(reused, 120, 50), (Color32{0, 255, 0, 255}));
+    EXPECT_EQ(At(reused, 100, 20), kBlue32);
+    EXPECT_TRUE(Near(At(reused, 100, 80), {128, 128, 255, 255}, 2)) << At(reused, 100, 80);
+    g.reuseDrawState = false;
+    const Image apart = g.CaptureFrame();
+    g.reuseDrawState = true;
+    EXPECT_EQ(rendertest::CompareOffEdges(reused, apart, kBlue32).differing, 0);
+}
