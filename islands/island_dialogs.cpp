@@ -4,6 +4,8 @@
 #include "engine/core/engine.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/button.h"
+#include "engine/ui/animation_clip.h"
+#include "engine/ui/animator.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
@@ -12,6 +14,7 @@
 #include "islands/island_controller.h"
 #include "shell/ui_kit.h"
 #include "shell/mir_localize_mgr.h"
+#include "util/timer_schedule.h"
 #include "engine/ui/ui.h"
 
 namespace kiln {
@@ -58,11 +61,16 @@ bool Spend(int price) {
 
 }  // namespace
 
+float IslandDialogPopIn::ShowSeconds() {
+    const engine::AnimatorStateInfo* show = ui_kit::DialogAnimator()->FindState("Show");
+    return show && show->clip ? show->clip->length() : 0.0f;
+}
+
 void IslandDialogPopIn::Start(engine::GameObject& root, engine::Transform& content) {
     auto* group = root.AddComponent<engine::CanvasGroup>();
     group->alpha = 0;
     group->interactable = false;  // still blocks: a tap during the pop-in reaches nothing
-    content.SetLocalScale({kStartScale, kStartScale, 1});
+    content.gameObject().AddComponent<engine::Animator>()->controller = ui_kit::DialogAnimator();
     engine::Ref<engine::CanvasGroup> g(group);
     engine::Tween::To([g] { return g ? g->alpha : 1.0f; },
                       [g](float a) {
@@ -71,11 +79,9 @@ void IslandDialogPopIn::Start(engine::GameObject& root, engine::Transform& conte
                       1.0f, kFadeSeconds)
         .SetEase(engine::Ease::OutSine)
         .SetTarget(&root);
-    engine::Tween::Scale(content, {1, 1, 1}, kScaleSeconds)
-        .SetEase(engine::Ease::OutBack)
-        .OnComplete([g] {
-            if (engine::CanvasGroup* c = g.get()) c->interactable = true;
-        });
+    TimerSchedule::Schedule(group, ShowSeconds(), [g] {
+        if (engine::CanvasGroup* c = g.get()) c->interactable = true;
+    });
 }
 
 bool IslandDialogPopIn::Done(const engine::GameObject& root) {

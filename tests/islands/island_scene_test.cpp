@@ -152,7 +152,7 @@ TEST_F(IslandScene, TheUnlockDialogsPopInIgnoringTapsUntilTheyAreUpAndCloseAtOnc
     h.RunFor(0.05);
     // Partway: faded and small, and a tap on its button does nothing.
     EXPECT_LT(scaleOf(buy), 0.95f);
-    EXPECT_GT(scaleOf(buy), IslandDialogPopIn::kStartScale - 0.01f);
+    EXPECT_GT(scaleOf(buy), 0.59f);
     EXPECT_LT(alphaOf(buy), 1.0f);
     EXPECT_GT(alphaOf(buy), 0.0f);
     Shot("island_buy_area_popping_in");
@@ -160,7 +160,7 @@ TEST_F(IslandScene, TheUnlockDialogsPopInIgnoringTapsUntilTheyAreUpAndCloseAtOnc
     EXPECT_NE(Find(buy), nullptr);
     EXPECT_EQ(Find(message), nullptr);
     // Up after the pop-in: full size, opaque, and the button answers.
-    h.RunFor(IslandDialogPopIn::kScaleSeconds);
+    h.RunFor(IslandDialogPopIn::ShowSeconds());
     EXPECT_NEAR(scaleOf(buy), 1.0f, 1e-4f);
     EXPECT_FLOAT_EQ(alphaOf(buy), 1.0f);
     ASSERT_TRUE(h.Click(buy + "/Content/BuyButton"));
@@ -171,7 +171,7 @@ TEST_F(IslandScene, TheUnlockDialogsPopInIgnoringTapsUntilTheyAreUpAndCloseAtOnc
     EXPECT_LT(scaleOf(message), 0.95f);
     EXPECT_FALSE(h.Click(message + "/Content/ConfirmButton"));
     EXPECT_NE(Find(message), nullptr);
-    h.RunFor(IslandDialogPopIn::kScaleSeconds);
+    h.RunFor(IslandDialogPopIn::ShowSeconds());
     EXPECT_NEAR(scaleOf(message), 1.0f, 1e-4f);
     ASSERT_TRUE(h.Click(message + "/Content/ConfirmButton"));
     EXPECT_EQ(Find(message), nullptr);
