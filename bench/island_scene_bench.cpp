@@ -6,8 +6,9 @@
 //                                    the interface's among them; engine_cpu_ms_ui_draws_in
 //                                    counts the interface's draw calls as engine time)
 //   IslandScene/UnchangedFrameBefore the same frame drawn the earlier way, side by side: every
-//                                    footprint overlay its own draw, and every mesh draw binding
-//                                    its program, material values and states again
+//                                    footprint overlay its own draw, every mesh draw binding its
+//                                    program, material values and states again, every interface
+//                                    command its own draw
 //   IslandScene/DraggingFrame        the same for a frame in which a finger drags a model
 #include <benchmark/benchmark.h>
 
@@ -160,7 +161,9 @@ void BM_IslandScene_UnchangedFrameBeforeEngineCpu_20Models(benchmark::State& sta
     engine::Graphics& g = engine::Graphics::Get();
     OverlayBatchOn(false);
     g.reuseDrawState = false;
+    g.batchOverlay = false;
     EngineCpu(state, [](IslandBenchScene&, int64_t) {});
+    g.batchOverlay = true;
     g.reuseDrawState = true;
     OverlayBatchOn(true);
 }

@@ -317,7 +317,16 @@ void Graphics::DrawOverlay(int width, int height) {
     if (!p) return;
     Overlay& o = *gpu_;
     o.vertices.clear();
-    o.indices = overlay_.indices();
+    std::vector<DrawList2D::Draw> draws;
+    if (batchOverlay) {
+        draws = overlay_.Batched(o.indices);
+    } else {
+        o.indices = overlay_.indices();
+        for (uint32_t ci : overlay_.DrawOrder()) {
+            const DrawList2D::Command& c = overlay_.commands()[ci];
+            draws.push_back({c.texture, c.clip, c.blend, c.firstIndex, c.indexCount});
+        }
+    }
     for (const Vertex2D& v : overlay_.vertices()) o.vertices.push_back(Gpu({v.position.x, v.position.y, 0}, v.uv, v.color));
     glViewport(0, 0, width, height);
     glDisable(GL_DEPTH_TEST);
@@ -327,8 +336,7 @@ void Graphics::DrawOverlay(int width, int height) {
     pipeline::BindValues(*p, *sh, nullptr);
     o.Bind();
     stats_.bytesUploaded += o.Upload();
-    for (uint32_t ci : overlay_.DrawOrder()) {
-        const DrawList2D::Command& c = overlay_.commands()[ci];
+    for (const DrawList2D::Draw& c : draws) {
         if (c.clip) {
             const Rect& r = *c.clip;
             int x0 = std::max(0, int(std::floor(r.xMin()))), y0 = std::max(0, int(std::floor(r.yMin())));
