@@ -2,7 +2,13 @@
 // and a level-4 Menger sponge (81³, 160 000 voxels), all areas of the first island open.
 //   IslandScene/StartToInteractive   the host opens "Island" until gestures are taken (wall time)
 //   IslandScene/UnchangedFrame       the engine's CPU time of a frame in which nothing changes
-//                                    (the frame less the time inside the driver's draw calls)
+//                                    (the frame less the time inside the driver's draw calls,
+//                                    the interface's among them; engine_cpu_ms_ui_draws_in
+//                                    counts the interface's draw calls as engine time)
+//   IslandScene/UnchangedFrameBefore the same frame drawn the earlier way, side by side: every
+//                                    footprint overlay its own draw, every mesh draw binding its
+//                                    program, material values and states again, every interface
+//                                    command its own draw
 //   IslandScene/DraggingFrame        the same for a frame in which a finger drags a model
 #include <benchmark/benchmark.h>
 
@@ -19,6 +25,9 @@
 #include "engine/render/render.h"
 #include "engine/testing/harness.h"
 #include "game/install_game.h"
+#include "engine/render/renderer.h"
+#include "islands/ground_base_batch.h"
+#include "islands/ground_node.h"
 #include "islands/island.h"
 #include "islands/island_controller.h"
 #include "islands/island_files.h"
@@ -100,12 +109,29 @@ void BM_IslandScene_StartToInteractive_20Models(benchmark::State& state) {
 }
 BENCHMARK(BM_IslandScene_StartToInteractive_20Models)->Iterations(1);
 
+// Draws the occupied overlays one by one (on = false) or as the island's batch (on = true).
+void OverlayBatchOn(bool on) {
+    kiln::Island* island = kiln::IslandController::Instance->currentIsland;
+    engine::Transform* t = island->chessboard->transform().Find(kiln::GroundOverlayBatch::kObjectName);
+    if (!t) return;
+    auto* batch = t->gameObject().GetComponent<kiln::GroundOverlayBatch>();
+    batch->SetEnabled(on);
+    t->gameObject().GetComponent<engine::MeshRenderer>()->SetEnabled(on);
+    if (on) {
+        batch->MarkDirty();
+        batch->Refresh();
+        return;
+    }
+    for (kiln::GroundNode* cell : island->allGroundNodeArray)
+        if (cell && cell->upperRenderer) cell->upperRenderer->SetEnabled(true);
+}
+
 template <typename PerFrame>
 void EngineCpu(benchmark::State& state, PerFrame perFrame) {
     IslandBenchScene& s = Scene();
     engine::Graphics& g = engine::Graphics::Get();
     g.renderEveryFrame = true;
-    double engineCpu = 0;
+    double engineCpu = 0, uiDraws = 0;
     int64_t frames = 0;
     for (auto _ : state) {
         g.stats().Reset();
@@ -117,9 +143,11 @@ void EngineCpu(benchmark::State& state, PerFrame perFrame) {
         engine::GraphicsDevice::Finish();
         state.ResumeTiming();
         engineCpu += (c1 - c0) - g.stats().drawCallSeconds;
+        uiDraws += g.stats().overlayDrawCallSeconds;
         ++frames;
     }
     state.counters["engine_cpu_ms"] = engineCpu / double(frames) * 1e3;
+    state.counters["engine_cpu_ms_ui_draws_in"] = (engineCpu + uiDraws) / double(frames) * 1e3;
     state.counters["draw_calls"] = double(g.stats().drawCalls);
 }
 
@@ -127,6 +155,19 @@ void BM_IslandScene_UnchangedFrameEngineCpu_20Models(benchmark::State& state) {
     EngineCpu(state, [](IslandBenchScene&, int64_t) {});
 }
 BENCHMARK(BM_IslandScene_UnchangedFrameEngineCpu_20Models)->Unit(benchmark::kMillisecond)->MinTime(2);
+
+void BM_IslandScene_UnchangedFrameBeforeEngineCpu_20Models(benchmark::State& state) {
+    Scene();
+    engine::Graphics& g = engine::Graphics::Get();
+    OverlayBatchOn(false);
+    g.reuseDrawState = false;
+    g.batchOverlay = false;
+    EngineCpu(state, [](IslandBenchScene&, int64_t) {});
+    g.batchOverlay = true;
+    g.reuseDrawState = true;
+    OverlayBatchOn(true);
+}
+BENCHMARK(BM_IslandScene_UnchangedFrameBeforeEngineCpu_20Models)->Unit(benchmark::kMillisecond)->MinTime(2);
 
 void BM_IslandScene_DraggingFrameEngineCpu_20Models(benchmark::State& state) {
     IslandBenchScene& s = Scene();

@@ -35,6 +35,16 @@ void Append(Batch& b, const engine::Mesh& m, const engine::Matrix4x4& toBoard) {
     for (int t : m.triangles()) b.triangles.push_back(first + t);
 }
 
+// A mesh from a batch's lists.
+void Fill(engine::Mesh& mesh, Batch&& b) {
+    mesh.SetVertices(std::move(b.vertices));
+    mesh.SetNormals(std::move(b.normals));
+    mesh.SetUV(std::move(b.uv));
+    mesh.SetColors(std::move(b.colors));
+    mesh.SetTriangles(std::move(b.triangles));
+    mesh.RecalculateBounds();
+}
+
 }  // namespace
 
 std::vector<engine::GameObject*> GroundBaseBatch::Objects(engine::Transform& chessboard) {
@@ -70,15 +80,46 @@ void GroundBaseBatch::Build(engine::Transform& chessboard, const std::vector<Gro
         engine::GameObject* go = engine::GameObject::Create(kBatchName, &chessboard);
         auto mesh = std::make_shared<engine::Mesh>();
         mesh->name = kBatchName;
-        mesh->SetVertices(std::move(b.vertices));
-        mesh->SetNormals(std::move(b.normals));
-        mesh->SetUV(std::move(b.uv));
-        mesh->SetColors(std::move(b.colors));
-        mesh->SetTriangles(std::move(b.triangles));
-        mesh->RecalculateBounds();
+        std::shared_ptr<engine::Material> material = b.material;
+        Fill(*mesh, std::move(b));
         go->AddComponent<engine::MeshFilter>()->mesh = mesh;
-        go->AddComponent<engine::MeshRenderer>()->SetMaterial(b.material);
+        go->AddComponent<engine::MeshRenderer>()->SetMaterial(material);
     }
 }
+
+GroundOverlayBatch* GroundOverlayBatch::Create(engine::Transform& chessboard, const std::vector<GroundNode*>& cells,
+                                               const std::shared_ptr<engine::Material>& occupiedLook) {
+    engine::GameObject* go = engine::GameObject::Create(kObjectName, &chessboard);
+    auto* batch = go->AddComponent<GroundOverlayBatch>();
+    batch->cells_ = cells;
+    batch->mesh_ = std::make_shared<engine::Mesh>();
+    batch->mesh_->name = kObjectName;
+    go->AddComponent<engine::MeshFilter>()->mesh = batch->mesh_;
+    go->AddComponent<engine::MeshRenderer>()->SetMaterial(occupiedLook);
+    for (GroundNode* cell : cells)
+        if (cell) cell->overlayBatch = batch;
+    batch->Refresh();
+    return batch;
+}
+
+void GroundOverlayBatch::Refresh() {
+    if (!dirty_) return;
+    dirty_ = false;
+    Batch b;
+    const engine::Matrix4x4 toBoard = transform().parent() ? transform().parent()->worldToLocalMatrix() : engine::Matrix4x4::identity();
+    for (GroundNode* cell : cells_) {
+        if (!cell || !cell->upperRenderer) continue;
+        engine::MeshRenderer& r = *cell->upperRenderer;
+        const bool batched = cell->overlayState == GroundNode::kOverlayOccupied && cell->OverlayShown();
+        auto* filter = r.gameObject().GetComponent<engine::MeshFilter>();
+        if (batched && filter && filter->mesh) Append(b, *filter->mesh, toBoard * r.transform().localToWorldMatrix());
+        r.SetEnabled(!batched);
+    }
+    const bool any = !b.vertices.empty();
+    Fill(*mesh_, std::move(b));
+    if (auto* r = GetComponent<engine::MeshRenderer>()) r->SetEnabled(any);
+}
+
+int GroundOverlayBatch::OverlayCount() const { return mesh_ ? mesh_->vertexCount() / 4 : 0; }
 
 }  // namespace kiln

@@ -2,6 +2,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/render/renderer.h"
+#include "islands/ground_base_batch.h"
 #include "islands/placing_voxel_model.h"
 
 namespace kiln {
@@ -25,7 +26,15 @@ void GroundNode::SetUpperRendererMaterial(const std::shared_ptr<engine::Material
     if (upperRenderer) upperRenderer->SetMaterial(material);
 }
 
+void GroundNode::OverlayChanged() {
+    if (!overlayBatch) return;
+    overlayBatch->MarkDirty();
+    if (upperRenderer && !(overlayState == kOverlayOccupied && OverlayShown())) upperRenderer->SetEnabled(true);
+}
+
 void GroundNode::SetMaterial(int stateIndex, bool shown, bool valid) {
+    const int lastState = overlayState;
+    const bool lastShown = OverlayShown();
     overlayState = stateIndex;
     overlayValid = valid;
     bool show = false;
@@ -37,12 +46,15 @@ void GroundNode::SetMaterial(int stateIndex, bool shown, bool valid) {
         if (materials) SetUpperRendererMaterial((*materials)[4]);
     }
     if (upperTransform) upperTransform->gameObject().SetActive(show);
+    if (lastState != overlayState || lastShown != OverlayShown()) OverlayChanged();
 }
 
 void GroundNode::PlaceOverlay(const engine::Vector3& scale, const engine::Vector3& position) {
     if (!upperTransform) return;
+    if (upperTransform->localScale() == scale && upperTransform->localPosition() == position) return;
     upperTransform->SetLocalScale(scale);
     upperTransform->SetLocalPosition(position);
+    OverlayChanged();
 }
 
 void GroundNode::EnterPreOccupyState(bool shown, bool valid, const engine::Vector3& scale,

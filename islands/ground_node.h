@@ -12,6 +12,7 @@ class Transform;
 
 namespace kiln {
 
+class GroundOverlayBatch;
 class PlacingVoxelModel;
 
 class GroundNode : public engine::Component {
@@ -32,6 +33,8 @@ public:
     engine::MeshRenderer* upperRenderer = nullptr;
     // The five cell materials (the controller's); none: the looks are left as they are.
     const IslandMaterials::GroundNodeMaterials* materials = nullptr;
+    // Draws the occupied overlays of the island together; none: the overlay draws itself.
+    GroundOverlayBatch* overlayBatch = nullptr;
 
     // The overlay's current look and whether it shows.
     int overlayState = kOverlayHidden;
@@ -63,6 +66,8 @@ public:
     static constexpr engine::Vector3 kRestPosition{0, 0.01f, 0};
 
 private:
+    // Tells the batch of a change of the overlay; a look the batch does not draw shows at once.
+    void OverlayChanged();
     void PlaceOverlay(const engine::Vector3& scale, const engine::Vector3& position);
 };
 

@@ -183,6 +183,7 @@ void Island::CreatChessboard() {
             node->ResetState();
         }
     GroundBaseBatch::Build(chessboard->transform(), allGroundNodeArray);
+    if (c) GroundOverlayBatch::Create(chessboard->transform(), allGroundNodeArray, c->groundNodeMaterialArray[4]);
 }
 
 bool Island::ChessboardDividingReasonabilityCheck() const {

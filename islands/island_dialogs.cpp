@@ -2,7 +2,11 @@
 
 #include "economy/coin_manager.h"
 #include "engine/core/engine.h"
+#include "engine/tween/tween.h"
 #include "engine/ui/button.h"
+#include "engine/ui/animation_clip.h"
+#include "engine/ui/animator.h"
+#include "engine/ui/canvas_group.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "host/tga_event.h"
@@ -10,6 +14,7 @@
 #include "islands/island_controller.h"
 #include "shell/ui_kit.h"
 #include "shell/mir_localize_mgr.h"
+#include "util/timer_schedule.h"
 #include "engine/ui/ui.h"
 
 namespace kiln {
@@ -25,13 +30,19 @@ engine::Button* AddButton(engine::Transform* parent, const char* name, const std
     return ui_kit::PillButton(name, parent, pos, size, text);
 }
 
-// The dialog's frame: the whole screen under a dim layer, and a white panel in its centre.
-engine::GameObject* DialogRoot(const char* name, engine::Transform* parent, engine::Vector2 panelSize) {
+// The dialog's frame: the whole screen under a dim layer, and "Content" over it with a white
+// panel in its centre; the texts and buttons go into the content. It pops in (below).
+engine::Transform* DialogRoot(const char* name, engine::Transform* parent, engine::Vector2 panelSize,
+                              engine::GameObject*& root) {
     engine::RectTransform* rt = ui_kit::Ui(name, parent);
     rt->StretchToParent();
     ui_kit::Dim(&rt->transform());
-    ui_kit::Panel("Panel", &rt->transform(), {0, 0}, panelSize);
-    return &rt->gameObject();
+    engine::RectTransform* content = ui_kit::Ui("Content", &rt->transform());
+    content->StretchToParent();
+    ui_kit::Panel("Panel", &content->transform(), {0, 0}, panelSize);
+    root = &rt->gameObject();
+    IslandDialogPopIn::Start(*root, content->transform());
+    return &content->transform();
 }
 
 // Spends the price through the scene's coin manager, or through the host's balance when the
@@ -50,6 +61,34 @@ bool Spend(int price) {
 
 }  // namespace
 
+float IslandDialogPopIn::ShowSeconds() {
+    const engine::AnimatorStateInfo* show = ui_kit::DialogAnimator()->FindState("Show");
+    return show && show->clip ? show->clip->length() : 0.0f;
+}
+
+void IslandDialogPopIn::Start(engine::GameObject& root, engine::Transform& content) {
+    auto* group = root.AddComponent<engine::CanvasGroup>();
+    group->alpha = 0;
+    group->interactable = false;  // still blocks: a tap during the pop-in reaches nothing
+    content.gameObject().AddComponent<engine::Animator>()->controller = ui_kit::DialogAnimator();
+    engine::Ref<engine::CanvasGroup> g(group);
+    engine::Tween::To([g] { return g ? g->alpha : 1.0f; },
+                      [g](float a) {
+                          if (engine::CanvasGroup* c = g.get()) c->alpha = a;
+                      },
+                      1.0f, kFadeSeconds)
+        .SetEase(engine::Ease::OutSine)
+        .SetTarget(&root);
+    TimerSchedule::Schedule(group, ShowSeconds(), [g] {
+        if (engine::CanvasGroup* c = g.get()) c->interactable = true;
+    });
+}
+
+bool IslandDialogPopIn::Done(const engine::GameObject& root) {
+    const auto* group = root.GetComponent<engine::CanvasGroup>();
+    return !group || group->interactable;
+}
+
 engine::Vector2 IslandBuyChessboardAreaDialog::AnchoredPosition(Element element, int sourceType) {
     const bool full = sourceType == 1;
     switch (element) {
@@ -64,8 +103,8 @@ engine::Vector2 IslandBuyChessboardAreaDialog::AnchoredPosition(Element element,
 IslandBuyChessboardAreaDialog* IslandBuyChessboardAreaDialog::Create(engine::Transform* parent, Island& island,
                                                                      IslandController& controller, int sourceType,
                                                                      int price, bool enough) {
-    engine::GameObject* root = DialogRoot("IslandBuyChessboardAreaDialog", parent, {860, 700});
-    engine::Transform* t = &root->transform();
+    engine::GameObject* root = nullptr;
+    engine::Transform* t = DialogRoot("IslandBuyChessboardAreaDialog", parent, {860, 700}, root);
     auto* d = root->AddComponent<IslandBuyChessboardAreaDialog>();
     d->SourceType = sourceType;
     d->currencyEnoughState = enough;
@@ -129,13 +168,14 @@ const char* IslandResouceNotEnoughDialog::MessageKey(int resourceType) {
 
 IslandResouceNotEnoughDialog* IslandResouceNotEnoughDialog::Create(engine::Transform* parent,
                                                                    IslandController& controller, int resourceType) {
-    engine::GameObject* root = DialogRoot("IslandResouceNotEnoughDialog", parent, {860, 520});
+    engine::GameObject* root = nullptr;
+    engine::Transform* t = DialogRoot("IslandResouceNotEnoughDialog", parent, {860, 520}, root);
     auto* d = root->AddComponent<IslandResouceNotEnoughDialog>();
     d->resourceType = resourceType;
     d->controller = &controller;
-    d->resourceNotEnoughText = AddText(&root->transform(), "ResourceNotEnoughText");
+    d->resourceNotEnoughText = AddText(t, "ResourceNotEnoughText");
     d->resourceNotEnoughText->gameObject().GetComponent<engine::RectTransform>()->SetAnchoredPosition({0, 90});
-    d->confirmButton = AddButton(&root->transform(), "ConfirmButton", ui_kit::Localized("ID_OK", "OK"), {0, -120}, {360, 140});
+    d->confirmButton = AddButton(t, "ConfirmButton", ui_kit::Localized("ID_OK", "OK"), {0, -120}, {360, 140});
     d->confirmButton->onClick.AddListener([d] { d->OnConfirmButtonClick(); });
     d->Start();
     return d;

@@ -10,6 +10,7 @@
 
 namespace engine {
 class Button;
+class GameObject;
 class RectTransform;
 class Text;
 class Transform;
@@ -19,6 +20,18 @@ namespace kiln {
 
 class Island;
 class IslandController;
+
+// How an island dialog comes up: its content pops in as the other dialogs do (the kit's dialog
+// animation: from 0.6 past full size and back, ShowSeconds long) while the whole dialog fades in
+// over 0.2 s (ease-out sine); a tap before the pop-in is over reaches neither the dialog's
+// buttons nor the island under it. Closing takes a dialog away at once.
+struct IslandDialogPopIn {
+    static constexpr float kFadeSeconds = 0.2f;
+    static float ShowSeconds();
+    static void Start(engine::GameObject& root, engine::Transform& content);
+    // The pop-in is over (the buttons take taps).
+    static bool Done(const engine::GameObject& root);
+};
 
 class IslandBuyChessboardAreaDialog : public engine::Component {
 public:

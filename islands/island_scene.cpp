@@ -17,6 +17,7 @@
 #include "islands/island_scene_controller.h"
 #include "islands/island_templates.h"
 #include "islands/island_test_switches.h"
+#include "islands/island_tutorial_hint.h"
 #include "islands/island_ui_controller.h"
 #include "shell/ui_kit.h"
 #include "shell/ui_style.h"
@@ -71,8 +72,9 @@ void Bind(engine::Button* b, F fn) {
 
 // ---------------------------------------------------------------- list entries
 
-GameObject* BuildCandidateEntry(Transform* parent) {
-    RectTransform* root = Centre(Ui("CandidateModelToggle", parent), {0, 0}, {300, 380});
+// A candidate's card: its thumbnail (or a drawn placeholder), its name and a toggle.
+GameObject* BuildCandidateCard(Transform* parent, const char* name) {
+    RectTransform* root = Centre(Ui(name, parent), {0, 0}, {300, 380});
     ui_kit::Shadow(&root->transform(), {280, 360}, UiStyle::kCardRadius, UiStyle::kShadow);
     engine::UiImage* face = Picture(Centre(Ui("Face", &root->transform()), {0, 0}, {280, 360}),
                                     engine::UiSprites::RoundedRect(UiStyle::kCardRadius), SceneColors::kPanel, true);
@@ -90,8 +92,30 @@ GameObject* BuildCandidateEntry(Transform* parent) {
     auto* toggle = root->gameObject().AddComponent<engine::Toggle>();
     toggle->targetGraphic = face;
     toggle->graphic = checkImage;
-    root->gameObject().AddComponent<engine::ListEntry>();
     return &root->gameObject();
+}
+
+GameObject* BuildCandidateEntry(Transform* parent) {
+    GameObject* card = BuildCandidateCard(parent, "CandidateModelToggle");
+    card->AddComponent<engine::ListEntry>();
+    return card;
+}
+
+// The first-visit hint over the list: a copy of a card and a hand (a fingertip in a ring).
+IslandTutorialHint* BuildTutorialHint(Transform* parent, RectTransform* listContent) {
+    RectTransform* canvas = Ui("TutorialCanvas", parent);
+    canvas->StretchToParent();
+    auto* hint = canvas->gameObject().AddComponent<IslandTutorialHint>();
+    GameObject* copy = BuildCandidateCard(&canvas->transform(), "TutorialCandidateModelToggle");
+    RectTransform* hand = Centre(Ui("TutorialHand", &canvas->transform()), {0, 0}, {150, 150});
+    Picture(hand, engine::UiSprites::Circle(150), {0.98f, 0.76f, 0.22f, 0.35f}, false, false);
+    Picture(Centre(Ui("Tip", &hand->transform()), {0, 0}, {84, 84}), engine::UiSprites::Circle(84), {0.98f, 0.70f, 0.16f, 0.95f},
+            false, false);
+    hint->tutorialCandidateModelToggle = engine::Ref<RectTransform>(copy->GetComponent<RectTransform>());
+    hint->tutorialHand = engine::Ref<RectTransform>(hand);
+    hint->listContent = engine::Ref<RectTransform>(listContent);
+    hint->TutorialCanvasInit(false);
+    return hint;
 }
 
 GameObject* BuildPaintMoreEntry(Transform* parent) {
@@ -163,7 +187,7 @@ struct Interface {
     IslandCaptureArea* captureArea = nullptr;
     std::vector<IslandRotatePanel*> rotateBars;
     engine::Button *exitCapture = nullptr, *save = nullptr, *shareCapture = nullptr, *abandon = nullptr;
-    GameObject* hand = nullptr;
+    IslandTutorialHint* hint = nullptr;
 };
 
 void BuildModelPanel(Interface& ui) {
@@ -228,16 +252,13 @@ void BuildCandidatePanel(Interface& ui) {
     ui.list->defaultEntrySize = 300;
     ui.list->AddTemplate("CandidateModelToggle", BuildCandidateEntry);
     ui.list->AddTemplate("PaintMoreToggle", BuildPaintMoreEntry);
+    // Over the list, under the input blocker of the slide.
+    ui.hint = BuildTutorialHint(&area->transform(), content);
     RectTransform* mask = Ui("OperationAreaMask", &area->transform());
     mask->StretchToParent();
     Picture(mask, engine::UiSprites::RoundedRect(8), {1, 1, 1, 0.0f});
     ui.areaMask = &mask->gameObject();
     mask->gameObject().SetActive(false);
-    // The first-visit hint: a hand over the first entry.
-    RectTransform* hand = Place(Ui("TutorialHand", &area->transform()), {0, 0}, {0, 0}, {0.5f, 0.5f}, {250, 90}, {110, 110});
-    Picture(hand, engine::UiSprites::Circle(110), {0.98f, 0.76f, 0.22f, 0.9f}, false, false);
-    ui.hand = &hand->gameObject();
-    hand->gameObject().SetActive(false);
     panel->gameObject().SetActive(false);
 }
 
@@ -442,7 +463,7 @@ IslandSceneObjects BuildIslandScene(bool capture) {
     uic->captureEndPanel = engine::Ref<GameObject>(ui.endPanel);
     uic->videoCaptureTip = engine::Ref<GameObject>(ui.recordTip);
     uic->captureEndVideoMark = engine::Ref<GameObject>(ui.videoMark);
-    uic->tutorialHand = engine::Ref<GameObject>(ui.hand);
+    uic->tutorialHint = engine::Ref<IslandTutorialHint>(ui.hint);
     uic->operationInstruction = engine::Ref<GameObject>(ui.helpOverlay);
     uic->operationInstructionButton = engine::Ref<engine::Button>(ui.help);
     uic->closeOperationInstructionButton = engine::Ref<engine::Button>(ui.closeHelp);
@@ -466,6 +487,7 @@ IslandSceneObjects BuildIslandScene(bool capture) {
     Bind(ui.help, [u] { if (u) u->OnOperationInstructionButtonClick(); });
     Bind(ui.closeHelp, [u] { if (u) u->OnOperationInstructionButtonClick(); });
     Bind(ui.closeList, [u] { if (u) u->OnModelSelectingPanelCloseButtonClick(); });
+    ui.hint->onToggle = [u](const std::string& name, bool on) { return u ? u->OnTutorialCandidateModelToggleChanged(name, on) : true; };
     Bind(ui.exitCapture, [u] { if (u) u->OnExitCaptureButtonClick(); });
     Bind(ui.save, [u] { if (u) u->OnSaveCaptureButtonClick(); });
     Bind(ui.shareCapture, [u] { if (u) u->OnShareCaptureButtonClick(); });

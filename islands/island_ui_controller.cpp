@@ -1,5 +1,6 @@
 #include "islands/island_ui_controller.h"
 
+
 #include <algorithm>
 
 #include "capture/thumbnail_file.h"
@@ -19,6 +20,7 @@
 #include "islands/island_files.h"
 #include "islands/island_scene_controller.h"
 #include "islands/island_thumbnail.h"
+#include "islands/island_tutorial_hint.h"
 #include "islands/placing_voxel_model.h"
 #include "shell/sounds_manager.h"
 #include "shell/ui_kit.h"
@@ -185,7 +187,10 @@ void IslandUIController::Slide(float toY, std::function<void()> done) {
 void IslandUIController::ModelSelectingPanelAppear() {
     if (engine::GameObject* p = modelSelectingPanel.get()) p->SetActive(true);
     if (!modelSelectingListInited) CreatAllCandidateModelToggles();
-    Slide(kListShownY, nullptr);
+    engine::Ref<IslandUIController> self(this);
+    Slide(kListShownY, [self] {
+        if (IslandUIController* u = self.get()) u->TutorialCandidateModelToggleInit();
+    });
 }
 
 void IslandUIController::ModelSelectingPanelExit() {
@@ -282,7 +287,7 @@ void IslandUIController::OnCandidateModelToggleSelected(const std::string& name)
         if (tutorialEnabled) TGAEvent::TrackIslandTutorialEvent("S05");
         SceneFlowState::islandTutorialEnableState = false;
         tutorialEnabled = false;
-        if (engine::GameObject* hand = tutorialHand.get()) hand->SetActive(false);
+        if (IslandTutorialHint* hint = tutorialHint.get()) hint->Hide();
     }
 }
 
@@ -302,8 +307,25 @@ void IslandUIController::OnAddModelButtonClick() {
 
 void IslandUIController::TutorialCanvasInit() {
     tutorialEnabled = SceneFlowState::islandTutorialEnableState && !controller->validTemplateNameList.empty();
-    if (engine::GameObject* hand = tutorialHand.get()) hand->SetActive(tutorialEnabled);
-    if (tutorialEnabled) TGAEvent::TrackIslandTutorialEvent("S04");
+    if (IslandTutorialHint* hint = tutorialHint.get()) hint->TutorialCanvasInit(tutorialEnabled);
+}
+
+void IslandUIController::TutorialCandidateModelToggleInit() {
+    IslandTutorialHint* hint = tutorialHint.get();
+    if (!tutorialEnabled || !hint || controller->validTemplateNameList.empty()) return;
+    ItemData* item = candidates.GetItemDataByName(controller->validTemplateNameList.front());
+    if (item && hint->ShowOver(*item)) TGAEvent::TrackIslandTutorialEvent("S04");
+}
+
+bool IslandUIController::OnTutorialCandidateModelToggleChanged(const std::string& name, bool on) {
+    if (on) {
+        if (!candidates.GetItemDataByName(name)) return false;
+        OnCandidateModelToggleSelected(name);
+    }
+    if (tutorialEnabled) TGAEvent::TrackIslandTutorialEvent("S05");
+    SceneFlowState::islandTutorialEnableState = false;
+    tutorialEnabled = false;
+    return true;
 }
 
 void IslandUIController::OnAddCoinButtonClick() {

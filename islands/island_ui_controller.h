@@ -32,6 +32,7 @@ namespace kiln {
 class IslandController;
 class IslandSceneController;
 class IslandThumbnail;
+class IslandTutorialHint;
 class FingerGestureController;
 class VideoCaptureManager;
 
@@ -96,7 +97,7 @@ public:
     engine::Ref<engine::Button> operationInstructionButton, closeOperationInstructionButton;
     bool operationInstructionAppearState = false;
     bool tutorialEnabled = false;
-    engine::Ref<engine::GameObject> tutorialHand;
+    engine::Ref<IslandTutorialHint> tutorialHint;
     // The development switches (islands/island_test_switches.h): shown when the controller's
     // testFlag is set at the scene start.
     engine::Ref<engine::GameObject> addCoinButton, fpsText;
@@ -128,6 +129,10 @@ public:
     void OnAddModelButtonClick();
     void HidePanelWithSwitch();
     void TutorialCanvasInit();
+    // After the list slid in: the hint over the first candidate's entry, while the tutorial is on.
+    void TutorialCandidateModelToggleInit();
+    // The hint's copy of the entry turned on (chosen) or off; false when it stays.
+    bool OnTutorialCandidateModelToggleChanged(const std::string& name, bool on);
 
     // ---- thumbnail bar ----
     // One "Island/IslandThumbnail" per island under the bar, 200 apart from the top; a card's

@@ -69,6 +69,63 @@ std::vector<uint32_t> DrawList2D::DrawOrder() const {
     return order;
 }
 
+std::vector<DrawList2D::Draw> DrawList2D::Batched(std::vector<uint32_t>& indices) const {
+    struct Group {
+        const Command* key;       // the first command: texture, clip, sort order, blend
+        Rect bounds;              // of everything in the group, a pixel wider each way
+        std::vector<uint32_t> commands;
+    };
+    auto same = [](const Command& a, const Command& b) {
+        return a.texture == b.texture && a.clip == b.clip && a.sortOrder == b.sortOrder && a.blend == b.blend;
+    };
+    auto overlaps = [](const Rect& a, const Rect& b) {
+        return a.xMin() < b.xMax() && b.xMin() < a.xMax() && a.yMin() < b.yMax() && b.yMin() < a.yMax();
+    };
+    std::vector<Group> groups;
+    for (uint32_t ci : DrawOrder()) {
+        const Command& c = commands_[ci];
+        float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+        for (uint32_t k = 0; k < c.indexCount; ++k) {
+            const Vector2 p = vertices_[indices_[c.firstIndex + k]].position;
+            x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+        }
+        const Rect r{x0 - 1, y0 - 1, x1 - x0 + 2, y1 - y0 + 2};
+        // The latest group of the same look that it may move back to: none drawn after that
+        // group overlaps it.
+        Group* into = nullptr;
+        for (size_t g = groups.size(); g-- > 0;) {
+            if (same(*groups[g].key, c)) {
+                into = &groups[g];
+                break;
+            }
+            if (overlaps(groups[g].bounds, r)) break;
+        }
+        if (!into) {
+            groups.push_back({&c, r, {}});
+            into = &groups.back();
+        } else {
+            const float gx0 = std::min(into->bounds.xMin(), r.xMin()), gy0 = std::min(into->bounds.yMin(), r.yMin());
+            const float gx1 = std::max(into->bounds.xMax(), r.xMax()), gy1 = std::max(into->bounds.yMax(), r.yMax());
+            into->bounds = {gx0, gy0, gx1 - gx0, gy1 - gy0};
+        }
+        into->commands.push_back(ci);
+    }
+    indices.clear();
+    indices.reserve(indices_.size());
+    std::vector<Draw> draws;
+    draws.reserve(groups.size());
+    for (const Group& g : groups) {
+        Draw d{g.key->texture, g.key->clip, g.key->blend, uint32_t(indices.size()), 0};
+        for (uint32_t ci : g.commands) {
+            const Command& c = commands_[ci];
+            indices.insert(indices.end(), indices_.begin() + c.firstIndex, indices_.begin() + c.firstIndex + c.indexCount);
+        }
+        d.indexCount = uint32_t(indices.size()) - d.firstIndex;
+        draws.push_back(d);
+    }
+    return draws;
+}
+
 DrawList2D& OverlayDrawList() { return Graphics::Get().overlay(); }
 DrawList3D& BillboardDrawList() { return Graphics::Get().billboards(); }
 

@@ -74,6 +74,19 @@ public:
     // Indices into commands() in drawing order (sort order, then submission).
     std::vector<uint32_t> DrawOrder() const;
 
+    // Draws for the commands, fewer than the commands: a command joins an earlier draw of the
+    // same texture, clip, sort order and blend when nothing drawn in between overlaps it, so
+    // every pixel still sees its triangles in submission order. `indices` receives the index
+    // list the draws refer to.
+    struct Draw {
+        const Texture* texture = nullptr;
+        std::optional<Rect> clip;
+        BlendMode2D blend = BlendMode2D::Alpha;
+        uint32_t firstIndex = 0;  // into `indices`
+        uint32_t indexCount = 0;
+    };
+    std::vector<Draw> Batched(std::vector<uint32_t>& indices) const;
+
 private:
     std::vector<Vertex2D> vertices_;
     std::vector<uint32_t> indices_;

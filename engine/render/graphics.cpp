@@ -1,6 +1,7 @@
 #include "engine/render/graphics.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "engine/core/application.h"
@@ -247,7 +248,10 @@ void Graphics::DrawCamera(Camera& camera, int tw, int th) {
         if (a.queue >= kTransparentQueue) return a.distance > b.distance;
         return a.material < b.material;
     });
-    for (const DrawItem& item : queue_.items) item.renderer->Draw(ctx, item);
+    for (size_t i = 0; i < queue_.items.size(); ++i) {
+        ctx.drawIndex = int(i);
+        queue_.items[i].renderer->Draw(ctx, queue_.items[i]);
+    }
     DrawBillboards(camera, ctx);
     glDisable(GL_SCISSOR_TEST);
     stats_.camerasRendered += 1;
@@ -313,7 +317,16 @@ void Graphics::DrawOverlay(int width, int height) {
     if (!p) return;
     Overlay& o = *gpu_;
     o.vertices.clear();
-    o.indices = overlay_.indices();
+    std::vector<DrawList2D::Draw> draws;
+    if (batchOverlay) {
+        draws = overlay_.Batched(o.indices);
+    } else {
+        o.indices = overlay_.indices();
+        for (uint32_t ci : overlay_.DrawOrder()) {
+            const DrawList2D::Command& c = overlay_.commands()[ci];
+            draws.push_back({c.texture, c.clip, c.blend, c.firstIndex, c.indexCount});
+        }
+    }
     for (const Vertex2D& v : overlay_.vertices()) o.vertices.push_back(Gpu({v.position.x, v.position.y, 0}, v.uv, v.color));
     glViewport(0, 0, width, height);
     glDisable(GL_DEPTH_TEST);
@@ -323,8 +336,7 @@ void Graphics::DrawOverlay(int width, int height) {
     pipeline::BindValues(*p, *sh, nullptr);
     o.Bind();
     stats_.bytesUploaded += o.Upload();
-    for (uint32_t ci : overlay_.DrawOrder()) {
-        const DrawList2D::Command& c = overlay_.commands()[ci];
+    for (const DrawList2D::Draw& c : draws) {
         if (c.clip) {
             const Rect& r = *c.clip;
             int x0 = std::max(0, int(std::floor(r.xMin()))), y0 = std::max(0, int(std::floor(r.yMin())));
@@ -337,8 +349,12 @@ void Graphics::DrawOverlay(int width, int height) {
         }
         SetBlend(c.blend);
         BindTextureUnit0(c.texture);
+        const auto t0 = std::chrono::steady_clock::now();
         glDrawElements(GL_TRIANGLES, GLsizei(c.indexCount), GL_UNSIGNED_INT,
                        reinterpret_cast<void*>(size_t(c.firstIndex) * 4));
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        stats_.drawCallSeconds += seconds;
+        stats_.overlayDrawCallSeconds += seconds;
         stats_.drawCalls += 1;
         stats_.trianglesDrawn += c.indexCount / 3;
     }

@@ -37,6 +37,12 @@ public:
     // asked for (CaptureFrame, Camera::Render, RenderCamera): scene tests that never look at
     // pixels save the drawing time.
     bool renderEveryFrame = true;
+    // Consecutive mesh draws with the same material keep the program, material values and
+    // render states the first one set (on by default; off only to measure what it saves).
+    bool reuseDrawState = true;
+    // The overlay joins apart commands of one look into one draw (DrawList2D::Batched; on by
+    // default; off only to measure what it saves): every command is then a draw of its own.
+    bool batchOverlay = true;
 
     void OnFrameBegin() override;
     void OnRender() override;

@@ -12,6 +12,7 @@ namespace engine {
 class Camera;
 class Material;
 class Renderer;
+struct ShaderProgram;
 
 struct DrawItem {
     Renderer* renderer = nullptr;
@@ -27,6 +28,13 @@ struct DrawContext {
     const Camera* camera = nullptr;
     Matrix4x4 view, projection, viewProjection;
     Vector3 cameraPosition;
+    int drawIndex = 0;  // the item being drawn, in drawing order
+    // What the last mesh draw left bound (its program with the camera's matrix, its material's
+    // values, its render states) and at which item; a draw right after it with the same
+    // material need not bind them again.
+    mutable const Material* boundMaterial = nullptr;
+    mutable const ShaderProgram* boundProgram = nullptr;
+    mutable int boundAtDraw = -2;
 };
 
 struct RenderQueueBuilder {
@@ -46,6 +54,8 @@ struct RenderStats {
     // calls run the emulated GPU's vertex stage on the calling thread; the engine's own CPU
     // time of a frame is the frame's time less this.
     double drawCallSeconds = 0;
+    // The part of drawCallSeconds spent drawing the screen overlay (the interface).
+    double overlayDrawCallSeconds = 0;
     void Reset() { *this = {}; }
 };
 

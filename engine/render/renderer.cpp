@@ -50,15 +50,25 @@ void MeshRenderer::Draw(const DrawContext& ctx, const DrawItem& item) {
     MeshFilter* f = GetComponent<MeshFilter>();
     if (!f || !f->mesh || !material_) return;
     const Shader* shader = material_->shader();
-    const ShaderProgram* p = shader ? pipeline::Use(*shader, ShaderVariant::Mesh) : nullptr;
-    if (!p) return;
+    Graphics& g = Graphics::Get();
+    const ShaderProgram* p = nullptr;
+    if (g.reuseDrawState && ctx.boundAtDraw == ctx.drawIndex - 1 && ctx.boundMaterial == material_.get() && ctx.boundProgram) {
+        // The draw before this one bound all of it for the same material.
+        p = ctx.boundProgram;
+    } else {
+        p = shader ? pipeline::Use(*shader, ShaderVariant::Mesh) : nullptr;
+        if (!p) return;
+        pipeline::SetMatrix(p->matrixVP, ctx.viewProjection);
+        pipeline::BindValues(*p, *shader, material_.get());
+        pipeline::ApplyStates(shader->desc());
+    }
+    ctx.boundMaterial = material_.get();
+    ctx.boundProgram = p;
+    ctx.boundAtDraw = ctx.drawIndex;
     pipeline::SetMatrix(p->objectToWorld, transform().localToWorldMatrix());
-    pipeline::SetMatrix(p->matrixVP, ctx.viewProjection);
-    pipeline::BindValues(*p, *shader, material_.get());
-    pipeline::ApplyStates(shader->desc());
     if (!f->mesh->Bind()) return;
     const GLsizei count = GLsizei(f->mesh->triangles().size());
-    RenderStats& s = Graphics::Get().stats();
+    RenderStats& s = g.stats();
     const auto t0 = std::chrono::steady_clock::now();
     glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, nullptr);
     s.drawCallSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();

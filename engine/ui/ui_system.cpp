@@ -176,10 +176,12 @@ void UiSystem::VisitGraphics(const std::function<void(const GraphicVisit&)>& vis
     }
 }
 
-std::vector<UiDrawItem> UiSystem::BuildDrawItems() {
-    std::vector<UiDrawItem> items;
+template <typename Emit>
+void UiSystem::ForEachSection(Emit&& emit) {
     UiMesh mesh;
     std::vector<int64_t> remap;
+    std::vector<UiVertex> vertices;
+    std::vector<uint32_t> indices;
     VisitGraphics([&](const GraphicVisit& v) {
         if (v.alpha <= 0.0f) return;
         mesh.Clear();
@@ -187,50 +189,61 @@ std::vector<UiDrawItem> UiSystem::BuildDrawItems() {
         if (mesh.empty()) return;
         for (const UiMesh::Section& sec : mesh.sections) {
             if (sec.indexCount == 0) continue;
-            UiDrawItem item;
-            item.graphic = v.graphic;
-            item.texture = sec.texture;
-            item.clip = v.clip;
-            item.sortingOrder = v.sortingOrder;
+            vertices.clear();
+            indices.clear();
             bool visible = false;
             auto take = [&](UiVertex vx) {
                 Vector3 p = v.localToScreen.MultiplyPoint3x4({vx.position.x, vx.position.y, 0});
                 vx.position = {p.x, p.y};
                 vx.color.a *= v.alpha;
                 if (vx.color.a > 0) visible = true;
-                item.vertices.push_back(vx);
+                vertices.push_back(vx);
             };
             if (mesh.sections.size() == 1) {
-                item.vertices.reserve(mesh.vertices.size());
                 for (const UiVertex& vx : mesh.vertices) take(vx);
-                item.indices.assign(mesh.indices.begin() + sec.firstIndex,
-                                    mesh.indices.begin() + sec.firstIndex + sec.indexCount);
+                indices.assign(mesh.indices.begin() + sec.firstIndex, mesh.indices.begin() + sec.firstIndex + sec.indexCount);
             } else {
                 // Only the vertices this section uses, renumbered.
                 remap.assign(mesh.vertices.size(), -1);
                 for (uint32_t k = 0; k < sec.indexCount; ++k) {
                     uint32_t src = mesh.indices[sec.firstIndex + k];
                     if (remap[src] < 0) {
-                        remap[src] = int64_t(item.vertices.size());
+                        remap[src] = int64_t(vertices.size());
                         take(mesh.vertices[src]);
                     }
-                    item.indices.push_back(uint32_t(remap[src]));
+                    indices.push_back(uint32_t(remap[src]));
                 }
             }
-            if (visible) items.push_back(std::move(item));
+            if (visible) emit(v, sec.texture, vertices, indices);
         }
+    });
+}
+
+std::vector<UiDrawItem> UiSystem::BuildDrawItems() {
+    std::vector<UiDrawItem> items;
+    ForEachSection([&](const GraphicVisit& v, const Texture* texture, const std::vector<UiVertex>& vertices,
+                       const std::vector<uint32_t>& indices) {
+        UiDrawItem item;
+        item.graphic = v.graphic;
+        item.texture = texture;
+        item.clip = v.clip;
+        item.sortingOrder = v.sortingOrder;
+        item.vertices = vertices;
+        item.indices = indices;
+        items.push_back(std::move(item));
     });
     return items;
 }
 
 void UiSystem::Submit(DrawList2D& list) {
-    std::vector<Vertex2D> vertices;
-    for (const UiDrawItem& item : BuildDrawItems()) {
-        vertices.clear();
-        vertices.reserve(item.vertices.size());
-        for (const UiVertex& v : item.vertices) vertices.push_back({v.position, v.uv, Color32::From(v.color)});
-        list.AddTriangles(vertices, item.indices, item.texture, item.sortingOrder, item.clip);
-    }
+    // Straight into the list: no per-graphic copies of the triangles.
+    std::vector<Vertex2D> out;
+    ForEachSection([&](const GraphicVisit& v, const Texture* texture, const std::vector<UiVertex>& vertices,
+                       const std::vector<uint32_t>& indices) {
+        out.clear();
+        for (const UiVertex& x : vertices) out.push_back({x.position, x.uv, Color32::From(x.color)});
+        list.AddTriangles(out, indices, texture, v.sortingOrder, v.clip);
+    });
 }
 
 void UiSystem::OnRender() {

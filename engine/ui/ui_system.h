@@ -78,6 +78,11 @@ public:
     std::vector<Canvas*> rootCanvases();
 
 private:
+    // Every visible section of every graphic in drawing order, in screen pixels:
+    // emit(visit, texture, vertices, indices).
+    template <typename Emit>
+    void ForEachSection(Emit&& emit);
+
     std::vector<Ref<Canvas>> canvases_;
     std::vector<Ref<Selectable>> selectables_;
     std::vector<Ref<Animator>> animators_;

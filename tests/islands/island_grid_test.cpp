@@ -68,6 +68,53 @@ TEST_F(IslandWorld, TheCellsSquaresAreDrawnTogetherOneMeshPerLook) {
     }
 }
 
+// The cells whose overlay the batch draws, found from the centres of its quads.
+std::vector<std::pair<int, int>> BatchedCells(const Island& island) {
+    std::vector<std::pair<int, int>> out;
+    engine::Transform* t = island.chessboard->transform().Find(GroundOverlayBatch::kObjectName);
+    if (!t) return out;
+    const engine::Mesh& mesh = *t->gameObject().GetComponent<engine::MeshFilter>()->mesh;
+    const float s = island.chessboardNodeSize;
+    for (int q = 0; q + 3 < mesh.vertexCount(); q += 4) {
+        engine::Vector3 centre{};
+        for (int k = 0; k < 4; ++k) centre = centre + mesh.vertices()[size_t(q + k)] * 0.25f;
+        out.push_back({int(std::lround((centre.z - island.chessboardLocalZMin) / s)),
+                       int(std::lround((centre.x - island.chessboardLocalXMin) / s))});
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+TEST_F(IslandWorld, PlacedModelsOverlaysAreDrawnTogetherAndAMovedOnesPreviewDrawsItself) {
+    BuildIsland();
+    AddCube("cat");
+    AddCube("dog");
+    CreateAndPlace("cat");  // (3, 3)
+    PlacingVoxelModel* dog = CreateAndPlace("dog");  // (3, 4)
+    h.Step();
+    using Cells = std::vector<std::pair<int, int>>;
+    EXPECT_EQ(BatchedCells(*island), (Cells{{3, 3}, {3, 4}}));
+    EXPECT_FALSE(Cell(3, 3).upperRenderer->enabled());
+    EXPECT_FALSE(Cell(3, 4).upperRenderer->enabled());
+    EXPECT_EQ(OverlayLook(3, 3), 4);
+    // The dog lifted and held over a free cell: its preview draws itself, the cat's stays batched.
+    controller->OnModelLongPressStart(dog, dog->transform().position());
+    ASSERT_TRUE(controller->modelDraggingFlag);
+    controller->OnPlacingVoxelModelDragging(DownAt(0.9f, 0.1f), 1000);
+    EXPECT_EQ(OverlayLook(4, 5), 2);
+    EXPECT_TRUE(Cell(4, 5).upperRenderer->isActiveAndEnabled());
+    h.Step();
+    EXPECT_EQ(BatchedCells(*island), (Cells{{3, 3}}));
+    EXPECT_TRUE(Cell(4, 5).upperRenderer->isActiveAndEnabled());
+    // Set down there: its overlay joins the batch again, at its new cell.
+    controller->OnPlacingVoxelModelEndDrag();
+    controller->OnPlaceButtonClick();
+    h.Step();
+    EXPECT_EQ(BatchedCells(*island), (Cells{{3, 3}, {4, 5}}));
+    EXPECT_FALSE(Cell(4, 5).upperRenderer->enabled());
+    EXPECT_FALSE(Cell(3, 4).OverlayShown());
+}
+
 TEST_F(IslandWorld, FootprintsFitOnlyOnFreeUnlockedCellsInsideTheGrid) {
     WritePlacing("Island0_Lock.ock", "0,0,1\n0,1,0\n0,2,0\n1,0,0\n1,1,1\n1,2,0\n2,0,0\n2,1,0\n2,2,1\n");
     BuildIsland();

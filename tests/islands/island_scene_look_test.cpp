@@ -3,6 +3,9 @@
 // clear of the thumbnail bar.
 #include "island_scene_support.h"
 
+#include "engine/core/application.h"
+#include "host/scene_flow_state.h"
+
 namespace kiln::testing {
 namespace {
 
@@ -67,6 +70,60 @@ TEST_P(IslandLookScene, TheOverviewTheListAndTheModelPanelFitTheScreen) {
     const engine::Vector2 model = ModelPoint(*Model("cube"));
     EXPECT_GT(model.y, RectOf("Canvas/ModelPanel/Creating/Place").yMax());
     EXPECT_LT(model.y, RectOf("Canvas/TopBar/Back").yMin());
+}
+
+// The first-visit hint: the copy of the first candidate's entry lies exactly on that entry, the
+// hand's centre on the entry's right edge at half its height, on this screen and after the
+// window changed its size; choosing the copy chooses the model and the hint goes.
+TEST_P(IslandLookScene, TheFirstVisitHandPointsAtTheFirstCandidatesEntry) {
+    HostKeeps("cube", Box(4, 3));
+    HostKeeps("tall", Box(3, 5));
+    ASSERT_TRUE(EnterIsland("3"));
+    const std::string hint = "Canvas/CandidatePanel/OperationArea/TutorialCanvas";
+    const std::string hand = hint + "/TutorialHand", copy = hint + "/TutorialCandidateModelToggle";
+    const std::string target = std::string(kCandidates) + "/cube";
+    auto expectOver = [&](const std::string& when) {
+        ASSERT_TRUE(Shown(hand)) << when;
+        ASSERT_TRUE(Shown(copy)) << when;
+        const engine::Rect t = RectOf(target), c = RectOf(copy), hr = RectOf(hand);
+        EXPECT_TRUE(OnScreen(t)) << when;
+        EXPECT_NEAR(c.xMin(), t.xMin(), 1) << when;
+        EXPECT_NEAR(c.yMin(), t.yMin(), 1) << when;
+        EXPECT_NEAR(c.width, t.width, 1) << when;
+        EXPECT_NEAR(c.height, t.height, 1) << when;
+        EXPECT_NEAR(hr.center().x, t.xMax(), 1) << when;
+        EXPECT_NEAR(hr.center().y, t.center().y, 1) << when;
+        EXPECT_FALSE(Apart(hr, t)) << when;
+    };
+    expectOver("on entering");
+    const std::string shot = Screenshot(Name("island_tutorial_hand"), {hand, copy});
+    ASSERT_FALSE(shot.empty());
+    // The fingertip's orange shows at the entry's right edge.
+    const engine::Image frame = h.Screenshot();
+    const engine::Rect t = RectOf(target);
+    const engine::Color32 tip = frame.At(int(t.xMax()), frame.height - 1 - int(t.center().y));
+    EXPECT_GT(int(tip.r), int(tip.b) + 80) << tip;
+
+    // The window turned the other way round: the list lays itself out again, the hint follows.
+    const int w = h.options().screenWidth, hgt = h.options().screenHeight;
+    engine::Screen::SetSize(hgt, w);
+    h.RunFor(0.1);
+    expectOver("after the screen changed its size");
+    engine::Screen::SetSize(w, hgt);
+    h.RunFor(0.1);
+    expectOver("back at the first size");
+
+    // Choosing the copy chooses its model; the hint and the tutorial end.
+    ASSERT_TRUE(h.SetToggle(copy, true));
+    h.RunFor(0.8);
+    ASSERT_NE(ic().currentSelectedModel, nullptr);
+    EXPECT_EQ(ic().currentSelectedModel->modelName, "cube");
+    EXPECT_FALSE(Shown(hand));
+    EXPECT_FALSE(SceneFlowState::islandTutorialEnableState);
+    std::vector<std::string> steps;
+    for (const auto& c : h.host().Calls("setThinkTrackEvent"))
+        if (c.args[0].AsString() == "island_tutorial") steps.push_back(engine::Json::parse(c.args[1].AsString())["tutorial_step"]);
+    EXPECT_EQ(steps, (std::vector<std::string>{"S04", "S05"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, IslandLookScene,

@@ -3,7 +3,9 @@
 // bought, islands switched, the scene left and entered again.
 #include "island_scene_support.h"
 
+#include "engine/ui/canvas_group.h"
 #include "host/scene_flow_state.h"
+#include "islands/island_dialogs.h"
 
 namespace kiln::testing {
 namespace {
@@ -135,6 +137,48 @@ TEST_F(IslandScene, TwoModelsFinishedInPlayReachTheIslandFromTheCompletionAndBac
     EXPECT_EQ(engine::ReadAllText(h.PersistentPath("Placing/Placed.pac")).value_or(""), "stripes\n");
 }
 
+TEST_F(IslandScene, TheUnlockDialogsPopInIgnoringTapsUntilTheyAreUpAndCloseAtOnce) {
+    HostKeeps("cube", Box(4, 3));
+    ASSERT_TRUE(EnterIsland());
+    ASSERT_TRUE(h.Click("Canvas/CandidatePanel/OperationArea/Close"));
+    h.RunFor(0.6);
+    balance = 0;  // the area cannot be paid
+    const std::string buy = "Canvas/Dialogs/IslandBuyChessboardAreaDialog";
+    const std::string message = "Canvas/Dialogs/IslandResouceNotEnoughDialog";
+    auto scaleOf = [&](const std::string& dialog) { return Find(dialog + "/Content")->transform().localScale().x; };
+    auto alphaOf = [&](const std::string& dialog) { return Find(dialog)->GetComponent<engine::CanvasGroup>()->alpha; };
+    h.gestures().Tap(CellPoint(0, 0));
+    ASSERT_TRUE(h.RunUntil([&] { return Find(buy) != nullptr; }, 1.0));
+    h.RunFor(0.05);
+    // Partway: faded and small, and a tap on its button does nothing.
+    EXPECT_LT(scaleOf(buy), 0.95f);
+    EXPECT_GT(scaleOf(buy), 0.59f);
+    EXPECT_LT(alphaOf(buy), 1.0f);
+    EXPECT_GT(alphaOf(buy), 0.0f);
+    Shot("island_buy_area_popping_in");
+    EXPECT_FALSE(h.Click(buy + "/Content/BuyButton"));
+    EXPECT_NE(Find(buy), nullptr);
+    EXPECT_EQ(Find(message), nullptr);
+    // Up after the pop-in: full size, opaque, and the button answers.
+    h.RunFor(IslandDialogPopIn::ShowSeconds());
+    EXPECT_NEAR(scaleOf(buy), 1.0f, 1e-4f);
+    EXPECT_FLOAT_EQ(alphaOf(buy), 1.0f);
+    ASSERT_TRUE(h.Click(buy + "/Content/BuyButton"));
+    // Not enough coins: the buy dialog is gone at once and the message pops in the same way.
+    EXPECT_EQ(Find(buy), nullptr);
+    ASSERT_TRUE(h.RunUntil([&] { return Find(message) != nullptr; }, 1.0));
+    h.RunFor(0.05);
+    EXPECT_LT(scaleOf(message), 0.95f);
+    EXPECT_FALSE(h.Click(message + "/Content/ConfirmButton"));
+    EXPECT_NE(Find(message), nullptr);
+    h.RunFor(IslandDialogPopIn::ShowSeconds());
+    EXPECT_NEAR(scaleOf(message), 1.0f, 1e-4f);
+    ASSERT_TRUE(h.Click(message + "/Content/ConfirmButton"));
+    EXPECT_EQ(Find(message), nullptr);
+    EXPECT_FALSE(ic().isShowDialog);
+    EXPECT_EQ(island().AreaLockState(0, 0), 0);
+}
+
 TEST_F(IslandScene, TappingALockedAreaOffersItAndBuyingItPaysTheHost) {
     HostKeeps("cube", Box(4, 3));
     ASSERT_TRUE(EnterIsland());
@@ -147,10 +191,10 @@ TEST_F(IslandScene, TappingALockedAreaOffersItAndBuyingItPaysTheHost) {
     h.RunFor(0.8);
     ASSERT_TRUE(Shown("Canvas/Dialogs/IslandBuyChessboardAreaDialog"));
     const int price = CoinManager::GetChessboardAreaCoinCost(1);
-    EXPECT_EQ(Text("Canvas/Dialogs/IslandBuyChessboardAreaDialog/CurrencyNumText"), std::to_string(price));
+    EXPECT_EQ(Text("Canvas/Dialogs/IslandBuyChessboardAreaDialog/Content/CurrencyNumText"), std::to_string(price));
     Shot("island_buy_area");
     const int before = balance;
-    ASSERT_TRUE(h.Click("Canvas/Dialogs/IslandBuyChessboardAreaDialog/BuyButton"));
+    ASSERT_TRUE(h.Click("Canvas/Dialogs/IslandBuyChessboardAreaDialog/Content/BuyButton"));
     h.RunFor(0.5);
     EXPECT_EQ(balance, before - price);
     EXPECT_EQ(island().AreaLockState(0, 0), 1);
@@ -288,10 +332,14 @@ TEST_F(IslandScene, TheFirstVisitFromTheTutorialPointsAtTheFirstCandidateUntilOn
     HostKeeps("cube", Box(4, 3));
     ASSERT_TRUE(EnterIsland("3"));
     EXPECT_TRUE(SceneFlowState::islandTutorialEnableState);
-    EXPECT_TRUE(Shown("Canvas/CandidatePanel/OperationArea/TutorialHand"));
-    ASSERT_TRUE(ChooseCandidate("cube"));
+    EXPECT_TRUE(Shown("Canvas/CandidatePanel/OperationArea/TutorialCanvas/TutorialHand"));
+    // The hint's copy lies over the entry: the finger chooses the model through it.
+    ASSERT_TRUE(h.SetToggle("Canvas/CandidatePanel/OperationArea/TutorialCanvas/TutorialCandidateModelToggle", true));
+    h.RunFor(0.8);
+    ASSERT_NE(ic().currentSelectedModel, nullptr);
+    EXPECT_EQ(ic().currentSelectedModel->modelName, "cube");
     EXPECT_FALSE(SceneFlowState::islandTutorialEnableState);
-    EXPECT_FALSE(Shown("Canvas/CandidatePanel/OperationArea/TutorialHand"));
+    EXPECT_FALSE(Shown("Canvas/CandidatePanel/OperationArea/TutorialCanvas/TutorialHand"));
     ASSERT_TRUE(Press("Creating/Place"));
     // With a model placed the tutorial does not come back.
     ASSERT_TRUE(h.Click("Canvas/TopBar/Back"));
@@ -299,7 +347,7 @@ TEST_F(IslandScene, TheFirstVisitFromTheTutorialPointsAtTheFirstCandidateUntilOn
     HostKeeps("tall", Box(3, 5));
     ASSERT_TRUE(EnterIsland("3"));
     EXPECT_FALSE(SceneFlowState::islandTutorialEnableState);
-    EXPECT_FALSE(Shown("Canvas/CandidatePanel/OperationArea/TutorialHand"));
+    EXPECT_FALSE(Shown("Canvas/CandidatePanel/OperationArea/TutorialCanvas/TutorialHand"));
 }
 
 }  // namespace

@@ -243,3 +243,80 @@ void main() { fragColor = vec4(texture(_MainTex, v_uv).r, texture(_Overlay, v_uv
     quad->AddComponent<MeshRenderer>()->SetMaterial(mat);
     EXPECT_EQ(At(Graphics::Get().CaptureFrame(), 50, 50), (Color32{255, 255, 0, 255}));
 }
+
+TEST(RenderPixels, MeshesSharingAMaterialEachDrawWhereTheyStandAndAsWhenEachBindsItsOwn) {
+    Harness h(Small());
+    rendertest::MakeCamera({0, 0, -10}, true, kBlue);
+    // Three cubes of one red material, one green cube between them in the queue's order and a
+    // blue-backed transparent quad: each draws at its own place in its own colour.
+    auto red = std::make_shared<Material>("Unlit/Color");
+    red->SetColor(Color::red());
+    for (float x : {-6.0f, -2.0f, 6.0f}) {
+        GameObject* c = rendertest::MakeCube({x, 0, 0}, 2, Color::red());
+        c->GetComponent<MeshRenderer>()->SetMaterial(red);
+    }
+    rendertest::MakeCube({2, 0, 0}, 2, Color::green());
+    GameObject* quad = GameObject::Create("Quad");
+    quad->transform().SetPosition({0, 3, -1});
+    quad->AddComponent<MeshFilter>()->mesh = Mesh::CreateQuad(4, 2);
+    auto glass = std::make_shared<Material>("Unlit/Transparent");
+    glass->SetColor({1, 1, 1, 0.5f});
+    quad->AddComponent<MeshRenderer>()->SetMaterial(glass);
+    h.Step();
+    Graphics& g = Graphics::Get();
+    const Image reused = g.CaptureFrame();
+    for (int x : {40, 80, 160}) EXPECT_EQ(At(reused, x, 50), kRed32) << x;
+    EXPECT_EQ(At(reused, 120, 50), (Color32{0, 255, 0, 255}));
+    EXPECT_EQ(At(reused, 100, 20), kBlue32);
+    EXPECT_TRUE(Near(At(reused, 100, 80), {128, 128, 255, 255}, 2)) << At(reused, 100, 80);
+    g.reuseDrawState = false;
+    const Image apart = g.CaptureFrame();
+    g.reuseDrawState = true;
+    EXPECT_EQ(rendertest::CompareOffEdges(reused, apart, kBlue32).differing, 0);
+}
+
+TEST(RenderPixels, OverlayJoinsApartCommandsOfOneTextureAndKeepsTheOrderWhereTheyOverlap) {
+    Harness h(Small());
+    rendertest::MakeCamera({0, 0, -10}, true, kBlue);
+    auto tex = std::make_shared<Texture2D>(1, 1), tex2 = std::make_shared<Texture2D>(1, 1);
+    tex->SetPixel32(0, 0, {255, 255, 255, 255});
+    tex->Apply();
+    tex2->SetPixel32(0, 0, {255, 255, 255, 255});
+    tex2->Apply();
+    struct Submitter : Component {
+        const Texture *t = nullptr, *t2 = nullptr;
+        void LateUpdate() override {
+            DrawList2D& d = OverlayDrawList();
+            // Apart: the textured quads at both ends join one draw around the plain one.
+            d.AddQuad({0, 0, 40, 40}, {0, 0, 1, 1}, {255, 0, 0, 255}, t);
+            d.AddQuad({50, 0, 40, 40}, {0, 0, 1, 1}, {0, 255, 0, 255}, nullptr);
+            d.AddQuad({100, 0, 40, 40}, {0, 0, 1, 1}, {255, 255, 0, 255}, t);
+            // Stacked: textured, plain over it, textured over both; each must stay on top of the one before.
+            d.AddQuad({0, 50, 60, 40}, {0, 0, 1, 1}, {255, 0, 0, 255}, t2);
+            d.AddQuad({20, 50, 60, 40}, {0, 0, 1, 1}, {0, 255, 0, 255}, nullptr);
+            d.AddQuad({40, 50, 60, 40}, {0, 0, 1, 1}, {255, 255, 0, 255}, t2);
+        }
+    };
+    auto* submitter = GameObject::Create("UI")->AddComponent<Submitter>();
+    submitter->t = tex.get();
+    submitter->t2 = tex2.get();
+    h.Step();
+    std::vector<uint32_t> indices;
+    const auto draws = OverlayDrawList().Batched(indices);
+    EXPECT_EQ(OverlayDrawList().commands().size(), 6u);
+    EXPECT_EQ(draws.size(), 5u);  // the two apart textured quads join; the stacked ones cannot
+    EXPECT_EQ(indices.size(), 36u);
+    Image frame = Graphics::Get().CaptureFrame();
+    EXPECT_EQ(At(frame, 20, 20), kRed32);
+    EXPECT_EQ(At(frame, 70, 20), (Color32{0, 255, 0, 255}));
+    EXPECT_EQ(At(frame, 120, 20), (Color32{255, 255, 0, 255}));
+    EXPECT_EQ(At(frame, 10, 70), kRed32);
+    EXPECT_EQ(At(frame, 30, 70), (Color32{0, 255, 0, 255}));
+    EXPECT_EQ(At(frame, 60, 70), (Color32{255, 255, 0, 255}));
+    EXPECT_EQ(At(frame, 90, 70), (Color32{255, 255, 0, 255}));
+    // The same frame with every command a draw of its own.
+    Graphics::Get().batchOverlay = false;
+    const Image apart = Graphics::Get().CaptureFrame();
+    Graphics::Get().batchOverlay = true;
+    EXPECT_EQ(rendertest::CompareOffEdges(frame, apart, kBlue32).differing, 0);
+}
