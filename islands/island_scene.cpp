@@ -200,8 +200,11 @@ void BuildModelPanel(Interface& ui) {
         ChildModelOperationPanel& c = ui.children[size_t(i)];
         c.root = &child->gameObject();
         auto add = [&](const char* name, const char* key, const char* text, float x, bool accent) {
-            engine::Button* b = Pill(name, &child->transform(), {0.5f, 0.5f}, {x, 0}, {190, 150}, Localized(key, text),
-                                     accent ? ui_kit::PillLook{} : White());
+            // Five buttons share the width of the narrowest screen: the type is sized so that
+            // the longest label ("Smaller") stays inside its pill.
+            ui_kit::PillLook look = accent ? ui_kit::PillLook{} : White();
+            look.textSize = 44;
+            engine::Button* b = Pill(name, &child->transform(), {0.5f, 0.5f}, {x, 0}, {196, 136}, Localized(key, text), look);
             c.buttons.emplace_back(b);
             ui.childButtons[size_t(i)].emplace_back(name, b);
             return b;
