@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <mutex>
@@ -195,7 +196,7 @@ bool Mp4Encoder::WriteFrame(const uint8_t* rgba, int strideBytes, int repeat) {
         return false;
     }
     if (repeat <= 0) return true;
-    if (!rgba || strideBytes < impl_->width * 4) return Fail("a video frame of the wrong size");
+    if (!rgba || std::abs(strideBytes) < impl_->width * 4) return Fail("a video frame of the wrong size");
     Impl& m = *impl_;
     int ret = av_frame_make_writable(m.frame);
     if (ret < 0) return Fail("out of memory for video frames: " + AvError(ret));

@@ -107,6 +107,9 @@ bool VideoRecorder::Start() {
     captured_ = 0;
     dropped_ = 0;
     captureSeconds_ = 0;
+    picturesDrawn_ = 0;
+    still_ = false;
+    stillDrawn_ = false;
     held_ = {};
     mainError_.clear();
     queue_.clear();
@@ -163,6 +166,11 @@ void VideoRecorder::Stop() {
     state_ = State::Finishing;
 }
 
+void VideoRecorder::SetStill(bool still) {
+    still_ = still;
+    if (!still) stillDrawn_ = false;
+}
+
 bool VideoRecorder::WaitForEncoder(double timeoutSeconds) {
     if (state_ == State::Idle) return true;
     std::unique_lock lock(mutex_);
@@ -185,19 +193,40 @@ void VideoRecorder::CaptureDue() {
 }
 
 void VideoRecorder::CaptureUntil(int frames) {
+    if (stillDrawn_ && held_.image) {
+        // Still: the picture already drawn fills these frames too.
+        held_.repeat += frames - captured_;
+        captured_ = frames;
+        return;
+    }
     const double begin = Seconds();
-    std::shared_ptr<Image> picture = RenderPicture();
-    if (!picture) {
+    Picture picture;
+    if (!RenderPicture(picture)) {
         Fail("nothing could be rendered for the video (no graphics device)");
         return;
     }
     if (held_.image) Hand(std::move(held_));
-    held_ = Picture{std::move(picture), frames - captured_};
+    picture.repeat = frames - captured_;
+    held_ = std::move(picture);
     captured_ = frames;
+    stillDrawn_ = still_;
+    ++picturesDrawn_;
     captureSeconds_ += Seconds() - begin;
 }
 
-std::shared_ptr<Image> VideoRecorder::RenderPicture() {
+std::shared_ptr<Image> VideoRecorder::SparePicture() {
+    {
+        std::lock_guard lock(mutex_);
+        if (!spare_.empty()) {
+            std::shared_ptr<Image> image = std::move(spare_.back());
+            spare_.pop_back();
+            return image;
+        }
+    }
+    return std::make_shared<Image>();
+}
+
+bool VideoRecorder::RenderPicture(Picture& out) {
     Graphics& graphics = Graphics::Get();
     bool drawn = false;
     for (Ref<Camera>& ref : cameras_) {
@@ -212,19 +241,30 @@ std::shared_ptr<Image> VideoRecorder::RenderPicture() {
         }
         const bool ok = graphics.RenderCamera(*camera, target_.get());
         camera->clearFlags = flags;
-        if (!ok) return nullptr;
+        if (!ok) return false;
         drawn = true;
     }
-    std::shared_ptr<Image> picture;
+    std::shared_ptr<Image> picture = SparePicture();
+    bool bottomUp = false;
     if (!drawn) {  // no camera: black, as the screen shows with none
-        picture = std::make_shared<Image>(target_->width(), target_->height(), Color32{0, 0, 0, 255});
+        const int w = target_->width(), h = target_->height();
+        picture->width = w;
+        picture->height = h;
+        picture->rgba.resize(size_t(w) * size_t(h) * 4);
+        for (size_t i = 0; i < picture->rgba.size(); i += 4) {
+            picture->rgba[i] = picture->rgba[i + 1] = picture->rgba[i + 2] = 0;
+            picture->rgba[i + 3] = 255;
+        }
     } else {
-        Image pixels = target_->ReadPixels();
-        if (pixels.empty()) return nullptr;
-        picture = std::make_shared<Image>(std::move(pixels));
+        // The hook sees the picture top row first; else the encoder turns it over as it
+        // converts it, off this thread.
+        bottomUp = !onPicture;
+        if (!target_->ReadPixelsInto(*picture, !bottomUp)) return false;
     }
     if (onPicture) onPicture(*picture);
-    return picture;
+    out.image = std::move(picture);
+    out.bottomUp = bottomUp;
+    return true;
 }
 
 void VideoRecorder::Hand(Picture picture) {
@@ -279,6 +319,7 @@ bool VideoRecorder::TakeCompletion(VideoResult& result, std::function<void(const
     state_ = State::Idle;
     held_ = {};
     queue_.clear();
+    spare_.clear();
     callback = onComplete;
     return true;
 }
@@ -297,6 +338,7 @@ void VideoRecorder::FinishNow() {
     if (encoder_.joinable()) encoder_.join();
     state_ = State::Idle;
     queue_.clear();
+    spare_.clear();
 }
 
 void VideoRecorder::Detach() {
@@ -331,10 +373,16 @@ void VideoRecorder::EncodeLoop(VideoSettings s) {
         if (img.width != encoder.width() || img.height != encoder.height()) {
             error = Format("a video frame of {0} x {1} for a video of {2} x {3}", img.width, img.height,
                            encoder.width(), encoder.height());
-        } else if (!encoder.WriteFrame(img.rgba.data(), img.width * 4, picture.repeat)) {
-            error = encoder.error();
+        } else {
+            const int stride = img.width * 4;
+            const uint8_t* top = picture.bottomUp ? img.rgba.data() + size_t(img.height - 1) * size_t(stride) : img.rgba.data();
+            if (!encoder.WriteFrame(top, picture.bottomUp ? -stride : stride, picture.repeat)) error = encoder.error();
         }
         written_ = encoder.framesWritten();
+        {
+            std::lock_guard lock(mutex_);
+            spare_.push_back(std::move(picture.image));
+        }
     }
     encoder.Abort();  // no-op after a successful Finish; removes the unfinished file otherwise
     {

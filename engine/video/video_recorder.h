@@ -13,8 +13,9 @@
 // whatever the game's frame rate. Timestamps come from the frame index.
 //
 // Threads: the main thread renders and reads back the pictures (after the engine's own frame
-// is drawn) and hands them over through a bounded queue; a thread of the recorder converts and
-// encodes them. When the queue is full the main thread waits for the encoder, so no frame is
+// is drawn) and hands them over through a bounded queue; a thread of the recorder turns them
+// the right way up, converts and encodes them, and gives their buffers back for the next
+// pictures (no allocation per frame once the queue has filled). When the queue is full the main thread waits for the encoder, so no frame is
 // lost (the default); with dropFramesWhenBehind the newest picture is let go instead and the
 // one before it fills its frames, so the timing still holds. The completion callback runs on
 // the main thread, in the first frame (at frame begin) after the file is finished or the
@@ -86,6 +87,13 @@ public:
     bool Start();
     // Ends the recording at the current game time; the file is finished on the encoder thread.
     void Stop();
+    // While still, the picture drawn first after the call fills every later frame instead of
+    // the cameras being drawn again: for an ending that covers the whole picture and does not
+    // move (an end card). Cleared by Start; SetStill(false) draws every frame again.
+    void SetStill(bool still);
+    bool isStill() const { return still_; }
+    // Pictures drawn (cameras rendered and read back) in this recording.
+    int picturesDrawn() const { return picturesDrawn_; }
 
     bool isRecording() const { return state_ == State::Recording; }
     // Stopped, and the encoder is still writing.
@@ -112,13 +120,15 @@ private:
     struct Picture {
         std::shared_ptr<Image> image;  // null marks the end of the recording
         int repeat = 0;
+        bool bottomUp = false;         // rows as GL reads them; the encoder turns them over
     };
 
     void CaptureDue();              // from the system, after the frame is drawn
     bool TakeCompletion(VideoResult& result, std::function<void(const VideoResult&)>& callback);
     void Detach();                  // the runtime is going away
     void CaptureUntil(int frames);  // renders one picture for frames [captured_, frames)
-    std::shared_ptr<Image> RenderPicture();
+    bool RenderPicture(Picture& out);
+    std::shared_ptr<Image> SparePicture();
     void Hand(Picture picture);
     void Fail(std::string error);   // main thread: end the recording with an error
     void FinishNow();               // stop and wait, no callback
@@ -133,6 +143,9 @@ private:
     int captured_ = 0;
     int dropped_ = 0;
     double captureSeconds_ = 0;
+    int picturesDrawn_ = 0;
+    bool still_ = false;
+    bool stillDrawn_ = false;       // the still picture is held_
     Picture held_;                  // the newest picture, kept back until the next or Stop
     std::string mainError_;         // a failure found on the main thread
     std::unique_ptr<RenderTexture> target_;
@@ -141,6 +154,7 @@ private:
     std::mutex mutex_;
     std::condition_variable changed_;
     std::deque<Picture> queue_;
+    std::vector<std::shared_ptr<Image>> spare_;  // pictures the encoder is done with, for reuse
     bool encoderDone_ = false;
     bool encoderFailed_ = false;
     bool stopEncoder_ = false;      // discard the rest and abandon the file
