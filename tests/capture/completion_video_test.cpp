@@ -135,6 +135,22 @@ TEST_F(CompletionVideo, OKRecordsTheRebuildAsAnMp4ThatIsSavedAndShared) {
         for (int x = 0; x < last->width; x += 2)
             if (Distance(last->At(x, y), Color32::From(SceneColors::kAccent)) < 40) ++logo;
     EXPECT_GT(logo, 1000) << "the logo's cube shows on the end card";
+    // The card hides the scene everywhere (its picture is drawn once and repeated while it
+    // shows): nowhere does the scene's background come through, the card's first frame and the
+    // last are the same picture, and the frames under the card were not drawn one by one.
+    const std::optional<engine::Image> cardFirst = VideoFrame(video, frames - 30, h.root() + "/card.png");
+    ASSERT_TRUE(cardFirst);
+    int sceneShows = 0, differ = 0;
+    for (int y = 0; y < last->height; ++y)
+        for (int x = 0; x < last->width; ++x) {
+            if (Distance(last->At(x, y), background) < 8) ++sceneShows;
+            if (Distance(last->At(x, y), cardFirst->At(x, y)) > 12) ++differ;
+        }
+    EXPECT_EQ(sceneShows, 0);
+    EXPECT_EQ(differ, 0);
+    const engine::VideoRecorder* recorder = VideoCaptureManager::Instance->videoRecorder.get();
+    ASSERT_NE(recorder, nullptr);
+    EXPECT_LE(recorder->picturesDrawn(), frames - 30);
 
     // The share panel's buttons: save it (the copy exists) and share it (method 2 with the path).
     ASSERT_NE(gc().share(), nullptr);

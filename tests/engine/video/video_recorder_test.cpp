@@ -426,3 +426,46 @@ TEST(VideoRecorder, DestroyedOrOrphanedMidRecordingItStillFinishesItsFile) {
     EXPECT_FALSE(Probe(kept).is_null());
     DeleteFile(kept);
 }
+
+// A still stretch (an end card over a moving scene): the first picture drawn after SetStill
+// fills every frame until SetStill(false), with the timing and the frame count unchanged and
+// the cameras not drawn meanwhile; afterwards every frame shows the scene as it is again.
+TEST(VideoRecorder, AStillStretchRepeatsItsFirstPictureAndKeepsTheTiming) {
+    Harness h;
+    Camera* cam = MakeCamera("Main Camera", kPastel);
+    GameObject* cube = MakeCube({0, 0, 0}, 1, kRed);
+    auto* slide = cube->AddComponent<Slide>();
+    slide->from = -2;
+    slide->speed = 1.0f;
+    h.Step();
+    VideoRecorder recorder({.width = 480, .height = 854, .path = h.TemporaryPath("still.mp4")});
+    recorder.AddCamera(cam);
+    Completion done;
+    done.Attach(recorder);
+    ASSERT_TRUE(recorder.Start());
+    slide->Begin();
+    h.RunFor(1.0);
+    const int drawnBefore = recorder.picturesDrawn();
+    recorder.SetStill(true);
+    EXPECT_TRUE(recorder.isStill());
+    h.RunFor(1.0);
+    EXPECT_EQ(recorder.picturesDrawn(), drawnBefore + 1) << "one picture for the whole still second";
+    recorder.SetStill(false);
+    h.RunFor(1.0);
+    EXPECT_GT(recorder.picturesDrawn(), drawnBefore + 25);
+    StopAndDeliver(h, recorder);
+    ASSERT_EQ(done.calls, 1);
+    ASSERT_TRUE(done.result.ok) << done.result.error;
+    EXPECT_EQ(done.result.frames, 90);
+
+    Decoded d = DecodeAll(done.result.path, 480, 854);
+    ASSERT_EQ(d.frames.size(), 90u);
+    // The cube moves 1 unit (85.4 pixels) a second: 2.8 pixels a frame.
+    auto x = [&](int k) { return MeanX(d, k, kRed32); };
+    EXPECT_GT(x(30) - x(20), 20) << "moving before the still stretch";
+    const double still = x(31);
+    EXPECT_NEAR(still, 240 + (-2 + 1.0 + 1.0 / 60) * 85.4, 2.0) << "the picture drawn first after SetStill";
+    for (int k = 31; k <= 59; ++k) ASSERT_NEAR(x(k), still, 0.5) << "frame " << k;
+    EXPECT_NEAR(x(62), 240 + (-2 + 62 / 30.0) * 85.4, 2.0) << "the scene as it is once the still stretch ends";
+    EXPECT_NEAR(x(89), 240 + (-2 + 89 / 30.0) * 85.4, 2.0);
+}
