@@ -135,18 +135,19 @@ TEST_F(CompletionVideo, OKRecordsTheRebuildAsAnMp4ThatIsSavedAndShared) {
         for (int x = 0; x < last->width; x += 2)
             if (Distance(last->At(x, y), Color32::From(SceneColors::kAccent)) < 40) ++logo;
     EXPECT_GT(logo, 1000) << "the logo's cube shows on the end card";
-    // The card hides the scene everywhere (its picture is drawn once and repeated while it
-    // shows): nowhere does the scene's background come through, the card's first frame and the
-    // last are the same picture, and the frames under the card were not drawn one by one.
+    // The card hides the scene to the edges (its picture is drawn once and repeated while it
+    // shows): a band of 40 pixels all round is the card's colour, the card's first frame and
+    // the last are the same picture, and the frames under the card were not drawn one by one.
     const std::optional<engine::Image> cardFirst = VideoFrame(video, frames - 30, h.root() + "/card.png");
     ASSERT_TRUE(cardFirst);
-    int sceneShows = 0, differ = 0;
+    int notCard = 0, differ = 0;
     for (int y = 0; y < last->height; ++y)
         for (int x = 0; x < last->width; ++x) {
-            if (Distance(last->At(x, y), background) < 8) ++sceneShows;
+            const bool band = x < 40 || y < 40 || x >= last->width - 40 || y >= last->height - 40;
+            if (band && Distance(last->At(x, y), cardColour) > 4) ++notCard;
             if (Distance(last->At(x, y), cardFirst->At(x, y)) > 12) ++differ;
         }
-    EXPECT_EQ(sceneShows, 0);
+    EXPECT_EQ(notCard, 0);
     EXPECT_EQ(differ, 0);
     const engine::VideoRecorder* recorder = VideoCaptureManager::Instance->videoRecorder.get();
     ASSERT_NE(recorder, nullptr);
