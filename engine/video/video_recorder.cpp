@@ -131,6 +131,7 @@ bool VideoRecorder::Start() {
         else t->Resize(w, h);
     }
     targetBusy_.assign(targets_.size(), 0);
+    readsOff_ = reader_ != nullptr;
     nextTarget_ = 0;
 
     VideoRecorderSystem& system = Runtime::Current().GetSystem<VideoRecorderSystem>();

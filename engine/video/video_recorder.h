@@ -96,6 +96,8 @@ public:
     bool isStill() const { return still_; }
     // Pictures drawn (cameras rendered and read back) in this recording.
     int picturesDrawn() const { return picturesDrawn_; }
+    // The running (or last) recording's pictures are read back by the recorder's own thread.
+    bool readsBackOffMainThread() const { return readsOff_; }
 
     bool isRecording() const { return state_ == State::Recording; }
     // Stopped, and the encoder is still writing.
@@ -169,6 +171,7 @@ private:
     std::vector<std::unique_ptr<RenderTexture>> targets_;
     std::unique_ptr<ReadbackContext> reader_;
     int nextTarget_ = 0;
+    bool readsOff_ = false;
 
     // Shared with the encoder thread.
     std::mutex mutex_;

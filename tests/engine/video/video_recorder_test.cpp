@@ -469,3 +469,40 @@ TEST(VideoRecorder, AStillStretchRepeatsItsFirstPictureAndKeepsTheTiming) {
     EXPECT_NEAR(x(62), 240 + (-2 + 62 / 30.0) * 85.4, 2.0) << "the scene as it is once the still stretch ends";
     EXPECT_NEAR(x(89), 240 + (-2 + 89 / 30.0) * 85.4, 2.0);
 }
+
+// The pictures read back by the recorder's own thread are the ones the main thread reads: the
+// same moving scene recorded both ways (a picture hook keeps the reading on the main thread)
+// decodes to the same frames, in the same order.
+TEST(VideoRecorder, PicturesReadOffTheMainThreadAreTheSameFramesInOrder) {
+    std::vector<std::vector<uint8_t>> frames[2];
+    for (int way = 0; way < 2; ++way) {
+        const bool onMain = way == 0;
+        SCOPED_TRACE(onMain ? "read on the main thread" : "read by the recorder's thread");
+        Harness h;
+        Camera* cam = MakeCamera("Main Camera", kPastel);
+        GameObject* cube = MakeCube({0, 0, 0}, 1, kRed);
+        auto* slide = cube->AddComponent<Slide>();
+        slide->from = -2;
+        slide->speed = 1.5f;
+        MakeCube({0, 3, 0}, 1, kYellow);
+        h.Step();
+        VideoRecorder recorder({.width = 160, .height = 96, .path = h.TemporaryPath("ways.mp4")});
+        recorder.AddCamera(cam);
+        if (onMain) recorder.onPicture = [](Image&) {};
+        Completion done;
+        done.Attach(recorder);
+        ASSERT_TRUE(recorder.Start());
+        EXPECT_EQ(recorder.readsBackOffMainThread(), !onMain);
+        slide->Begin();
+        h.RunFor(2.0);
+        StopAndDeliver(h, recorder);
+        ASSERT_TRUE(done.result.ok) << done.result.error;
+        ASSERT_EQ(done.result.frames, 60);
+        Decoded d = DecodeAll(done.result.path, 160, 96);
+        ASSERT_EQ(d.frames.size(), 60u);
+        // The picture the right way up: the yellow cube above the red one.
+        EXPECT_TRUE(Near(d.At(59, 80, 48 - 29), kYellow32));  // 9.6 pixels a unit, y = 3
+        frames[way] = std::move(d.frames);
+    }
+    for (size_t k = 0; k < 60; ++k) EXPECT_TRUE(frames[0][k] == frames[1][k]) << "frame " << k;
+}
