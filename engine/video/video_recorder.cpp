@@ -125,7 +125,7 @@ bool VideoRecorder::Start() {
     reader_.reset();
     if (!onPicture && GraphicsDevice::Ensure()) reader_ = ReadbackContext::Create();
     const int w = settings.encodedWidth(), h = settings.encodedHeight();
-    targets_.resize(reader_ ? 3 : 1);
+    targets_.resize(reader_ ? 4 : 1);
     for (std::unique_ptr<RenderTexture>& t : targets_) {
         if (!t) t = std::make_unique<RenderTexture>(w, h, 24);
         else t->Resize(w, h);

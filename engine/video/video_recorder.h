@@ -15,7 +15,7 @@
 // Threads: the main thread renders the pictures (after the engine's own frame is drawn) and
 // hands them over through a bounded queue; a thread of the recorder reads them back (with its
 // own GL context, headless: the main thread goes on drawing meanwhile; else the main thread
-// reads them), turns them the right way up, converts and encodes them. Three targets and the
+// reads them), turns them the right way up, converts and encodes them. Four targets and the
 // picture buffers are reused: nothing is allocated per frame once the queue has filled. When the queue is full the main thread waits for the encoder, so no frame is
 // lost (the default); with dropFramesWhenBehind the newest picture is let go instead and the
 // one before it fills its frames, so the timing still holds. The completion callback runs on
