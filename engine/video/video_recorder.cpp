@@ -210,6 +210,13 @@ void VideoRecorder::CaptureUntil(int frames) {
         captured_ = frames;
         return;
     }
+    if (dropFramesWhenBehind && held_.has() && !AnyTargetFree()) {
+        // Every target still waits to be read: the picture before fills these frames too.
+        dropped_ += frames - captured_;
+        held_.repeat += frames - captured_;
+        captured_ = frames;
+        return;
+    }
     const double begin = Seconds();
     Picture picture;
     if (!RenderPicture(picture)) {
@@ -241,6 +248,11 @@ std::shared_ptr<Image> VideoRecorder::SparePicture() {
         }
     }
     return std::make_shared<Image>();
+}
+
+bool VideoRecorder::AnyTargetFree() {
+    std::lock_guard lock(mutex_);
+    return std::find(targetBusy_.begin(), targetBusy_.end(), 0) != targetBusy_.end();
 }
 
 int VideoRecorder::FreeTarget() {

@@ -17,8 +17,9 @@
 // own GL context, headless: the main thread goes on drawing meanwhile; else the main thread
 // reads them), turns them the right way up, converts and encodes them. Four targets and the
 // picture buffers are reused: nothing is allocated per frame once the queue has filled. When the queue is full the main thread waits for the encoder, so no frame is
-// lost (the default); with dropFramesWhenBehind the newest picture is let go instead and the
-// one before it fills its frames, so the timing still holds. The completion callback runs on
+// lost (the default); with dropFramesWhenBehind the newest picture is let go instead (or not
+// drawn, when every target still waits to be read back) and the one before it fills its
+// frames, so the timing still holds. The completion callback runs on
 // the main thread, in the first frame (at frame begin) after the file is finished or the
 // recording failed.
 //
@@ -137,6 +138,7 @@ private:
     void CaptureUntil(int frames);  // renders one picture for frames [captured_, frames)
     bool RenderPicture(Picture& out);
     int FreeTarget();               // waits for a target the encoder thread has read; -1: none
+    bool AnyTargetFree();
     std::shared_ptr<Image> SparePicture();
     void Hand(Picture picture);
     void Discard(Picture& picture); // main thread: a picture that will not be encoded

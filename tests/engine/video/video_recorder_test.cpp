@@ -506,3 +506,55 @@ TEST(VideoRecorder, PicturesReadOffTheMainThreadAreTheSameFramesInOrder) {
     }
     for (size_t k = 0; k < 60; ++k) EXPECT_TRUE(frames[0][k] == frames[1][k]) << "frame " << k;
 }
+
+namespace {
+// Paints the camera's background with a code for the number of frames drawn so far.
+class FrameCode : public Component {
+public:
+    Camera* camera = nullptr;
+    int frame = 0;
+    static Color32 Code(int k) { return Color32{uint8_t(40 + 20 * (k % 10)), uint8_t(40 + 20 * (k / 10 % 10)), 128, 255}; }
+    void LateUpdate() override {
+        camera->backgroundColor = Color(Code(frame).r / 255.0f, Code(frame).g / 255.0f, 0.5f, 1);
+        ++frame;
+    }
+};
+}  // namespace
+
+// Read back by the recorder's own thread, a recorder that is behind and may drop skips drawing
+// while every target still waits to be read: the frames keep their timing, each shows the
+// scene of its own frame or of one before, never a later one, and the file says how many
+// pictures stood in for others.
+TEST(VideoRecorder, ReadOffTheMainThreadDroppingStillKeepsTheTimingAndTheOrder) {
+    Harness h;
+    Camera* cam = MakeCamera("Main Camera", kPastel);
+    auto* code = cam->gameObject().AddComponent<FrameCode>();
+    code->camera = cam;
+    VideoRecorder recorder({.width = 480, .height = 854, .path = h.TemporaryPath("drop.mp4")});
+    recorder.queueCapacity = 1;
+    recorder.dropFramesWhenBehind = true;
+    recorder.AddCamera(cam);
+    Completion done;
+    done.Attach(recorder);
+    ASSERT_TRUE(recorder.Start());
+    ASSERT_TRUE(recorder.readsBackOffMainThread());
+    code->frame = 0;
+    h.RunFor(3.0, 30);
+    StopAndDeliver(h, recorder);
+    ASSERT_TRUE(done.result.ok) << done.result.error;
+    EXPECT_EQ(done.result.frames, 90);
+    Decoded d = DecodeAll(done.result.path, 480, 854);
+    ASSERT_EQ(d.frames.size(), 90u);
+    int replaced = 0, previous = -1;
+    for (int k = 0; k < 90; ++k) {
+        Rgb c = d.At(k, 240, 427);
+        const int shown = int(std::lround((c.r - 40) / 20.0)) + 10 * int(std::lround((c.g - 40) / 20.0));
+        const int drawnFor = std::max(0, k - 1);
+        ASSERT_LE(shown, drawnFor) << "frame " << k;
+        ASSERT_GE(shown, previous) << "frame " << k;
+        if (shown != drawnFor) ++replaced;
+        previous = shown;
+    }
+    EXPECT_EQ(replaced, recorder.framesDropped());
+    RecordProperty("dropped", recorder.framesDropped());
+}
