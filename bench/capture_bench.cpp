@@ -1,7 +1,7 @@
 // The completion video as the painting scene makes it: a level-3 Menger sponge (27 x 27 x 27
 // cells, 8 000 voxels, the outside ones shown) painted, then rebuilt in painting order while
 // the recorder draws the main camera and the assistant camera (with the end card) into
-// 480 x 854 frames and encodes them on its thread. The game loop runs as fast as the machine
+// 480 x 854 frames, which its own threads read back and encode. The game loop runs as fast as the machine
 // goes (50 frames per second of game time); the figure is seconds of video per second of wall
 // time from the start of the rebuild until the file is finished (llvmpipe draws on the CPU, so
 // it is this machine's figure, drawing included; the encoder alone is in video_bench).
@@ -49,7 +49,7 @@ void BM_CompletionVideo_480x854_MengerSpongeL3_8000voxels_scene_llvmpipe(benchma
     RecordingClock clock;
     clock.Watch(gc);
     double videoSeconds = 0, mainThread = 0;
-    int frames = 0;
+    int frames = 0, drawn = 0;
     for (auto _ : state) {
         clock.Reset();
         gc.gameState = 1;  // as OK leaves it
@@ -66,12 +66,14 @@ void BM_CompletionVideo_480x854_MengerSpongeL3_8000voxels_scene_llvmpipe(benchma
         if (auto* recorder = VideoCaptureManager::Instance->videoRecorder.get()) {
             mainThread += recorder->captureSeconds();
             frames += recorder->framesWritten();
+            drawn += recorder->picturesDrawn();
         }
         h.Step();
     }
     state.counters["voxels"] = painted;
     state.counters["x_realtime"] = benchmark::Counter(videoSeconds, benchmark::Counter::kIsRate);
     state.counters["main_thread_ms_per_frame"] = frames ? mainThread / frames * 1e3 : 0;
+    state.counters["pictures_drawn_per_frame"] = frames ? double(drawn) / frames : 0;
 }
 BENCHMARK(BM_CompletionVideo_480x854_MengerSpongeL3_8000voxels_scene_llvmpipe)
     ->Unit(benchmark::kSecond)->UseManualTime()->Iterations(2);

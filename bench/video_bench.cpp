@@ -1,8 +1,9 @@
 // The completion video's costs at 480 x 854, 30 fps, 5 909 760 bit/s, a key frame every 90
 // frames: encoding alone (pictures rendered beforehand, fed to the MP4 encoder as the
-// recorder's thread does), the main thread's share (draw the cameras into the video target and
-// read the picture back; llvmpipe, a CPU renderer, so a figure for this machine and not a
-// target), and the whole recorder driven by the game loop.
+// recorder's thread does), drawing the cameras into the video target and reading the picture
+// back on one thread (llvmpipe, a CPU renderer, so a figure for this machine and not a
+// target), and the whole recorder driven by the game loop, its pictures read back by its own
+// thread (the default) or, for the comparison, on the main thread.
 //
 // x_realtime: seconds of video made per second of wall time (at least 3 keeps the encoder
 // ahead of a 30 fps game with room to spare).
@@ -168,9 +169,12 @@ void BM_VideoRenderReadback_480x854_7kVoxelBall_llvmpipe(benchmark::State& state
 BENCHMARK(BM_VideoRenderReadback_480x854_7kVoxelBall_llvmpipe)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 
 // The whole recorder: the game loop at 30 fps for 4 s of game time, as fast as the machine
-// goes (the main thread draws and reads back, the encoder thread encodes), until the file is
-// finished.
+// goes, until the file is finished. Argument 0: the main thread draws, the recorder's threads
+// read back and encode; 1: the main thread reads back too (what a picture hook, or a device
+// without a shared context, asks for).
 void BM_VideoRecorder_480x854_30fps_4sOfVoxelBall_llvmpipe(benchmark::State& state) {
+    const bool readOnMain = state.range(0) == 1;
+    state.SetLabel(readOnMain ? "read on the main thread" : "read by the recorder's thread");
     VoxelBall ball;
     const std::string path = BenchVideoPath("recorder.mp4");
     int64_t frames = 0;
@@ -180,6 +184,7 @@ void BM_VideoRecorder_480x854_30fps_4sOfVoxelBall_llvmpipe(benchmark::State& sta
         recorder.AddCamera(ball.camera);
         bool ok = false;
         recorder.onComplete = [&](const VideoResult& r) { ok = r.ok; frames += r.frames; };
+        if (readOnMain) recorder.onPicture = [](Image&) {};
         recorder.Start();
         for (int i = 0; i < 4 * kFps; ++i) {
             ball.Advance();
@@ -198,6 +203,6 @@ void BM_VideoRecorder_480x854_30fps_4sOfVoxelBall_llvmpipe(benchmark::State& sta
     state.counters["main_thread_ms_per_frame"] = frames ? capture / double(frames) * 1e3 : 0;
     DeleteFile(path);
 }
-BENCHMARK(BM_VideoRecorder_480x854_30fps_4sOfVoxelBall_llvmpipe)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+BENCHMARK(BM_VideoRecorder_480x854_30fps_4sOfVoxelBall_llvmpipe)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 
 }  // namespace

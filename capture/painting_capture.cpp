@@ -189,7 +189,12 @@ public:
         return true;
     }
     void SetEndLogoState(bool state) override {
-        if (VideoRecorderController* r = recorder_.get()) r->SetEndLogoState(state);
+        VideoRecorderController* r = recorder_.get();
+        if (!r) return;
+        r->SetEndLogoState(state);
+        // The card covers the whole picture and does not move: one picture of it serves every
+        // frame it shows.
+        if (VideoCaptureManager* v = video_.get()) v->SetStillPicture(state && r->endLogoShown());
     }
     void StopRecordVideo() override {
         if (VideoCaptureManager* v = video_.get()) v->StopRecordVideo();

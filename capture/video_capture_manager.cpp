@@ -64,6 +64,10 @@ void VideoCaptureManager::StopRecordVideo() {
     if (engine::Camera* assistant = captureCamera.get()) assistant->gameObject().SetActive(false);
 }
 
+void VideoCaptureManager::SetStillPicture(bool still) {
+    if (isRecording()) videoRecorder->SetStill(still);
+}
+
 void VideoCaptureManager::OnRecorderDone(const engine::VideoResult& result) {
     if (!result.ok) engine::Log::Error("[VideoCaptureManager] The video could not be written: " + result.error);
     OnRecordingCompleted(result.ok ? result.path : "");

@@ -67,6 +67,10 @@ public:
     // videoCaptureCompleteHandler; the assistant camera's object is deactivated.
     void StopRecordVideo();
     void OnRecordingCompleted(const std::string& path);
+    // While set, the running recording repeats its next picture instead of drawing the cameras
+    // for every frame (engine::VideoRecorder::SetStill): for the end card, which covers the whole
+    // video and holds still.
+    void SetStillPicture(bool still);
 
     bool isRecording() const;
     bool isBusy() const;  // recording, or still writing the last file

@@ -5,7 +5,9 @@
 // model, which only the assistant camera sees: a background panel that fills its view and the
 // logo in the middle. The recording composites the main camera and then the assistant camera,
 // so when the card is shown it covers the last moments of the video (and the screen, which the
-// assistant camera draws to while it is active).
+// assistant camera draws to while it is active). The panel is opaque and wider and taller than
+// any screen's view of it, and nothing on the card moves, so the recording draws the card once
+// and repeats that picture while it shows.
 //
 //   VideoRecorder                      this component (the card's origin)
 //     AssistantCamera                  orthographic camera, inactive until a recording starts

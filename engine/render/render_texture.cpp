@@ -64,11 +64,21 @@ bool RenderTexture::BindAsTarget() const {
 }
 
 Image RenderTexture::ReadPixels() const {
-    if (!BindAsTarget()) return {};
-    Image img(width_, height_);
-    glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, img.rgba.data());
-    img.FlipVertically();  // GL reads bottom row first
+    Image img;
+    if (!ReadPixelsInto(img, true)) return {};
     return img;
+}
+
+bool RenderTexture::ReadPixelsInto(Image& out, bool topRowFirst) const {
+    if (!BindAsTarget()) return false;
+    if (out.width != width_ || out.height != height_) {
+        out.width = width_;
+        out.height = height_;
+        out.rgba.resize(size_t(width_) * size_t(height_) * 4);
+    }
+    glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, out.rgba.data());
+    if (topRowFirst) out.FlipVertically();
+    return true;
 }
 
 }  // namespace engine

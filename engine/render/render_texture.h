@@ -20,6 +20,10 @@ public:
 
     // The colour buffer, top row first; an empty image when no device can be had.
     Image ReadPixels() const;
+    // The colour buffer into `out`, which keeps its storage when it already has this size (for
+    // a recorder that reads every frame). Bottom row first unless `topRowFirst`, as GL gives it.
+    // False (out untouched) when no device can be had.
+    bool ReadPixelsInto(Image& out, bool topRowFirst) const;
     // Makes it the draw target of the current device (for the backend), creating it if needed.
     // False when no device can be had.
     bool BindAsTarget() const;

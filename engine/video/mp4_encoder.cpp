@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <mutex>
@@ -11,11 +12,11 @@ extern "C" {
 #include <libavformat/avformat.h>
 #include <libavutil/opt.h>
 #include <libavutil/imgutils.h>
-#include <libswscale/swscale.h>
 }
 
 #include "engine/core/format.h"
 #include "engine/io/file_util.h"
+#include "engine/video/yuv420.h"
 
 namespace engine {
 
@@ -49,15 +50,12 @@ struct Mp4Encoder::Impl {
     AVStream* stream = nullptr;
     AVFrame* frame = nullptr;
     AVPacket* packet = nullptr;
-    SwsContext* scaler = nullptr;
     std::string temporaryPath;
     int width = 0, height = 0;
     bool headerWritten = false;
 
     ~Impl() { Release(); }
     void Release() {
-        sws_freeContext(scaler);
-        scaler = nullptr;
         av_packet_free(&packet);
         av_frame_free(&frame);
         avcodec_free_context(&codec);
@@ -145,7 +143,7 @@ bool Mp4Encoder::Open(const VideoSettings& settings) {
     c->gop_size = settings.keyFrameInterval;
     c->keyint_min = settings.keyFrameInterval;
     c->color_range = AVCOL_RANGE_MPEG;
-    c->colorspace = AVCOL_SPC_SMPTE170M;  // the matrix the RGB -> YUV conversion below uses
+    c->colorspace = AVCOL_SPC_SMPTE170M;  // the BT.601 matrix RgbaToYuv420 uses
     c->thread_count = 0;                  // the encoder picks its own threads
     if (m.format->oformat->flags & AVFMT_GLOBALHEADER) c->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     if (std::strcmp(codec->name, "libx264") == 0) {
@@ -183,9 +181,6 @@ bool Mp4Encoder::Open(const VideoSettings& settings) {
     m.frame->color_range = c->color_range;
     m.frame->colorspace = c->colorspace;
 
-    m.scaler = sws_getContext(m.width, m.height, AV_PIX_FMT_RGBA, m.width, m.height, AV_PIX_FMT_YUV420P,
-                              SWS_BILINEAR, nullptr, nullptr, nullptr);
-    if (!m.scaler) return Fail("cannot convert RGBA pictures to YUV");
     return true;
 }
 
@@ -195,13 +190,13 @@ bool Mp4Encoder::WriteFrame(const uint8_t* rgba, int strideBytes, int repeat) {
         return false;
     }
     if (repeat <= 0) return true;
-    if (!rgba || strideBytes < impl_->width * 4) return Fail("a video frame of the wrong size");
+    if (!rgba || std::abs(strideBytes) < impl_->width * 4) return Fail("a video frame of the wrong size");
     Impl& m = *impl_;
     int ret = av_frame_make_writable(m.frame);
     if (ret < 0) return Fail("out of memory for video frames: " + AvError(ret));
-    const uint8_t* srcPlanes[1] = {rgba};
-    const int srcStrides[1] = {strideBytes};
-    sws_scale(m.scaler, srcPlanes, srcStrides, 0, m.height, m.frame->data, m.frame->linesize);
+    RgbaToYuv420(rgba, strideBytes, m.width, m.height,
+                 Yuv420Planes{m.frame->data[0], m.frame->data[1], m.frame->data[2], m.frame->linesize[0],
+                              m.frame->linesize[1], m.frame->linesize[2]});
     for (int i = 0; i < repeat; ++i) {
         m.frame->pts = frames_;
         ret = avcodec_send_frame(m.codec, m.frame);

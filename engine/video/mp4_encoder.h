@@ -32,7 +32,9 @@ public:
     // the folder or the codec fail. settings.path must be set.
     bool Open(const VideoSettings& settings);
     // One picture of settings.width x settings.height RGBA pixels, top row first (alpha is
-    // ignored), shown for `repeat` frames. Frame timestamps follow the frame count.
+    // ignored), shown for `repeat` frames. Frame timestamps follow the frame count. A negative
+    // stride walks the rows upwards: `rgba` is then the top row of a picture stored bottom row
+    // first (as GL reads it back), which is turned the right way up during the conversion.
     bool WriteFrame(const uint8_t* rgba, int strideBytes, int repeat = 1);
     // Drains the encoder, writes the index and renames the file into place.
     bool Finish();

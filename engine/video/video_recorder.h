@@ -12,11 +12,14 @@
 // round(T * frameRate) frames (at least one), so the file lasts T to within half a frame,
 // whatever the game's frame rate. Timestamps come from the frame index.
 //
-// Threads: the main thread renders and reads back the pictures (after the engine's own frame
-// is drawn) and hands them over through a bounded queue; a thread of the recorder converts and
-// encodes them. When the queue is full the main thread waits for the encoder, so no frame is
-// lost (the default); with dropFramesWhenBehind the newest picture is let go instead and the
-// one before it fills its frames, so the timing still holds. The completion callback runs on
+// Threads: the main thread renders the pictures (after the engine's own frame is drawn) and
+// hands them over through a bounded queue; a thread of the recorder reads them back (with its
+// own GL context, headless: the main thread goes on drawing meanwhile; else the main thread
+// reads them), turns them the right way up, converts and encodes them. Four targets and the
+// picture buffers are reused: nothing is allocated per frame once the queue has filled. When the queue is full the main thread waits for the encoder, so no frame is
+// lost (the default); with dropFramesWhenBehind the newest picture is let go instead (or not
+// drawn, when every target still waits to be read back) and the one before it fills its
+// frames, so the timing still holds. The completion callback runs on
 // the main thread, in the first frame (at frame begin) after the file is finished or the
 // recording failed.
 //
@@ -39,6 +42,7 @@
 
 #include "engine/core/object.h"
 #include "engine/io/image.h"
+#include "engine/render/readback_context.h"
 #include "engine/video/video_settings.h"
 
 namespace engine {
@@ -86,6 +90,15 @@ public:
     bool Start();
     // Ends the recording at the current game time; the file is finished on the encoder thread.
     void Stop();
+    // While still, the picture drawn first after the call fills every later frame instead of
+    // the cameras being drawn again: for an ending that covers the whole picture and does not
+    // move (an end card). Cleared by Start; SetStill(false) draws every frame again.
+    void SetStill(bool still);
+    bool isStill() const { return still_; }
+    // Pictures drawn (cameras rendered and read back) in this recording.
+    int picturesDrawn() const { return picturesDrawn_; }
+    // The running (or last) recording's pictures are read back by the recorder's own thread.
+    bool readsBackOffMainThread() const { return readsOff_; }
 
     bool isRecording() const { return state_ == State::Recording; }
     // Stopped, and the encoder is still writing.
@@ -110,19 +123,36 @@ private:
     friend class VideoRecorderSystem;
     enum class State { Idle, Recording, Finishing };
     struct Picture {
-        std::shared_ptr<Image> image;  // null marks the end of the recording
+        std::shared_ptr<Image> image;  // read back (or made) on the main thread
+        DrawnPicture drawn;            // or drawn into targets_[target], read on the encoder thread
+        int target = -1;
         int repeat = 0;
+        bool bottomUp = false;         // rows as GL reads them; the encoder turns them over
+        bool end = false;              // the end of the recording: no picture
+        bool has() const { return image || drawn.fence; }
     };
 
     void CaptureDue();              // from the system, after the frame is drawn
     bool TakeCompletion(VideoResult& result, std::function<void(const VideoResult&)>& callback);
     void Detach();                  // the runtime is going away
     void CaptureUntil(int frames);  // renders one picture for frames [captured_, frames)
-    std::shared_ptr<Image> RenderPicture();
+    bool RenderPicture(Picture& out);
+    int FreeTarget();               // waits for a target the encoder thread has read; -1: none
+    bool AnyTargetFree();
+    std::shared_ptr<Image> SparePicture();
     void Hand(Picture picture);
+    void Discard(Picture& picture); // main thread: a picture that will not be encoded
     void Fail(std::string error);   // main thread: end the recording with an error
     void FinishNow();               // stop and wait, no callback
-    void EncodeLoop(VideoSettings settings);
+    // Between the reading thread and the encoder thread (under mutex_).
+    struct ReadShared {
+        std::deque<Picture> ready;  // read back, in order
+        std::string error;
+        bool stop = false;
+    };
+    void EncodeLoop(VideoSettings settings, ReadbackContext* reader);
+    void ReadLoop(ReadbackContext* reader, ReadShared& shared);
+    void DiscardUnencoded();        // main thread, the encoder thread joined
 
     std::vector<Ref<Camera>> cameras_;
     VideoRecorderSystem* system_ = nullptr;
@@ -133,14 +163,25 @@ private:
     int captured_ = 0;
     int dropped_ = 0;
     double captureSeconds_ = 0;
+    int picturesDrawn_ = 0;
+    bool still_ = false;
+    bool stillDrawn_ = false;       // the still picture is held_
     Picture held_;                  // the newest picture, kept back until the next or Stop
     std::string mainError_;         // a failure found on the main thread
-    std::unique_ptr<RenderTexture> target_;
+    // The pictures are drawn into these in turn. With a reader, the encoder thread reads them
+    // back while the main thread draws the next; without one there is one, read at once.
+    std::vector<std::unique_ptr<RenderTexture>> targets_;
+    std::unique_ptr<ReadbackContext> reader_;
+    int nextTarget_ = 0;
+    bool readsOff_ = false;
 
     // Shared with the encoder thread.
     std::mutex mutex_;
     std::condition_variable changed_;
     std::deque<Picture> queue_;
+    std::vector<std::shared_ptr<Image>> spare_;  // pictures the encoder is done with, for reuse
+    std::vector<char> targetBusy_;  // drawn and not yet read back
+    std::vector<Picture> unread_;   // left when the encoder ended, for the main thread to let go
     bool encoderDone_ = false;
     bool encoderFailed_ = false;
     bool stopEncoder_ = false;      // discard the rest and abandon the file

@@ -6,12 +6,14 @@
 #include "tests/painting/completion_test_support.h"
 
 #include <cmath>
+#include <filesystem>
 
 #include "capture/capture_art.h"
 #include "capture/recording_clock.h"
 #include "capture/share_actions.h"
 #include "capture/video_recorder_controller.h"
 #include "engine/core/time.h"
+#include "engine/render/graphics.h"
 #include "engine/video/video_recorder.h"
 #include "painting/main_scene_art.h"
 
@@ -135,6 +137,23 @@ TEST_F(CompletionVideo, OKRecordsTheRebuildAsAnMp4ThatIsSavedAndShared) {
         for (int x = 0; x < last->width; x += 2)
             if (Distance(last->At(x, y), Color32::From(SceneColors::kAccent)) < 40) ++logo;
     EXPECT_GT(logo, 1000) << "the logo's cube shows on the end card";
+    // The card hides the scene to the edges (its picture is drawn once and repeated while it
+    // shows): a band of 40 pixels all round is the card's colour, the card's first frame and
+    // the last are the same picture, and the frames under the card were not drawn one by one.
+    const std::optional<engine::Image> cardFirst = VideoFrame(video, frames - 30, h.root() + "/card.png");
+    ASSERT_TRUE(cardFirst);
+    int notCard = 0, differ = 0;
+    for (int y = 0; y < last->height; ++y)
+        for (int x = 0; x < last->width; ++x) {
+            const bool band = x < 40 || y < 40 || x >= last->width - 40 || y >= last->height - 40;
+            if (band && Distance(last->At(x, y), cardColour) > 4) ++notCard;
+            if (Distance(last->At(x, y), cardFirst->At(x, y)) > 12) ++differ;
+        }
+    EXPECT_EQ(notCard, 0);
+    EXPECT_EQ(differ, 0);
+    const engine::VideoRecorder* recorder = VideoCaptureManager::Instance->videoRecorder.get();
+    ASSERT_NE(recorder, nullptr);
+    EXPECT_LE(recorder->picturesDrawn(), frames - 30);
 
     // The share panel's buttons: save it (the copy exists) and share it (method 2 with the path).
     ASSERT_NE(gc().share(), nullptr);
@@ -146,6 +165,51 @@ TEST_F(CompletionVideo, OKRecordsTheRebuildAsAnMp4ThatIsSavedAndShared) {
     gc().share()->OnClickShare(1);
     ASSERT_EQ(h.host().Count("shareMore"), 1u);
     EXPECT_EQ(h.host().Calls("shareMore")[0].args.back().AsString(), video);
+}
+
+// Threads of this process now.
+size_t ThreadCount() {
+    size_t n = 0;
+    std::error_code ec;
+    for (auto it = std::filesystem::directory_iterator("/proc/self/task", ec); !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) ++n;
+    return n;
+}
+
+// The host opens a model while the completion video records: the recording ends with the
+// scene it belonged to; the file it had begun is finished and plays, the new scene is not
+// told about it, and none of the recorder's threads is left running.
+TEST_F(CompletionVideo, LeavingTheSceneMidRecordingFinishesTheFileAndLeavesNoThread) {
+    Open(flag);
+    clock.Watch(gc());
+    PaintToTheEnd();
+    h.RunFor(1.3);
+    ASSERT_TRUE(h.Click("PaintCompleteFirstlyDialog/Content/Close"));
+    h.RunFor(0.3);
+    ASSERT_FALSE(engine::Graphics::Get().CaptureFrame().empty());  // the renderer's own threads run from here
+    const size_t threadsBefore = ThreadCount();
+    ASSERT_TRUE(h.Click("Canvas/InGame/TopBar/OK"));
+    ASSERT_TRUE(h.RunUntil([&] { return clock.started >= 0; }, 3.0));
+    h.RunFor(1.0);
+    engine::VideoRecorder* recorder = VideoCaptureManager::Instance->videoRecorder.get();
+    ASSERT_TRUE(recorder && recorder->isRecording());
+    EXPECT_TRUE(recorder->readsBackOffMainThread());
+    EXPECT_GT(ThreadCount(), threadsBefore) << "the recorder's threads run while it records";
+    const std::string video = recorder->outputPath();
+    const int captured = recorder->framesCaptured();
+    ASSERT_GE(captured, 30);
+
+    ASSERT_TRUE(OpenAndWait(flag));
+    h.RunFor(0.5);
+    EXPECT_EQ(gc().gameState, 0) << "the new scene paints; no share panel comes";
+    EXPECT_TRUE(gc().capturedVideoPath.empty());
+    EXPECT_EQ(ThreadCount(), threadsBefore);
+    ASSERT_TRUE(engine::Exists(video));
+    std::optional<nlohmann::json> probe = Probe(video);
+    ASSERT_TRUE(probe && probe->is_object()) << "ffprobe could not read " << video;
+    const nlohmann::json& v = (*probe)["streams"][0];
+    EXPECT_EQ(v["codec_name"], "h264");
+    EXPECT_EQ(v["width"], 480);
+    EXPECT_GE(std::stoi(v["nb_frames"].get<std::string>()), captured);
 }
 
 // The recorder on its own: what a file that cannot be written hands back.

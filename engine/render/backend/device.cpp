@@ -17,6 +17,7 @@ struct DeviceState {
     // Headless.
     EGLDisplay display = EGL_NO_DISPLAY;
     EGLContext context = EGL_NO_CONTEXT;
+    EGLConfig config = nullptr;
     // Windowed.
     SDL_Window* window = nullptr;
     SDL_GLContext glContext = nullptr;
@@ -74,6 +75,7 @@ bool StartHeadless() {
     }
     d.display = display;
     d.context = context;
+    d.config = count > 0 ? config : EGLConfig(nullptr);
     d.backend = GraphicsBackend::Headless;
     AfterContextStart();
     return true;
@@ -145,6 +147,7 @@ void GraphicsDevice::Shutdown() {
         eglTerminate(d.display);
         d.display = EGL_NO_DISPLAY;
         d.context = EGL_NO_CONTEXT;
+        d.config = nullptr;
     } else if (d.backend == GraphicsBackend::Windowed) {
         SDL_GL_MakeCurrent(d.window, nullptr);
         SDL_GL_DeleteContext(d.glContext);
@@ -187,4 +190,32 @@ void GraphicsDevice::SetSwapInterval(int interval) {
     if (D().window) SDL_GL_SetSwapInterval(interval);
 }
 
+namespace gl {
+
+SharedContext CreateSharedContext() {
+    DeviceState& d = D();
+    if (d.backend != GraphicsBackend::Headless) return {};
+    const EGLint attribs[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 0, EGL_NONE};
+    EGLContext shared = eglCreateContext(d.display, d.config, d.context, attribs);
+    if (shared == EGL_NO_CONTEXT) return {};
+    return {d.display, shared, d.generation};
+}
+
+bool MakeCurrentOnThisThread(const SharedContext& c) {
+    return c.context && eglMakeCurrent(EGLDisplay(c.display), EGL_NO_SURFACE, EGL_NO_SURFACE, EGLContext(c.context));
+}
+
+void ReleaseFromThisThread(const SharedContext& c) {
+    if (c.context) eglMakeCurrent(EGLDisplay(c.display), EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+}
+
+void DestroySharedContext(SharedContext& c) {
+    DeviceState& d = D();
+    // A context of an ended device went with its display.
+    if (c.context && d.backend == GraphicsBackend::Headless && d.generation == c.generation)
+        eglDestroyContext(d.display, EGLContext(c.context));
+    c = {};
+}
+
+}  // namespace gl
 }  // namespace engine

@@ -3,6 +3,7 @@
 // Nothing outside engine/render includes this file.
 #include <GLES3/gl3.h>
 
+#include <cstdint>
 #include <string>
 
 namespace engine::gl {
@@ -18,6 +19,19 @@ void DeleteFramebuffer(GLuint name, uint64_t generation);
 void DeleteRenderbuffer(GLuint name, uint64_t generation);
 void DeleteVertexArray(GLuint name, uint64_t generation);
 void DeleteProgram(GLuint name, uint64_t generation);
+
+// A second headless context that shares the running one's objects, for another thread
+// (device.cpp). Empty when the device is not headless or EGL refuses.
+struct SharedContext {
+    void* display = nullptr;
+    void* context = nullptr;
+    uint64_t generation = 0;  // of the device it shares with
+};
+SharedContext CreateSharedContext();
+bool MakeCurrentOnThisThread(const SharedContext& c);
+void ReleaseFromThisThread(const SharedContext& c);
+// On the main thread, once no thread has it current.
+void DestroySharedContext(SharedContext& c);
 
 // The framebuffer of the screen: 0 when windowed (the window's back buffer).
 inline constexpr GLuint kWindowFramebuffer = 0;

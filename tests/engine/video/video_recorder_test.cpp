@@ -426,3 +426,135 @@ TEST(VideoRecorder, DestroyedOrOrphanedMidRecordingItStillFinishesItsFile) {
     EXPECT_FALSE(Probe(kept).is_null());
     DeleteFile(kept);
 }
+
+// A still stretch (an end card over a moving scene): the first picture drawn after SetStill
+// fills every frame until SetStill(false), with the timing and the frame count unchanged and
+// the cameras not drawn meanwhile; afterwards every frame shows the scene as it is again.
+TEST(VideoRecorder, AStillStretchRepeatsItsFirstPictureAndKeepsTheTiming) {
+    Harness h;
+    Camera* cam = MakeCamera("Main Camera", kPastel);
+    GameObject* cube = MakeCube({0, 0, 0}, 1, kRed);
+    auto* slide = cube->AddComponent<Slide>();
+    slide->from = -2;
+    slide->speed = 1.0f;
+    h.Step();
+    VideoRecorder recorder({.width = 480, .height = 854, .path = h.TemporaryPath("still.mp4")});
+    recorder.AddCamera(cam);
+    Completion done;
+    done.Attach(recorder);
+    ASSERT_TRUE(recorder.Start());
+    slide->Begin();
+    h.RunFor(1.0);
+    const int drawnBefore = recorder.picturesDrawn();
+    recorder.SetStill(true);
+    EXPECT_TRUE(recorder.isStill());
+    h.RunFor(1.0);
+    EXPECT_EQ(recorder.picturesDrawn(), drawnBefore + 1) << "one picture for the whole still second";
+    recorder.SetStill(false);
+    h.RunFor(1.0);
+    EXPECT_GT(recorder.picturesDrawn(), drawnBefore + 25);
+    StopAndDeliver(h, recorder);
+    ASSERT_EQ(done.calls, 1);
+    ASSERT_TRUE(done.result.ok) << done.result.error;
+    EXPECT_EQ(done.result.frames, 90);
+
+    Decoded d = DecodeAll(done.result.path, 480, 854);
+    ASSERT_EQ(d.frames.size(), 90u);
+    // The cube moves 1 unit (85.4 pixels) a second: 2.8 pixels a frame.
+    auto x = [&](int k) { return MeanX(d, k, kRed32); };
+    EXPECT_GT(x(30) - x(20), 20) << "moving before the still stretch";
+    const double still = x(31);
+    EXPECT_NEAR(still, 240 + (-2 + 1.0 + 1.0 / 60) * 85.4, 2.0) << "the picture drawn first after SetStill";
+    for (int k = 31; k <= 59; ++k) ASSERT_NEAR(x(k), still, 0.5) << "frame " << k;
+    EXPECT_NEAR(x(62), 240 + (-2 + 62 / 30.0) * 85.4, 2.0) << "the scene as it is once the still stretch ends";
+    EXPECT_NEAR(x(89), 240 + (-2 + 89 / 30.0) * 85.4, 2.0);
+}
+
+// The pictures read back by the recorder's own thread are the ones the main thread reads: the
+// same moving scene recorded both ways (a picture hook keeps the reading on the main thread)
+// decodes to the same frames, in the same order.
+TEST(VideoRecorder, PicturesReadOffTheMainThreadAreTheSameFramesInOrder) {
+    std::vector<std::vector<uint8_t>> frames[2];
+    for (int way = 0; way < 2; ++way) {
+        const bool onMain = way == 0;
+        SCOPED_TRACE(onMain ? "read on the main thread" : "read by the recorder's thread");
+        Harness h;
+        Camera* cam = MakeCamera("Main Camera", kPastel);
+        GameObject* cube = MakeCube({0, 0, 0}, 1, kRed);
+        auto* slide = cube->AddComponent<Slide>();
+        slide->from = -2;
+        slide->speed = 1.5f;
+        MakeCube({0, 3, 0}, 1, kYellow);
+        h.Step();
+        VideoRecorder recorder({.width = 160, .height = 96, .path = h.TemporaryPath("ways.mp4")});
+        recorder.AddCamera(cam);
+        if (onMain) recorder.onPicture = [](Image&) {};
+        Completion done;
+        done.Attach(recorder);
+        ASSERT_TRUE(recorder.Start());
+        EXPECT_EQ(recorder.readsBackOffMainThread(), !onMain);
+        slide->Begin();
+        h.RunFor(2.0);
+        StopAndDeliver(h, recorder);
+        ASSERT_TRUE(done.result.ok) << done.result.error;
+        ASSERT_EQ(done.result.frames, 60);
+        Decoded d = DecodeAll(done.result.path, 160, 96);
+        ASSERT_EQ(d.frames.size(), 60u);
+        // The picture the right way up: the yellow cube above the red one.
+        EXPECT_TRUE(Near(d.At(59, 80, 48 - 29), kYellow32));  // 9.6 pixels a unit, y = 3
+        frames[way] = std::move(d.frames);
+    }
+    for (size_t k = 0; k < 60; ++k) EXPECT_TRUE(frames[0][k] == frames[1][k]) << "frame " << k;
+}
+
+namespace {
+// Paints the camera's background with a code for the number of frames drawn so far.
+class FrameCode : public Component {
+public:
+    Camera* camera = nullptr;
+    int frame = 0;
+    static Color32 Code(int k) { return Color32{uint8_t(40 + 20 * (k % 10)), uint8_t(40 + 20 * (k / 10 % 10)), 128, 255}; }
+    void LateUpdate() override {
+        camera->backgroundColor = Color(Code(frame).r / 255.0f, Code(frame).g / 255.0f, 0.5f, 1);
+        ++frame;
+    }
+};
+}  // namespace
+
+// Read back by the recorder's own thread, a recorder that is behind and may drop skips drawing
+// while every target still waits to be read: the frames keep their timing, each shows the
+// scene of its own frame or of one before, never a later one, and the file says how many
+// pictures stood in for others.
+TEST(VideoRecorder, ReadOffTheMainThreadDroppingStillKeepsTheTimingAndTheOrder) {
+    Harness h;
+    Camera* cam = MakeCamera("Main Camera", kPastel);
+    auto* code = cam->gameObject().AddComponent<FrameCode>();
+    code->camera = cam;
+    VideoRecorder recorder({.width = 480, .height = 854, .path = h.TemporaryPath("drop.mp4")});
+    recorder.queueCapacity = 1;
+    recorder.dropFramesWhenBehind = true;
+    recorder.AddCamera(cam);
+    Completion done;
+    done.Attach(recorder);
+    ASSERT_TRUE(recorder.Start());
+    ASSERT_TRUE(recorder.readsBackOffMainThread());
+    code->frame = 0;
+    h.RunFor(3.0, 30);
+    StopAndDeliver(h, recorder);
+    ASSERT_TRUE(done.result.ok) << done.result.error;
+    EXPECT_EQ(done.result.frames, 90);
+    Decoded d = DecodeAll(done.result.path, 480, 854);
+    ASSERT_EQ(d.frames.size(), 90u);
+    int replaced = 0, previous = -1;
+    for (int k = 0; k < 90; ++k) {
+        Rgb c = d.At(k, 240, 427);
+        const int shown = int(std::lround((c.r - 40) / 20.0)) + 10 * int(std::lround((c.g - 40) / 20.0));
+        const int drawnFor = std::max(0, k - 1);
+        ASSERT_LE(shown, drawnFor) << "frame " << k;
+        ASSERT_GE(shown, previous) << "frame " << k;
+        if (shown != drawnFor) ++replaced;
+        previous = shown;
+    }
+    EXPECT_EQ(replaced, recorder.framesDropped());
+    RecordProperty("dropped", recorder.framesDropped());
+}
