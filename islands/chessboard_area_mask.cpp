@@ -20,6 +20,10 @@ void ChessboardAreaMask::SetAreaSize(int x, int z) {
 
 void ChessboardAreaMask::SetQuadLocalScale(float x, float y, float z) {
     if (quadRenderer) quadRenderer->transform().SetLocalScale({x, z, y});
+    // The lock is a cell and a fifth wide (`y` is the cell's side), whatever the area's size;
+    // the children are looked up here because this runs before Awake.
+    engine::Transform& t = transform();
+    if (t.childCount() > 1) t.GetChild(1)->SetLocalScale({y * 1.2f, y * 1.2f, 1});
 }
 
 void ChessboardAreaMask::SetAreaIndex(int row, int column) {

@@ -66,6 +66,34 @@ TEST_P(IslandLookScene, TheOverviewTheListAndTheModelPanelFitTheScreen) {
         EXPECT_TRUE(Apart(RectOf(p), RectOf("Canvas/Thumbnails/Island1"))) << p;
     }
     EXPECT_TRUE(Apart(RectOf("Canvas/ModelPanel/Creating/Rotate"), RectOf("Canvas/ModelPanel/Creating/ZoomIn")));
+    for (const char* label : {"Canvas/ModelPanel/Creating/ZoomOut/Label", "Canvas/ModelPanel/Creating/Cancel/Label"}) {
+        const auto* text = Find(label)->GetComponent<engine::Text>();
+        ASSERT_NE(text, nullptr) << label;
+        EXPECT_LE(text->preferredWidth(), Find(label)->transform().parent()->gameObject().GetComponent<engine::RectTransform>()->rect().width)
+            << label << " runs over its button";
+    }
+    // Each closed area shows a white padlock over its centre (the first island's areas are 3 x 3
+    // cells, the open one in the middle); the open area's centre is the grass.
+    const engine::Image placing = h.Screenshot();
+    auto pixelAt = [&](engine::Vector2 p) { return placing.At(int(p.x), placing.height - 1 - int(p.y)); };
+    auto onFrame = [&](engine::Vector2 p) {
+        return p.x >= 0 && p.y >= 0 && p.x < float(placing.width) && p.y < float(placing.height);
+    };
+    int locksSeen = 0;
+    for (const auto& [row, column] : std::vector<std::pair<int, int>>{{1, 1}, {1, 7}, {7, 1}, {7, 7}, {1, 4}, {4, 1}, {4, 7}, {7, 4}}) {
+        // A third of a cell beside the centre: inside the lock's body, outside a mere mark.
+        const engine::Vector2 centreOfArea = CellPoint(row, column), next = CellPoint(row, column + 1);
+        const engine::Vector2 p{centreOfArea.x + (next.x - centreOfArea.x) * 0.3f, centreOfArea.y + (next.y - centreOfArea.y) * 0.3f};
+        if (!onFrame(p) || !Apart({p.x, p.y, 1, 1}, RectOf("Canvas/Thumbnails/Island1")) ||
+            !Apart({p.x, p.y, 1, 1}, RectOf("Canvas/Thumbnails/Island0")))
+            continue;
+        const engine::Color32 c = pixelAt(p);
+        EXPECT_GT(int(std::min({c.r, c.g, c.b})), 235) << "no lock at the centre of the area of cell " << row << "," << column << ": " << c;
+        ++locksSeen;
+    }
+    EXPECT_GT(locksSeen, 0) << "no closed area's centre is on the screen";
+    const engine::Color32 open = pixelAt(CellPoint(4, 4));
+    EXPECT_LT(int(std::min({open.r, open.g, open.b})), 235) << open;
     // The model being placed is on the screen, above the panel.
     const engine::Vector2 model = ModelPoint(*Model("cube"));
     EXPECT_GT(model.y, RectOf("Canvas/ModelPanel/Creating/Place").yMax());
