@@ -55,22 +55,43 @@ void BM_SpongeFrame_PaintingScene_MengerSpongeL4_1080x1920_WholeCubesVsFaces_llv
     engine::InstanceBatch::SetDrawHiddenFaces(true);
     const engine::InstanceBatch::FaceCount whole = batch->CountFaces(*cam);
 
-    auto frame = [&](bool wholeCubes) {
+    // Where a frame's time goes: inside the draw calls (the vertex stage and binning, on this
+    // thread), the rest of the step, and the wait for the rasteriser's threads.
+    struct Split {
+        double draws = 0, step = 0, raster = 0;
+    };
+    auto frame = [&](bool wholeCubes, Split* split = nullptr) {
         engine::InstanceBatch::SetDrawHiddenFaces(wholeCubes);
+        g.stats().Reset();
         const auto t0 = Clock::now();
         h.Step();
+        const auto t1 = Clock::now();
         engine::GraphicsDevice::Finish();  // the software rasteriser's work too
-        return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+        const auto t2 = Clock::now();
+        const double stepMs = std::chrono::duration<double, std::milli>(t1 - t0).count();
+        if (split) {
+            split->draws += g.stats().drawCallSeconds * 1e3;
+            split->step += stepMs - g.stats().drawCallSeconds * 1e3;
+            split->raster += std::chrono::duration<double, std::milli>(t2 - t1).count();
+        }
+        return std::chrono::duration<double, std::milli>(t2 - t0).count();
     };
     frame(false);
     frame(true);
     double wholeMs = 0, faceMs = 0;
+    Split wholeSplit, faceSplit;
     int64_t frames = 0;
     for (auto _ : state) {
-        wholeMs += frame(true);
-        faceMs += frame(false);
+        wholeMs += frame(true, &wholeSplit);
+        faceMs += frame(false, &faceSplit);
         ++frames;
     }
+    const double n = double(frames);
+    state.counters["whole_in_draws_ms"] = wholeSplit.draws / n;
+    state.counters["whole_raster_wait_ms"] = wholeSplit.raster / n;
+    state.counters["faces_in_draws_ms"] = faceSplit.draws / n;
+    state.counters["faces_rest_of_step_ms"] = faceSplit.step / n;
+    state.counters["faces_raster_wait_ms"] = faceSplit.raster / n;
     engine::InstanceBatch::SetDrawHiddenFaces(false);
     // The rest of the frame (interface, clear, read of the frame): the model's batch left out.
     batch->SetEnabled(false);

@@ -133,8 +133,8 @@ public:
     // The faces v's cube draws when hidden faces are left out (bit f: face f; all six when v is
     // in no batch).
     static uint8_t FacesDrawn(const VoxelInstance& v);
-    // Bytes a record takes on the GPU in the face draw (padded to three texels).
-    static constexpr size_t kFaceDrawRecordBytes = 48;
+    // Bytes a listed face takes on the GPU in the face draw (one texel).
+    static constexpr size_t kFaceEntryBytes = 16;
     // Of the drawn instances: faces left after hidden ones are taken out, and of those the faces
     // that look at the camera (what the draw rasterises), as the next draw would see them.
     struct FaceCount {

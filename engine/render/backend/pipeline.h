@@ -26,7 +26,7 @@ struct ShaderProgram {
     std::vector<ShaderUniform> uniforms;  // the material-fed ones
     GLint objectToWorld = -1, matrixVP = -1, cubeA = -1, cubeB = -1, cellSize = -1;
     GLint frontFaces = -1, perspective = -1, viewRoot = -1;
-    GLint shadePalettes = -1, records = -1, face = -1;
+    GLint shadePalettes = -1, faces = -1, face = -1, firstFace = -1;
     mutable size_t palettesSent = 0;  // entries of the instances' shade palette table this program holds
 };
 
