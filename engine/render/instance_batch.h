@@ -32,10 +32,14 @@
 // the face of that neighbour turned to it, and that face is left out of the draw. The faces
 // follow the instances: one that is disabled, deactivated, moved, scaled or switched to another
 // material uncovers its neighbours' faces at once, and covers them again when it comes back.
-// The face draw (for the unit cube) keeps the records in a texture and, per face direction, the
-// slots of the records that show that face, ordered along the direction's axis; each direction
-// is one instanced draw of a four-corner strip per listed face, and only the part of a list that
-// can look at the camera is sent (all or none for an orthographic camera and unturned cubes).
+// The face draw (for the unit cube) keeps, per face direction, the faces that are drawn in a
+// list ordered along the direction's axis, each face packed into one 16-byte texel of a texture
+// (its cube's place on the root's half-unit grid, scale, colour, number cell, highlight, re-split
+// bit and the shade bytes of its four corners); each direction is drawn as indexed quads in
+// chunks, not instanced, and only the part of a list that can look at the camera is sent (all or
+// none for an orthographic camera). A record that cannot be packed so (turned, unevenly scaled,
+// off the grid) is drawn as a whole cube from a small buffer of such records. A changed record
+// sends only the texels of its faces.
 // SetDrawHiddenFaces(true) draws whole cubes from the record buffer instead (the same pixels,
 // for comparison).
 #include <array>
