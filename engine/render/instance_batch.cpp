@@ -1174,6 +1174,12 @@ void InstanceBatch::Collect(const Camera& camera, RenderQueueBuilder& out) {
     }
 }
 
+namespace {
+void SetInt(const ShaderProgram& p, GLint location, GLint value) {
+    if (pipeline::Changed(p, location, &value, sizeof(value))) glUniform1i(location, value);
+}
+}  // namespace
+
 void InstanceBatch::Draw(const DrawContext& ctx, const DrawItem& item) {
     if (item.sub >= groups_.size()) return;
     Group& g = *groups_[item.sub];
@@ -1208,9 +1214,11 @@ void InstanceBatch::Draw(const DrawContext& ctx, const DrawItem& item) {
             a[k * 4] = pos.x; a[k * 4 + 1] = pos.y; a[k * 4 + 2] = pos.z; a[k * 4 + 3] = t.x;
             b[k * 4] = n.x; b[k * 4 + 1] = n.y; b[k * 4 + 2] = n.z; b[k * 4 + 3] = t.y;
         }
-        glUniform4fv(p->cubeA, 24, a);
-        glUniform4fv(p->cubeB, 24, b);
-        glUniform1f(p->cellSize, cellSize_);
+        // (each value only when the program does not hold it already: a frame that changes
+        // nothing sends nothing)
+        if (pipeline::Changed(*p, p->cubeA, a, sizeof(a))) glUniform4fv(p->cubeA, 24, a);
+        if (pipeline::Changed(*p, p->cubeB, b, sizeof(b))) glUniform4fv(p->cubeB, 24, b);
+        if (pipeline::Changed(*p, p->cellSize, &cellSize_, sizeof(cellSize_))) glUniform1f(p->cellSize, cellSize_);
         // The shade palettes: entry i in components 2 (i % 2) and 2 (i % 2) + 1 of vector i / 2. The
         // table only grows, so a program that holds as many entries holds them all.
         const auto& palettes = Palettes();
@@ -1224,13 +1232,13 @@ void InstanceBatch::Draw(const DrawContext& ctx, const DrawItem& item) {
             glUniform4uiv(p->shadePalettes, GLsizei((palettes.size() + 1) / 2), table);
             p->palettesSent = palettes.size();
         }
-        glUniform1i(p->frontFaces, frontOnly ? 1 : 0);
+        SetInt(*p, p->frontFaces, frontOnly ? 1 : 0);
         if (frontOnly) {
-            glUniform1i(p->perspective, ortho ? 0 : 1);
-            glUniform3f(p->viewRoot, view.x, view.y, view.z);
+            SetInt(*p, p->perspective, ortho ? 0 : 1);
+            if (pipeline::Changed(*p, p->viewRoot, &view, sizeof(view))) glUniform3f(p->viewRoot, view.x, view.y, view.z);
         }
-        pipeline::SetMatrix(p->objectToWorld, toWorld);
-        pipeline::SetMatrix(p->matrixVP, ctx.viewProjection);
+        pipeline::SetMatrix(*p, p->objectToWorld, toWorld);
+        pipeline::SetMatrix(*p, p->matrixVP, ctx.viewProjection);
         pipeline::BindValues(*p, *shader, g.material.get());
         pipeline::ApplyStates(shader->desc());
         return p;
@@ -1258,7 +1266,7 @@ void InstanceBatch::Draw(const DrawContext& ctx, const DrawItem& item) {
     constexpr int kFaceUnit = 15;  // above the units materials use
     glActiveTexture(GL_TEXTURE0 + kFaceUnit);
     stats.bytesUploaded += g.UploadFaces();
-    glUniform1i(p->faces, kFaceUnit);
+    SetInt(*p, p->faces, kFaceUnit);
     glBindVertexArray(g.faceVao);
     stats.instancesDrawn += int64_t(g.drawn);
     for (int f = 0; f < 6; ++f) {
@@ -1274,10 +1282,10 @@ void InstanceBatch::Draw(const DrawContext& ctx, const DrawItem& item) {
             range = g.FacingRange(f, view);
         }
         if (range.second <= range.first) continue;
-        glUniform1i(p->face, f);
+        SetInt(*p, p->face, f);
         for (uint32_t at = range.first; at < range.second; at += kChunkFaces) {
             const uint32_t count = std::min(kChunkFaces, range.second - at);
-            glUniform1i(p->firstFace, GLint(g.listStart[f] + at));
+            SetInt(*p, p->firstFace, GLint(g.listStart[f] + at));
             const auto t0 = std::chrono::steady_clock::now();
             glDrawElements(GL_TRIANGLES, GLsizei(count * 6), GL_UNSIGNED_SHORT, nullptr);
             stats.drawCallSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();

@@ -1,5 +1,6 @@
 #include "engine/render/shader.h"
 
+#include <cstring>
 #include <map>
 #include <mutex>
 
@@ -368,6 +369,24 @@ struct ShaderAccess {
 
 namespace pipeline {
 
+namespace {
+uint64_t gProgramSerials = 0;
+uint64_t gProgramInUse = 0;  // serial of the program last put in use
+}  // namespace
+
+bool Changed(const ShaderProgram& p, GLint location, const void* bytes, size_t size) {
+    if (location < 0) return false;
+    const auto* b = static_cast<const uint8_t*>(bytes);
+    for (auto& [at, value] : p.sent)
+        if (at == location) {
+            if (value.size() == size && std::memcmp(value.data(), b, size) == 0) return false;
+            value.assign(b, b + size);
+            return true;
+        }
+    p.sent.emplace_back(location, std::vector<uint8_t>(b, b + size));
+    return true;
+}
+
 const ShaderProgram* Use(const Shader& shader, ShaderVariant variant) {
     if (!GraphicsDevice::Ensure()) return nullptr;
     auto& slot = ShaderAccess::Slot(shader, variant);
@@ -375,6 +394,7 @@ const ShaderProgram* Use(const Shader& shader, ShaderVariant variant) {
     if (!slot || slot->generation != gen) {
         slot = std::make_unique<ShaderProgram>();
         slot->generation = gen;
+        slot->serial = ++gProgramSerials;
         const char* vs = variant == ShaderVariant::Mesh       ? kMeshVertex
                          : variant == ShaderVariant::Vertex2D ? kVertex2D
                                                               : InstancedVertexSource(variant).c_str();
@@ -400,6 +420,7 @@ const ShaderProgram* Use(const Shader& shader, ShaderVariant variant) {
         glGetProgramiv(p, GL_ACTIVE_UNIFORMS, &count);
         int unit = 0;
         glUseProgram(p);
+        gProgramInUse = slot->serial;
         for (GLint i = 0; i < count; ++i) {
             char name[256];
             GLint size = 0;
@@ -418,7 +439,10 @@ const ShaderProgram* Use(const Shader& shader, ShaderVariant variant) {
         }
     }
     if (slot->failed) return nullptr;
-    glUseProgram(slot->program);
+    if (gProgramInUse != slot->serial) {
+        glUseProgram(slot->program);
+        gProgramInUse = slot->serial;
+    }
     return slot.get();
 }
 
@@ -453,6 +477,7 @@ void BindValues(const ShaderProgram& p, const Shader& shader, const Material* ma
             if (it != r.globalVectors.end()) v = it->second;
             else if (auto dt = d.vectorDefaults.find(u.name); dt != d.vectorDefaults.end()) v = dt->second;
         }
+        if (!Changed(p, u.location, &v, sizeof(v))) continue;
         switch (u.type) {
             case GL_FLOAT: glUniform1f(u.location, v.x); break;
             case GL_FLOAT_VEC2: glUniform2f(u.location, v.x, v.y); break;
@@ -494,6 +519,10 @@ void ApplyStates(const ShaderDesc& d) {
 
 void SetMatrix(GLint location, const Matrix4x4& m) {
     if (location >= 0) glUniformMatrix4fv(location, 1, GL_FALSE, m.m.data());
+}
+
+void SetMatrix(const ShaderProgram& p, GLint location, const Matrix4x4& m) {
+    if (Changed(p, location, m.m.data(), sizeof(float) * 16)) glUniformMatrix4fv(location, 1, GL_FALSE, m.m.data());
 }
 
 }  // namespace pipeline
