@@ -112,4 +112,53 @@ BENCHMARK(BM_SpongeFrame_PaintingScene_MengerSpongeL4_1080x1920_WholeCubesVsFace
     ->UseRealTime()
     ->MinTime(4);
 
+// The painting scene with the level-4 sponge open and settled, the player doing nothing: a real
+// frame (the game's scripts, the interface, the model's draw) on this thread, less the time inside
+// the driver's draw calls (where llvmpipe runs the emulated GPU's vertex stage), and waiting for
+// the rasteriser left out.
+void BM_IdleFrame_PaintingScene_MengerSpongeL4_EngineCpu(benchmark::State& state) {
+    engine::Harness h{{.screenWidth = 1080, .screenHeight = 1920, .framesPerSecond = 60}};
+    TutorialManager::SetIsTutorialLevelFinished(true);
+    TutorialManager::SetIsComplete(true);
+    InstallGame(GameFeatures::PaintingOnly());
+    h.LoadScene("Loading");
+    h.RunFor(0.2);
+    if (!bench::OpenSponge(h, state, 4, 120)) return;
+    h.RunFor(10.0);  // the voxels rise and the camera settles
+    engine::GameObject* root = GameController::instance->modelRoot.get();
+    engine::InstanceBatch* batch = root ? root->GetComponent<engine::InstanceBatch>() : nullptr;
+    if (!batch) {
+        state.SkipWithError("no batch");
+        return;
+    }
+    engine::Graphics& g = engine::Graphics::Get();
+    g.renderEveryFrame = true;
+    engine::InstanceBatch::SetDrawHiddenFaces(false);
+    h.Step();
+    engine::GraphicsDevice::Finish();
+    double engineMs = 0, driverMs = 0;
+    int64_t frames = 0, refreshed = 0, uploaded = 0;
+    for (auto _ : state) {
+        g.stats().Reset();
+        const auto t0 = Clock::now();
+        h.Step();
+        const auto t1 = Clock::now();
+        state.PauseTiming();
+        engine::GraphicsDevice::Finish();
+        state.ResumeTiming();
+        const double stepMs = std::chrono::duration<double, std::milli>(t1 - t0).count();
+        driverMs += g.stats().drawCallSeconds * 1e3;
+        engineMs += stepMs - g.stats().drawCallSeconds * 1e3;
+        refreshed += g.stats().instancesRefreshed;
+        uploaded += g.stats().bytesUploaded;
+        ++frames;
+    }
+    state.counters["voxels"] = double(batch->instanceCount());
+    state.counters["engine_cpu_ms"] = engineMs / double(frames);
+    state.counters["in_draw_calls_ms"] = driverMs / double(frames);
+    state.counters["records_rebuilt"] = double(refreshed) / double(frames);
+    state.counters["bytes_uploaded"] = double(uploaded) / double(frames);
+}
+BENCHMARK(BM_IdleFrame_PaintingScene_MengerSpongeL4_EngineCpu)->Unit(benchmark::kMillisecond)->MinTime(2);
+
 }  // namespace
