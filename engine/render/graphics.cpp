@@ -1,6 +1,7 @@
 #include "engine/render/graphics.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "engine/core/application.h"
@@ -297,7 +298,9 @@ void Graphics::DrawBillboards(const Camera& camera, const DrawContext& ctx) {
             BindTextureUnit0(visible[i]->texture);
             o.Bind();
             stats_.bytesUploaded += o.Upload();
+            const auto t0 = std::chrono::steady_clock::now();
             glDrawElements(GL_TRIANGLES, GLsizei(o.indices.size()), GL_UNSIGNED_INT, nullptr);
+            stats_.drawCallSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
             stats_.drawCalls += 1;
             stats_.trianglesDrawn += int64_t(o.indices.size() / 3);
         }
@@ -337,8 +340,10 @@ void Graphics::DrawOverlay(int width, int height) {
         }
         SetBlend(c.blend);
         BindTextureUnit0(c.texture);
+        const auto t0 = std::chrono::steady_clock::now();
         glDrawElements(GL_TRIANGLES, GLsizei(c.indexCount), GL_UNSIGNED_INT,
                        reinterpret_cast<void*>(size_t(c.firstIndex) * 4));
+        stats_.drawCallSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         stats_.drawCalls += 1;
         stats_.trianglesDrawn += c.indexCount / 3;
     }
