@@ -2,8 +2,8 @@
 // visible voxels) on a 1080 x 1920 screen, drawn on llvmpipe (this machine's CPU renderer) two
 // ways in one run: every instanced voxel as a whole cube (its three faces turned to the camera),
 // and only the faces not lying against a neighbouring voxel. Frames of the two draws alternate,
-// so both see the same machine load; the ratio is whole-cube time over face time. Triangles are
-// those the draw rasterises (faces left in and turned to the camera, two each) per exposed face.
+// so both see the same machine load; the ratio is whole-cube time over face time. Triangles per
+// exposed face: those turned to the camera (two per face drawn), and those the draw sends.
 #include <benchmark/benchmark.h>
 
 #include "bench/sponge_scene.h"
@@ -92,12 +92,21 @@ void BM_SpongeFrame_PaintingScene_MengerSpongeL4_1080x1920_WholeCubesVsFaces_llv
     state.counters["faces_in_draws_ms"] = faceSplit.draws / n;
     state.counters["faces_rest_of_step_ms"] = faceSplit.step / n;
     state.counters["faces_raster_wait_ms"] = faceSplit.raster / n;
+    // Triangles the draws send for the model (those of the interface taken out): the face draw
+    // sends the faces of the lists' parts that can look at the camera, two triangles each.
+    frame(true);
+    const int64_t wholeTris = g.stats().trianglesDrawn;
+    frame(false);
+    const int64_t faceTris = g.stats().trianglesDrawn;
     engine::InstanceBatch::SetDrawHiddenFaces(false);
     // The rest of the frame (interface, clear, read of the frame): the model's batch left out.
     batch->SetEnabled(false);
     double restMs = 0;
     for (int i = 0; i < 5; ++i) restMs += frame(false) / 5.0;
+    const int64_t restTris = g.stats().trianglesDrawn;
     batch->SetEnabled(true);
+    state.counters["tris_sent_per_exposed_face_whole"] = double(wholeTris - restTris) / double(faces.faces);
+    state.counters["tris_sent_per_exposed_face_faces"] = double(faceTris - restTris) / double(faces.faces);
     state.counters["without_model_ms"] = restMs;
     state.counters["voxels"] = double(faces.instances);
     state.counters["exposed_faces"] = double(faces.faces);
