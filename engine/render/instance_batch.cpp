@@ -230,7 +230,9 @@ struct InstanceBatch::Group {
     // texel each (see PackFace) in a texture of kFaceRow texels per row (six runs one after the
     // other), drawn as indexed quads; records that cannot be packed so (turned, unevenly scaled,
     // off the half-unit grid) are drawn as whole cubes from a buffer of their own.
-    GLuint faceTex = 0, faceVao = 0, oddVbo = 0, oddVao = 0;
+    GLuint faceTex = 0, faceVao = 0, oddVbo = 0, oddVao = 0, chunkVbo = 0;
+    std::vector<uint32_t> chunks;  // as the chunk buffer holds them (see Draw)
+    size_t chunkCapacity = 0;
     uint64_t faceGeneration = 0;
     size_t texRows = 0, oddCapacity = 0;
     bool listsStale = true;
@@ -318,6 +320,7 @@ struct InstanceBatch::Group {
         gl::DeleteVertexArray(vao, generation);
         gl::DeleteTexture(faceTex, faceGeneration);
         gl::DeleteVertexArray(faceVao, faceGeneration);
+        gl::DeleteBuffer(chunkVbo, faceGeneration);
         gl::DeleteBuffer(oddVbo, faceGeneration);
         gl::DeleteVertexArray(oddVao, faceGeneration);
     }
@@ -398,7 +401,12 @@ constexpr uint32_t kSpare = 0xFFFFFFFFu;  // an entry that shows no face
 constexpr uint8_t kListedOdd = 0x40;  // (0x80: touched, see Group::Touch)
 constexpr uint32_t kFaceShown = 1u << 26;  // word 2 of a packed face: not a spare
 constexpr uint32_t kMaxBuckets = 1024;
-constexpr uint32_t kChunkFaces = 16384;  // faces per draw call: their corners are numbered in 16 bits
+constexpr uint32_t kChunkFaces = 1024;  // faces per instance of the face draw (see Draw)
+
+std::vector<uint32_t>& ChunkScratch() {
+    static auto* chunks = new std::vector<uint32_t>;
+    return *chunks;
+}
 
 std::vector<uint32_t>& Scratch() {
     static auto* words = new std::vector<uint32_t>;  // kept: the lists are rebuilt often
@@ -487,8 +495,15 @@ int64_t InstanceBatch::Group::UploadFaces() {
         texRows = 0;
         oddCapacity = 0;
         listsStale = true;
+        glGenBuffers(1, &chunkVbo);
+        chunks.clear();
+        chunkCapacity = 0;
         glBindVertexArray(faceVao);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indices);
+        glBindBuffer(GL_ARRAY_BUFFER, chunkVbo);
+        glEnableVertexAttribArray(5);
+        glVertexAttribIPointer(5, 2, GL_UNSIGNED_INT, 8, nullptr);
+        glVertexAttribDivisor(5, 1);
         glBindVertexArray(oddVao);
         glBindBuffer(GL_ARRAY_BUFFER, oddVbo);
         SetRecordAttributes();
@@ -1267,8 +1282,12 @@ void InstanceBatch::Draw(const DrawContext& ctx, const DrawItem& item) {
     glActiveTexture(GL_TEXTURE0 + kFaceUnit);
     stats.bytesUploaded += g.UploadFaces();
     SetInt(*p, p->faces, kFaceUnit);
-    glBindVertexArray(g.faceVao);
     stats.instancesDrawn += int64_t(g.drawn);
+    // The parts of the lists to draw, in chunks of at most kChunkFaces faces: (first face, count
+    // | direction << 16) each, drawn as the instances of one call.
+    std::vector<uint32_t>& chunks = ChunkScratch();
+    chunks.clear();
+    int64_t facesSent = 0;
     for (int f = 0; f < 6; ++f) {
         if (g.listCount[f] == 0) continue;
         // Seen along one direction, unturned cubes turn a face to the camera all or none; seen
@@ -1281,17 +1300,30 @@ void InstanceBatch::Draw(const DrawContext& ctx, const DrawItem& item) {
         } else if (frontOnly) {
             range = g.FacingRange(f, view);
         }
-        if (range.second <= range.first) continue;
-        SetInt(*p, p->face, f);
         for (uint32_t at = range.first; at < range.second; at += kChunkFaces) {
             const uint32_t count = std::min(kChunkFaces, range.second - at);
-            SetInt(*p, p->firstFace, GLint(g.listStart[f] + at));
-            const auto t0 = std::chrono::steady_clock::now();
-            glDrawElements(GL_TRIANGLES, GLsizei(count * 6), GL_UNSIGNED_SHORT, nullptr);
-            stats.drawCallSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-            stats.drawCalls += 1;
-            stats.trianglesDrawn += int64_t(count) * 2;
+            chunks.push_back(g.listStart[f] + at);
+            chunks.push_back(count | uint32_t(f) << 16);
+            facesSent += count;
         }
+    }
+    glBindVertexArray(g.faceVao);
+    if (chunks != g.chunks) {  // the camera turned or moved, or the lists changed
+        g.chunks = chunks;
+        glBindBuffer(GL_ARRAY_BUFFER, g.chunkVbo);
+        if (chunks.size() > g.chunkCapacity) {
+            g.chunkCapacity = chunks.size() * 2;
+            glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(g.chunkCapacity * 4), nullptr, GL_DYNAMIC_DRAW);
+        }
+        glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(chunks.size() * 4), chunks.data());
+        stats.bytesUploaded += int64_t(chunks.size() * 4);
+    }
+    if (!chunks.empty()) {
+        const auto t0 = std::chrono::steady_clock::now();
+        glDrawElementsInstanced(GL_TRIANGLES, GLsizei(kChunkFaces * 6), GL_UNSIGNED_SHORT, nullptr, GLsizei(chunks.size() / 2));
+        stats.drawCallSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        stats.drawCalls += 1;
+        stats.trianglesDrawn += facesSent * 2;
     }
     glBindVertexArray(0);
     glActiveTexture(GL_TEXTURE0);

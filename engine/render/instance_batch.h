@@ -35,11 +35,11 @@
 // The face draw (for the unit cube) keeps, per face direction, the faces that are drawn in a
 // list ordered along the direction's axis, each face packed into one 16-byte texel of a texture
 // (its cube's place on the root's half-unit grid, scale, colour, number cell, highlight, re-split
-// bit and the shade bytes of its four corners); each direction is drawn as indexed quads in
-// chunks, not instanced, and only the part of a list that can look at the camera is sent (all or
-// none for an orthographic camera). A record that cannot be packed so (turned, unevenly scaled,
-// off the grid) is drawn as a whole cube from a small buffer of such records. A changed record
-// sends only the texels of its faces.
+// bit and the shade bytes of its four corners); only the part of a list that can look at the
+// camera is drawn (all or none for an orthographic camera), as indexed quads in chunks of up to
+// 1024 faces, all chunks of a material in one instanced call (one chunk an instance). A record
+// that cannot be packed so (turned, unevenly scaled, off the grid) is drawn as a whole cube from
+// a small buffer of such records. A changed record sends only the texels of its faces.
 // SetDrawHiddenFaces(true) draws whole cubes from the record buffer instead (the same pixels,
 // for comparison).
 #include <array>

@@ -176,23 +176,29 @@ void main() {
 }
 )";
 
-// Faces of unturned, evenly scaled cubes, all turned one way (u_Face): face i is texel
-// u_FirstFace + i of u_Faces (2048 per row; see the face draw of InstanceBatch), drawn as corners
-// 4i..4i+3 in two triangles (0, 1, 2), (0, 3, 1) along the face's diagonal. A texel with bit 26 of
-// word 2 clear is a spare and draws nothing.
+// Faces of unturned, evenly scaled cubes: instance j draws a chunk of faces of one direction,
+// i_chunk = (first face, count | direction << 16); its face i (i < count) is texel first + i of
+// u_Faces (2048 per row; see the face draw of InstanceBatch), drawn as corners 4i..4i+3 in two
+// triangles (0, 1, 2), (0, 3, 1) along the face's diagonal. A texel with bit 26 of word 2 clear is
+// a spare and draws nothing.
 const char* kInstancedFaceHead = R"(#version 300 es
 precision highp float;
 precision highp int;
 precision highp usampler2D;
-uniform int u_Face;
-uniform int u_FirstFace;
+layout(location = 5) in uvec2 i_chunk;
 uniform usampler2D u_Faces;
 )";
 const char* kInstancedFaceMain = R"(
 const int kSplit[4] = int[4](3, 1, 0, 2);
 const int kResplit[4] = int[4](2, 0, 3, 1);
 void main() {
-    int i = u_FirstFace + (gl_VertexID >> 2);
+    int local = gl_VertexID >> 2;
+    if (local >= int(i_chunk.y & 65535u)) {
+        Collapse();
+        return;
+    }
+    int i = int(i_chunk.x) + local;
+    int face = int(i_chunk.y >> 16u);
     uvec4 t = texelFetch(u_Faces, ivec2(i & 2047, i >> 11), 0);
     if ((t.z & (1u << 26)) == 0u) {
         Collapse();
@@ -203,7 +209,7 @@ void main() {
     int corner = (t.z & (1u << 25)) != 0u ? kResplit[gl_VertexID & 3] : kSplit[gl_VertexID & 3];
     vec3 rgb = vec3(float(t.z & 255u), float((t.z >> 8u) & 255u), float((t.z >> 16u) & 255u)) / 255.0;
     float shade = float((t.w >> uint(8 * corner)) & 255u) / 255.0;
-    EmitShaded(u_Face * 4 + corner, vec4(s, 0.0, 0.0, position.x), vec4(0.0, s, 0.0, position.y),
+    EmitShaded(face * 4 + corner, vec4(s, 0.0, 0.0, position.x), vec4(0.0, s, 0.0, position.y),
                vec4(0.0, 0.0, s, position.z), rgb, shade, uvec2((t.y >> 16u) & 255u, t.y >> 24u),
                (t.z & (1u << 24)) != 0u);
 }
@@ -414,8 +420,7 @@ const ShaderProgram* Use(const Shader& shader, ShaderVariant variant) {
         slot->viewRoot = glGetUniformLocation(p, "u_ViewRoot");
         slot->shadePalettes = glGetUniformLocation(p, "u_ShadePalettes");
         slot->faces = glGetUniformLocation(p, "u_Faces");
-        slot->face = glGetUniformLocation(p, "u_Face");
-        slot->firstFace = glGetUniformLocation(p, "u_FirstFace");
+
         GLint count = 0;
         glGetProgramiv(p, GL_ACTIVE_UNIFORMS, &count);
         int unit = 0;

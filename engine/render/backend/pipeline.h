@@ -26,7 +26,7 @@ struct ShaderProgram {
     std::vector<ShaderUniform> uniforms;  // the material-fed ones
     GLint objectToWorld = -1, matrixVP = -1, cubeA = -1, cubeB = -1, cellSize = -1;
     GLint frontFaces = -1, perspective = -1, viewRoot = -1;
-    GLint shadePalettes = -1, faces = -1, face = -1, firstFace = -1;
+    GLint shadePalettes = -1, faces = -1;
     mutable size_t palettesSent = 0;  // entries of the instances' shade palette table this program holds
     uint64_t serial = 0;              // unique among the programs ever built (which one is in use)
     // The bytes last sent to each uniform location (a program keeps its uniforms' values).
