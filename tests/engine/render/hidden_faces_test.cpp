@@ -240,4 +240,36 @@ void main() {
     InstanceBatch::SetDrawHiddenFaces(false);
 }
 
+TEST(HiddenFaces, ListsOfManyFacesDrawTheSamePixelsAsWholeCubes) {
+    // A 60 x 60 slab of cubes in 60 colours shows 3600 faces to the camera in one direction:
+    // the face draw sends them in several chunks, and every cube shows where whole cubes show it.
+    HarnessOptions o;
+    o.screenWidth = 240;
+    o.screenHeight = 240;
+    Harness h(o);
+    Graphics::Get().renderEveryFrame = true;
+    Camera* cam = rendertest::MakeCamera({3, -2, -40}, false, Color::black());
+    cam->fieldOfView = 80;
+    auto* root = GameObject::Create("Slab");
+    root->AddComponent<InstanceBatch>();
+    auto opaque = std::make_shared<Material>("Unlit/VertexColorShaded");
+    for (int x = 0; x < 60; ++x)
+        for (int y = 0; y < 60; ++y) {
+            auto* go = GameObject::Create("V", &root->transform());
+            go->transform().SetLocalPosition({float(x) - 29.5f, float(y) - 29.5f, 0.5f});
+            auto* vi = go->AddComponent<VoxelInstance>();
+            vi->SetColor(Color32{uint8_t(20 + 3 * x), uint8_t(20 + 3 * y), uint8_t(40 + (x * 7 + y * 13) % 200), 255});
+            vi->SetMaterial(opaque);
+        }
+    InstanceBatch::SetDrawHiddenFaces(true);
+    Image whole = Graphics::Get().CaptureFrame();
+    InstanceBatch::SetDrawHiddenFaces(false);
+    Image faces = Graphics::Get().CaptureFrame();
+    ASSERT_FALSE(whole.empty());
+    const rendertest::FrameDifference d = rendertest::CompareOffEdges(whole, faces, Color32{0, 0, 0, 255});
+    EXPECT_GT(d.drawn, 240 * 240 / 2);
+    EXPECT_EQ(d.offEdge, 0);
+    EXPECT_LE(d.differing, d.drawn / 2000);
+}
+
 }  // namespace
