@@ -2,8 +2,8 @@
 // visible voxels) on a 1080 x 1920 screen, drawn on llvmpipe (this machine's CPU renderer) two
 // ways in one run: every instanced voxel as a whole cube (its three faces turned to the camera),
 // and only the faces not lying against a neighbouring voxel. Frames of the two draws alternate,
-// so both see the same machine load; the ratio is whole-cube time over face time. Triangles are
-// those the draw rasterises (faces left in and turned to the camera, two each) per exposed face.
+// so both see the same machine load; the ratio is whole-cube time over face time. Triangles per
+// exposed face: those turned to the camera (two per face drawn), and those the draw sends.
 #include <benchmark/benchmark.h>
 
 #include "bench/sponge_scene.h"
@@ -55,28 +55,58 @@ void BM_SpongeFrame_PaintingScene_MengerSpongeL4_1080x1920_WholeCubesVsFaces_llv
     engine::InstanceBatch::SetDrawHiddenFaces(true);
     const engine::InstanceBatch::FaceCount whole = batch->CountFaces(*cam);
 
-    auto frame = [&](bool wholeCubes) {
+    // Where a frame's time goes: inside the draw calls (the vertex stage and binning, on this
+    // thread), the rest of the step, and the wait for the rasteriser's threads.
+    struct Split {
+        double draws = 0, step = 0, raster = 0;
+    };
+    auto frame = [&](bool wholeCubes, Split* split = nullptr) {
         engine::InstanceBatch::SetDrawHiddenFaces(wholeCubes);
+        g.stats().Reset();
         const auto t0 = Clock::now();
         h.Step();
+        const auto t1 = Clock::now();
         engine::GraphicsDevice::Finish();  // the software rasteriser's work too
-        return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+        const auto t2 = Clock::now();
+        const double stepMs = std::chrono::duration<double, std::milli>(t1 - t0).count();
+        if (split) {
+            split->draws += g.stats().drawCallSeconds * 1e3;
+            split->step += stepMs - g.stats().drawCallSeconds * 1e3;
+            split->raster += std::chrono::duration<double, std::milli>(t2 - t1).count();
+        }
+        return std::chrono::duration<double, std::milli>(t2 - t0).count();
     };
     frame(false);
     frame(true);
     double wholeMs = 0, faceMs = 0;
+    Split wholeSplit, faceSplit;
     int64_t frames = 0;
     for (auto _ : state) {
-        wholeMs += frame(true);
-        faceMs += frame(false);
+        wholeMs += frame(true, &wholeSplit);
+        faceMs += frame(false, &faceSplit);
         ++frames;
     }
+    const double n = double(frames);
+    state.counters["whole_in_draws_ms"] = wholeSplit.draws / n;
+    state.counters["whole_raster_wait_ms"] = wholeSplit.raster / n;
+    state.counters["faces_in_draws_ms"] = faceSplit.draws / n;
+    state.counters["faces_rest_of_step_ms"] = faceSplit.step / n;
+    state.counters["faces_raster_wait_ms"] = faceSplit.raster / n;
+    // Triangles the draws send for the model (those of the interface taken out): the face draw
+    // sends the faces of the lists' parts that can look at the camera, two triangles each.
+    frame(true);
+    const int64_t wholeTris = g.stats().trianglesDrawn;
+    frame(false);
+    const int64_t faceTris = g.stats().trianglesDrawn;
     engine::InstanceBatch::SetDrawHiddenFaces(false);
     // The rest of the frame (interface, clear, read of the frame): the model's batch left out.
     batch->SetEnabled(false);
     double restMs = 0;
     for (int i = 0; i < 5; ++i) restMs += frame(false) / 5.0;
+    const int64_t restTris = g.stats().trianglesDrawn;
     batch->SetEnabled(true);
+    state.counters["tris_sent_per_exposed_face_whole"] = double(wholeTris - restTris) / double(faces.faces);
+    state.counters["tris_sent_per_exposed_face_faces"] = double(faceTris - restTris) / double(faces.faces);
     state.counters["without_model_ms"] = restMs;
     state.counters["voxels"] = double(faces.instances);
     state.counters["exposed_faces"] = double(faces.faces);
@@ -90,5 +120,54 @@ BENCHMARK(BM_SpongeFrame_PaintingScene_MengerSpongeL4_1080x1920_WholeCubesVsFace
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->MinTime(4);
+
+// The painting scene with the level-4 sponge open and settled, the player doing nothing: a real
+// frame (the game's scripts, the interface, the model's draw) on this thread, less the time inside
+// the driver's draw calls (where llvmpipe runs the emulated GPU's vertex stage), and waiting for
+// the rasteriser left out.
+void BM_IdleFrame_PaintingScene_MengerSpongeL4_EngineCpu(benchmark::State& state) {
+    engine::Harness h{{.screenWidth = 1080, .screenHeight = 1920, .framesPerSecond = 60}};
+    TutorialManager::SetIsTutorialLevelFinished(true);
+    TutorialManager::SetIsComplete(true);
+    InstallGame(GameFeatures::PaintingOnly());
+    h.LoadScene("Loading");
+    h.RunFor(0.2);
+    if (!bench::OpenSponge(h, state, 4, 120)) return;
+    h.RunFor(10.0);  // the voxels rise and the camera settles
+    engine::GameObject* root = GameController::instance->modelRoot.get();
+    engine::InstanceBatch* batch = root ? root->GetComponent<engine::InstanceBatch>() : nullptr;
+    if (!batch) {
+        state.SkipWithError("no batch");
+        return;
+    }
+    engine::Graphics& g = engine::Graphics::Get();
+    g.renderEveryFrame = true;
+    engine::InstanceBatch::SetDrawHiddenFaces(false);
+    h.Step();
+    engine::GraphicsDevice::Finish();
+    double engineMs = 0, driverMs = 0;
+    int64_t frames = 0, refreshed = 0, uploaded = 0;
+    for (auto _ : state) {
+        g.stats().Reset();
+        const auto t0 = Clock::now();
+        h.Step();
+        const auto t1 = Clock::now();
+        state.PauseTiming();
+        engine::GraphicsDevice::Finish();
+        state.ResumeTiming();
+        const double stepMs = std::chrono::duration<double, std::milli>(t1 - t0).count();
+        driverMs += g.stats().drawCallSeconds * 1e3;
+        engineMs += stepMs - g.stats().drawCallSeconds * 1e3;
+        refreshed += g.stats().instancesRefreshed;
+        uploaded += g.stats().bytesUploaded;
+        ++frames;
+    }
+    state.counters["voxels"] = double(batch->instanceCount());
+    state.counters["engine_cpu_ms"] = engineMs / double(frames);
+    state.counters["in_draw_calls_ms"] = driverMs / double(frames);
+    state.counters["records_rebuilt"] = double(refreshed) / double(frames);
+    state.counters["bytes_uploaded"] = double(uploaded) / double(frames);
+}
+BENCHMARK(BM_IdleFrame_PaintingScene_MengerSpongeL4_EngineCpu)->Unit(benchmark::kMillisecond)->MinTime(2);
 
 }  // namespace

@@ -301,7 +301,9 @@ void Graphics::DrawBillboards(const Camera& camera, const DrawContext& ctx) {
             BindTextureUnit0(visible[i]->texture);
             o.Bind();
             stats_.bytesUploaded += o.Upload();
+            const auto t0 = std::chrono::steady_clock::now();
             glDrawElements(GL_TRIANGLES, GLsizei(o.indices.size()), GL_UNSIGNED_INT, nullptr);
+            stats_.drawCallSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
             stats_.drawCalls += 1;
             stats_.trianglesDrawn += int64_t(o.indices.size() / 3);
         }

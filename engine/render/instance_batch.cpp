@@ -26,6 +26,7 @@ constexpr uint32_t kResplitShift = 25;
 constexpr uint32_t kStaleBit = 1u << 31;  // the record changed: its transform is rewritten and its page sent
 constexpr uint32_t kAllFaces = 63u;
 constexpr uint32_t kInLatticeBit = 1u << 6;
+constexpr size_t kMaxTouched = 4096;  // slots touched in a frame before the face lists are rebuilt whole
 
 bool gDrawHiddenFaces = false;
 
@@ -225,35 +226,39 @@ struct InstanceBatch::Group {
     uint64_t generation = 0;
     size_t gpuCapacity = 0;  // records the GPU buffer holds
     bool allDirty = true;
-    // The face draw: the records in a texture (kRecordsPerRow per row, three texels each) and,
-    // per face, the slots of the drawn records that show it (one buffer, six runs).
-    GLuint recordTex = 0, listVbo = 0, faceVao = 0;
+    // The face draw: per face direction, the faces of the drawn records that show it, as one
+    // texel each (see PackFace) in a texture of kFaceRow texels per row (six runs one after the
+    // other), drawn as indexed quads; records that cannot be packed so (turned, unevenly scaled,
+    // off the half-unit grid) are drawn as whole cubes from a buffer of their own.
+    GLuint faceTex = 0, faceVao = 0, oddVbo = 0, oddVao = 0, chunkVbo = 0;
+    std::vector<uint32_t> chunks;  // as the chunk buffer holds them (see Draw)
+    size_t chunkCapacity = 0;
     uint64_t faceGeneration = 0;
-    size_t texRows = 0, listCapacity = 0;
+    size_t texRows = 0, oddCapacity = 0;
     bool listsStale = true;
-    bool allUnturned = true;  // no listed record is turned (then a face's facing is one for all)
+    bool oddStale = true;            // the whole cubes of odd records are to be gathered again
+    std::vector<uint32_t> oddSlots;  // drawn records with faces that cannot be packed
     uint32_t listStart[6] = {}, listCount[6] = {};
     // Each face's run is ordered by where its faces lie along the face's axis (the face plane's
     // coordinate in the root's space), in buckets of `bucketWidth` from `bucketMin`: bucket k of
     // face f starts at bucketStart[f][k] within the run. With the camera at a coordinate, the
-    // faces of unturned cubes turned to it are one side of its bucket, plus that bucket.
+    // faces turned to it are one side of its bucket, plus that bucket.
     float bucketMin[6] = {}, bucketWidth[6] = {};
     std::vector<uint32_t> bucketStart[6];
     // The part of face f's run that may be turned to a camera at `view` (root space).
     std::pair<uint32_t, uint32_t> FacingRange(int f, const Vector3& view) const;
-    int uploadedTo = -1;  // 0: the buffer, 1: the texture (the other is out of date)
-    // In-place list updates: the lists as sent (entries; a spare entry names spareSlot, a
-    // record of scale 0 past the drawn ones that draws nothing, and is free for a face that
-    // comes to its bucket), the faces each slot has listed (bit 7: the slot is touched) and,
-    // per touched slot, its place when first touched since the lists were last written. Too
-    // many touches, or a face that finds no spare in its bucket, rebuild the lists whole.
+    // In-place list updates: the lists as sent (entries: the slot whose face an entry shows, or
+    // kSpare: an entry that draws nothing and is free for a face that comes to its bucket), the
+    // faces each slot has listed (bit 6: drawn as a whole cube instead; bit 7: the slot is
+    // touched) and, per touched slot, its place when first touched since the lists were last
+    // written. Too many touches, or a face that finds no spare in its bucket, rebuild the lists
+    // whole.
     struct Touched {
         uint32_t slot;
         float position[3];
         uint16_t scale[3];
     };
     std::vector<uint32_t> entries;
-    uint32_t spareSlot = 0;
     std::vector<uint8_t> listed;
     std::vector<Touched> touched;
     std::vector<uint8_t> entryPageDirty;
@@ -262,7 +267,7 @@ struct InstanceBatch::Group {
     // slot's faces may change in the lists: note where it lies now (before it changes)
     void Touch(uint32_t slot) {
         if (listsStale) return;
-        if (!inPlace || touched.size() >= 4096) {
+        if (!inPlace || touched.size() >= kMaxTouched) {
             listsStale = true;
             return;
         }
@@ -291,8 +296,11 @@ struct InstanceBatch::Group {
         if (slot < drawn) Mark(pageDirty, dirtyPages, slot);
     }
     void MarkStale(uint32_t slot) { Mark(pageStale, stalePages, slot); }
-    int64_t UploadTexture();
+    // Sends what changed of the face lists (and the whole cubes of odd records); returns the bytes sent.
+    int64_t UploadFaces();
     int64_t UploadLists();
+    int64_t UploadOdd();
+    void SendEntries(size_t first, size_t last);
     // Swaps the records (and owners) of slots a and b.
     void Swap(uint32_t a, uint32_t b) {
         if (a == b) return;
@@ -310,14 +318,14 @@ struct InstanceBatch::Group {
     ~Group() {
         gl::DeleteBuffer(vbo, generation);
         gl::DeleteVertexArray(vao, generation);
-        gl::DeleteTexture(recordTex, faceGeneration);
-        gl::DeleteBuffer(listVbo, faceGeneration);
+        gl::DeleteTexture(faceTex, faceGeneration);
         gl::DeleteVertexArray(faceVao, faceGeneration);
+        gl::DeleteBuffer(chunkVbo, faceGeneration);
+        gl::DeleteBuffer(oddVbo, faceGeneration);
+        gl::DeleteVertexArray(oddVao, faceGeneration);
     }
     // Sends what changed of the drawn records; returns the bytes sent.
     int64_t Upload() {
-        if (uploadedTo != 0) allDirty = true;
-        uploadedTo = 0;
         const uint64_t gen = GraphicsDevice::generation();
         if (generation != gen || vao == 0) {
             glGenVertexArrays(1, &vao);
@@ -326,21 +334,7 @@ struct InstanceBatch::Group {
             gpuCapacity = 0;
             glBindVertexArray(vao);
             glBindBuffer(GL_ARRAY_BUFFER, vbo);
-            const GLsizei stride = sizeof(CubeInstanceRecord);
-            auto at = [](size_t offset) { return reinterpret_cast<void*>(offset); };
-            glEnableVertexAttribArray(5);
-            glVertexAttribPointer(5, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(CubeInstanceRecord, position)));
-            glEnableVertexAttribArray(6);
-            glVertexAttribPointer(6, 4, GL_SHORT, GL_TRUE, stride, at(offsetof(CubeInstanceRecord, rotation)));
-            glEnableVertexAttribArray(7);
-            glVertexAttribPointer(7, 3, GL_HALF_FLOAT, GL_FALSE, stride, at(offsetof(CubeInstanceRecord, scale)));
-            glEnableVertexAttribArray(8);
-            glVertexAttribPointer(8, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, at(offsetof(CubeInstanceRecord, color)));
-            glEnableVertexAttribArray(9);
-            glVertexAttribIPointer(9, 2, GL_UNSIGNED_BYTE, stride, at(offsetof(CubeInstanceRecord, cellX)));
-            glEnableVertexAttribArray(10);
-            glVertexAttribIPointer(10, 2, GL_UNSIGNED_INT, stride, at(offsetof(CubeInstanceRecord, shade)));
-            for (GLuint a = 5; a <= 10; ++a) glVertexAttribDivisor(a, 1);
+            SetRecordAttributes();
         } else {
             glBindVertexArray(vao);
             glBindBuffer(GL_ARRAY_BUFFER, vbo);
@@ -366,6 +360,24 @@ struct InstanceBatch::Group {
         allDirty = false;
         return sent;
     }
+    // The bound buffer of records as the instanced cube program's per-instance inputs.
+    static void SetRecordAttributes() {
+        const GLsizei stride = sizeof(CubeInstanceRecord);
+        auto at = [](size_t offset) { return reinterpret_cast<void*>(offset); };
+        glEnableVertexAttribArray(5);
+        glVertexAttribPointer(5, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(CubeInstanceRecord, position)));
+        glEnableVertexAttribArray(6);
+        glVertexAttribPointer(6, 4, GL_SHORT, GL_TRUE, stride, at(offsetof(CubeInstanceRecord, rotation)));
+        glEnableVertexAttribArray(7);
+        glVertexAttribPointer(7, 3, GL_HALF_FLOAT, GL_FALSE, stride, at(offsetof(CubeInstanceRecord, scale)));
+        glEnableVertexAttribArray(8);
+        glVertexAttribPointer(8, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, at(offsetof(CubeInstanceRecord, color)));
+        glEnableVertexAttribArray(9);
+        glVertexAttribIPointer(9, 2, GL_UNSIGNED_BYTE, stride, at(offsetof(CubeInstanceRecord, cellX)));
+        glEnableVertexAttribArray(10);
+        glVertexAttribIPointer(10, 2, GL_UNSIGNED_INT, stride, at(offsetof(CubeInstanceRecord, shade)));
+        for (GLuint a = 5; a <= 10; ++a) glVertexAttribDivisor(a, 1);
+    }
     // Calls send(first, last) for each run of drawn records on consecutive dirty pages.
     template <class Send>
     void ForEachDirtyRun(Send&& send) {
@@ -383,141 +395,228 @@ struct InstanceBatch::Group {
 };
 
 namespace {
-constexpr uint32_t kRecordsPerRow = 512;  // 1536 texels: within what every GLES 3 device takes
-constexpr size_t kRecordWords = InstanceBatch::kFaceDrawRecordBytes / 4;  // three RGBA32UI texels
+constexpr uint32_t kFaceRowShift = 11;  // 2048 texels per row: within what every GLES 3 device takes
+constexpr uint32_t kFaceRow = 1u << kFaceRowShift;
+constexpr uint32_t kSpare = 0xFFFFFFFFu;  // an entry that shows no face
+constexpr uint8_t kListedOdd = 0x40;  // (0x80: touched, see Group::Touch)
+constexpr uint32_t kFaceShown = 1u << 26;  // word 2 of a packed face: not a spare
+constexpr uint32_t kMaxBuckets = 1024;
+constexpr uint32_t kChunkFaces = 1024;  // faces per instance of the face draw (see Draw)
+
+std::vector<uint32_t>& ChunkScratch() {
+    static auto* chunks = new std::vector<uint32_t>;
+    return *chunks;
+}
 
 std::vector<uint32_t>& Scratch() {
     static auto* words = new std::vector<uint32_t>;  // kept: the lists are rebuilt often
     return *words;
 }
 
-void PackRecords(const CubeInstanceRecord* r, size_t n, uint32_t* out) {
-    for (size_t i = 0; i < n; ++i) {
-        std::memcpy(out + i * kRecordWords, &r[i], sizeof(CubeInstanceRecord));
-        out[i * kRecordWords + 11] = 0;
+// r's cube can be drawn face by face from packed texels: unturned, evenly scaled by a positive
+// finite scale, its centre exactly on the root's half-unit grid within -256..255.5 on each axis
+// (`cell`: the three grid coordinates, 10 bits each).
+bool Packable(const CubeInstanceRecord& r, uint32_t& cell) {
+    if (r.rotation[0] != 0 || r.rotation[1] != 0 || r.rotation[2] != 0) return false;
+    if (r.scale[0] != r.scale[1] || r.scale[1] != r.scale[2]) return false;
+    const float s = FromHalf(r.scale[0]);
+    if (!(s > 0.0f) || !std::isfinite(s)) return false;
+    cell = 0;
+    for (int a = 0; a < 3; ++a) {
+        const float k = std::round(2.0f * r.position[a]);
+        if (!(k >= -512.0f && k <= 511.0f) || k * 0.5f != r.position[a]) return false;
+        cell |= (uint32_t(int32_t(k)) & 1023u) << (10 * a);
     }
-}
-}  // namespace
-
-int64_t InstanceBatch::Group::UploadTexture() {
-    if (uploadedTo != 1) allDirty = true;
-    uploadedTo = 1;
-    const uint64_t gen = GraphicsDevice::generation();
-    if (faceGeneration != gen || recordTex == 0) {
-        glGenTextures(1, &recordTex);
-        glGenBuffers(1, &listVbo);
-        glGenVertexArrays(1, &faceVao);
-        faceGeneration = gen;
-        texRows = 0;
-        listCapacity = 0;
-        listsStale = true;
-        glBindVertexArray(faceVao);
-        glBindBuffer(GL_ARRAY_BUFFER, listVbo);
-        glEnableVertexAttribArray(5);
-        glVertexAttribDivisor(5, 1);
-        glBindVertexArray(0);
-    }
-    glBindTexture(GL_TEXTURE_2D, recordTex);
-    int64_t sent = 0;
-    const size_t rows = (size_t(drawn) + 1 + kRecordsPerRow - 1) / kRecordsPerRow;  // and the spare record
-    if (rows > texRows) {
-        texRows = std::max(rows + rows / 4, size_t(1));
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32UI, GLsizei(kRecordsPerRow * 3), GLsizei(texRows), 0, GL_RGBA_INTEGER,
-                     GL_UNSIGNED_INT, nullptr);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-        allDirty = true;
-        // the last record of the texture: all zero (scale 0, no faces), it draws nothing
-        spareSlot = uint32_t(texRows * kRecordsPerRow - 1);
-        const uint32_t zero[kRecordWords] = {};
-        glTexSubImage2D(GL_TEXTURE_2D, 0, GLint((kRecordsPerRow - 1) * 3), GLint(texRows - 1), 3, 1, GL_RGBA_INTEGER,
-                        GL_UNSIGNED_INT, zero);
-        listsStale = true;
-    }
-    std::vector<uint32_t>& words = Scratch();
-    // Sends records [first, last) row by row.
-    auto send = [&](size_t first, size_t last) {
-        while (first < last) {
-            const size_t row = first / kRecordsPerRow, col = first % kRecordsPerRow;
-            const size_t n = std::min(last - first, kRecordsPerRow - col);
-            words.resize(n * kRecordWords);
-            PackRecords(&records[first], n, words.data());
-            glTexSubImage2D(GL_TEXTURE_2D, 0, GLint(col * 3), GLint(row), GLsizei(n * 3), 1, GL_RGBA_INTEGER,
-                            GL_UNSIGNED_INT, words.data());
-            sent += int64_t(n * kRecordWords * 4);
-            first += n;
-        }
-    };
-    if (allDirty) {
-        send(0, drawn);
-    } else {
-        ForEachDirtyRun(send);
-    }
-    for (uint32_t p : dirtyPages) pageDirty[p] = 0;
-    dirtyPages.clear();
-    allDirty = false;
-    return sent + UploadLists();
+    return true;
 }
 
-namespace {
-// Where face f of record r lies along its axis (unturned cubes of the unit cube).
-float FacePlane(const CubeInstanceRecord& r, int f) {
+// Face f of a packable record as one RGBA32UI texel: word 0 its cell, word 1 its scale (half
+// float) and number cell (bits 16..23, 24..31), word 2 its rgb, highlight (bit 24), f's re-split
+// bit (25) and kFaceShown, word 3 the shade bytes of f's corners 0..3.
+void PackFace(const CubeInstanceRecord& r, int f, uint32_t cell, uint32_t* out) {
+    out[0] = cell;
+    out[1] = uint32_t(r.scale[0]) | uint32_t(r.cellX) << 16 | uint32_t(r.cellY) << 24;
+    out[2] = uint32_t(r.color[0]) | uint32_t(r.color[1]) << 8 | uint32_t(r.color[2]) << 16 |
+             (r.shade[1] & kHighlightBit) | ((r.shade[1] >> (kResplitShift + uint32_t(f))) & 1u) << 25 | kFaceShown;
+    const uint64_t key = Palettes()[r.shadePalette];
+    const bool exposed = (r.shade[1] >> (16 + f)) & 1u;
+    uint32_t bytes = 0;
+    for (int k = 0; k < 4; ++k) {
+        const int v = 4 * f + k;
+        const uint32_t level = (v < 16 ? r.shade[0] >> (2 * v) : r.shade[1] >> (2 * (v - 16))) & 3u;
+        const uint32_t b = exposed ? uint32_t(key >> (8 * level)) & 255u : uint32_t(key >> 32) & 255u;
+        bytes |= b << (8 * k);
+    }
+    out[3] = bytes;
+}
+
+// Where face f of a cube at `position` with `scale` lies along its axis (the unit cube's faces).
+float PlaneAt(const float* position, const uint16_t* scale, int f) {
     const int axis = f / 2;
-    const float h = 0.5f * FromHalf(r.scale[axis]);
-    return r.position[axis] + (f % 2 == 0 ? h : -h);
+    const float h = 0.5f * FromHalf(scale[axis]);
+    return position[axis] + (f % 2 == 0 ? h : -h);
 }
-constexpr uint32_t kMaxBuckets = 1024;
-}  // namespace
+float FacePlane(const CubeInstanceRecord& r, int f) { return PlaneAt(r.position, r.scale, f); }
 
-namespace {
 uint32_t BucketOf(float c, int k, float bucketMin, float bucketWidth) {
     if (!std::isfinite(c)) return 0;  // drawn with the first bucket, whatever the camera
     const float b = (c - bucketMin) / bucketWidth;
     const uint32_t up = uint32_t(std::clamp(b, 0.0f, float(kMaxBuckets - 1)));
     return k % 2 == 0 ? kMaxBuckets - 1 - up : up;  // + faces from the top down
 }
-float PlaneAt(const float* position, const uint16_t* scale, int f) {
-    const int axis = f / 2;
-    const float h = 0.5f * FromHalf(scale[axis]);
-    return position[axis] + (f % 2 == 0 ? h : -h);
+
+// The index buffer every face draw shares: corners 4i..4i+3 of face i as two triangles.
+GLuint QuadIndices() {
+    static GLuint ibo = 0;
+    static uint64_t generation = 0;
+    if (ibo != 0 && generation == GraphicsDevice::generation()) return ibo;
+    std::vector<uint16_t> idx(size_t(kChunkFaces) * 6);
+    constexpr uint16_t kPattern[6] = {0, 1, 2, 0, 3, 1};
+    for (uint32_t i = 0; i < kChunkFaces; ++i)
+        for (int k = 0; k < 6; ++k) idx[size_t(i) * 6 + size_t(k)] = uint16_t(4 * i + kPattern[k]);
+    glBindVertexArray(0);
+    glGenBuffers(1, &ibo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(idx.size() * 2), idx.data(), GL_STATIC_DRAW);
+    generation = GraphicsDevice::generation();
+    return ibo;
 }
 }  // namespace
 
+int64_t InstanceBatch::Group::UploadFaces() {
+    const uint64_t gen = GraphicsDevice::generation();
+    if (faceGeneration != gen || faceTex == 0) {
+        const GLuint indices = QuadIndices();
+        glGenTextures(1, &faceTex);
+        glGenVertexArrays(1, &faceVao);
+        glGenBuffers(1, &oddVbo);
+        glGenVertexArrays(1, &oddVao);
+        faceGeneration = gen;
+        texRows = 0;
+        oddCapacity = 0;
+        listsStale = true;
+        glGenBuffers(1, &chunkVbo);
+        chunks.clear();
+        chunkCapacity = 0;
+        glBindVertexArray(faceVao);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indices);
+        glBindBuffer(GL_ARRAY_BUFFER, chunkVbo);
+        glEnableVertexAttribArray(5);
+        glVertexAttribIPointer(5, 2, GL_UNSIGNED_INT, 8, nullptr);
+        glVertexAttribDivisor(5, 1);
+        glBindVertexArray(oddVao);
+        glBindBuffer(GL_ARRAY_BUFFER, oddVbo);
+        SetRecordAttributes();
+        glBindVertexArray(0);
+    }
+    glBindTexture(GL_TEXTURE_2D, faceTex);
+    const int64_t sent = UploadLists();
+    return sent + UploadOdd();
+}
+
+int64_t InstanceBatch::Group::UploadOdd() {
+    if (!oddStale) return 0;
+    oddStale = false;
+    oddSlots.clear();
+    const size_t n = std::min(listed.size(), size_t(drawn));
+    for (size_t i = 0; i < n; ++i)
+        if (listed[i] & kListedOdd) oddSlots.push_back(uint32_t(i));
+    if (oddSlots.empty()) return 0;
+    static auto* gathered = new std::vector<CubeInstanceRecord>;  // kept: refilled while odd ones move
+    gathered->resize(oddSlots.size());
+    for (size_t i = 0; i < oddSlots.size(); ++i) (*gathered)[i] = records[oddSlots[i]];
+    glBindBuffer(GL_ARRAY_BUFFER, oddVbo);
+    const size_t bytes = oddSlots.size() * sizeof(CubeInstanceRecord);
+    if (oddSlots.size() > oddCapacity) {
+        oddCapacity = std::max(oddSlots.size() + oddSlots.size() / 4, size_t(64));
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(oddCapacity * sizeof(CubeInstanceRecord)), nullptr, GL_DYNAMIC_DRAW);
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), gathered->data());
+    return int64_t(bytes);
+}
+
+void InstanceBatch::Group::SendEntries(size_t first, size_t last) {
+    std::vector<uint32_t>& words = Scratch();
+    words.resize((last - first) * 4);
+    int k = 0;
+    for (size_t i = first; i < last; ++i) {
+        while (k < 5 && i >= size_t(listStart[k]) + listCount[k]) ++k;
+        uint32_t* out = &words[(i - first) * 4];
+        const uint32_t e = entries[i];
+        uint32_t cell = 0;
+        if (e == kSpare || e >= drawn || !Packable(records[e], cell)) {
+            out[0] = out[1] = out[2] = out[3] = 0;
+            continue;
+        }
+        PackFace(records[e], k, cell, out);
+    }
+    // Row by row, whole rows at once.
+    size_t at = first;
+    while (at < last) {
+        const size_t row = at >> kFaceRowShift, col = at & (kFaceRow - 1);
+        size_t width = std::min(last - at, size_t(kFaceRow) - col), height = 1;
+        if (col == 0 && width == kFaceRow) height = (last - at) >> kFaceRowShift;
+        glTexSubImage2D(GL_TEXTURE_2D, 0, GLint(col), GLint(row), GLsizei(width), GLsizei(height), GL_RGBA_INTEGER,
+                        GL_UNSIGNED_INT, &words[(at - first) * 4]);
+        at += width * height;
+    }
+}
+
 bool InstanceBatch::Group::UpdateListsInPlace() {
-    if (!allUnturned) return false;  // a turned cube may have gone: the lists find out whole
-    // Faces that went: their entries become spares.
+    // The entry of face k in the bucket of `plane` that holds `want`; false when there is none.
+    auto find = [&](int k, float plane, uint32_t want, uint32_t& at) {
+        const uint32_t bucket = BucketOf(plane, k, bucketMin[k], bucketWidth[k]);
+        const uint32_t last = listStart[k] + bucketStart[k][bucket + 1];
+        for (uint32_t i = listStart[k] + bucketStart[k][bucket]; i < last; ++i)
+            if (entries[i] == want) {
+                at = i;
+                return true;
+            }
+        return false;
+    };
+    // Faces that went or moved: their entries become spares. A face that stays where it was
+    // keeps its entry, sent again (its look may have changed).
     for (const Touched& t : touched) {
-        const uint32_t old = t.slot < listed.size() ? listed[t.slot] & kAllFaces : 0;
+        const uint8_t was = listed[t.slot];
+        if (was & kListedOdd) oddStale = true;
+        const uint32_t old = was & kAllFaces;
+        uint32_t keep = 0, cell;
+        if (t.slot < drawn) {
+            const CubeInstanceRecord& r = records[t.slot];
+            if (std::memcmp(r.position, t.position, sizeof(t.position)) == 0 &&
+                std::memcmp(r.scale, t.scale, sizeof(t.scale)) == 0 && Packable(r, cell))
+                keep = old & r.faces;
+        }
         for (int k = 0; k < 6; ++k) {
             if (!((old >> k) & 1u)) continue;
-            const uint32_t bucket = BucketOf(PlaneAt(t.position, t.scale, k), k, bucketMin[k], bucketWidth[k]);
-            const uint32_t first = listStart[k] + bucketStart[k][bucket], last = listStart[k] + bucketStart[k][bucket + 1];
-            uint32_t i = first;
-            while (i < last && entries[i] != t.slot) ++i;
-            if (i == last) return false;
-            entries[i] = spareSlot;
+            uint32_t i;
+            if (!find(k, PlaneAt(t.position, t.scale, k), t.slot, i)) return false;
+            if (!((keep >> k) & 1u)) entries[i] = kSpare;
             MarkEntry(i);
         }
+        listed[t.slot] = uint8_t(keep);
     }
-    for (const Touched& t : touched) listed[t.slot] = 0;
-    // Faces that came (or stayed, under a new slot or at a new place): into a spare of their bucket.
+    // Faces that came (or moved): into a spare of their bucket.
     for (const Touched& t : touched) {
         const uint32_t s = t.slot;
         if (s >= drawn) continue;
         const CubeInstanceRecord& r = records[s];
         const uint32_t faces = r.faces & kAllFaces;
         if (!faces) continue;
-        if (r.rotation[0] != 0 || r.rotation[1] != 0 || r.rotation[2] != 0) return false;
+        uint32_t cell;
+        if (!Packable(r, cell)) {
+            listed[s] = kListedOdd;
+            oddStale = true;
+            continue;
+        }
+        const uint32_t add = faces & ~uint32_t(listed[s]);
         for (int k = 0; k < 6; ++k) {
-            if (!((faces >> k) & 1u)) continue;
+            if (!((add >> k) & 1u)) continue;
             const float c = FacePlane(r, k);
             const float at = (c - bucketMin[k]) / bucketWidth[k];
             if (!(at >= 0.0f && at < float(kMaxBuckets))) return false;  // outside the buckets (or not finite)
-            const uint32_t bucket = BucketOf(c, k, bucketMin[k], bucketWidth[k]);
-            const uint32_t first = listStart[k] + bucketStart[k][bucket], last = listStart[k] + bucketStart[k][bucket + 1];
-            uint32_t i = first;
-            while (i < last && entries[i] != spareSlot) ++i;
-            if (i == last) return false;
+            uint32_t i;
+            if (!find(k, c, kSpare, i)) return false;
             entries[i] = s;
             MarkEntry(i);
         }
@@ -531,7 +630,6 @@ int64_t InstanceBatch::Group::UploadLists() {
     if (!listsStale) {
         if (touched.empty()) return 0;
         if (UpdateListsInPlace()) {
-            glBindBuffer(GL_ARRAY_BUFFER, listVbo);
             int64_t sent = 0;
             std::sort(entryDirtyPages.begin(), entryDirtyPages.end());
             for (size_t i = 0; i < entryDirtyPages.size();) {
@@ -540,8 +638,8 @@ int64_t InstanceBatch::Group::UploadLists() {
                 const size_t first = size_t(entryDirtyPages[i]) << kPageShift;
                 const size_t last = std::min(entries.size(), (size_t(entryDirtyPages[j]) + 1) << kPageShift);
                 if (first < last) {
-                    glBufferSubData(GL_ARRAY_BUFFER, GLintptr(first * 4), GLsizeiptr((last - first) * 4), &entries[first]);
-                    sent += int64_t(last - first) * 4;
+                    SendEntries(first, last);
+                    sent += int64_t(last - first) * int64_t(kFaceEntryBytes);
                 }
                 i = j + 1;
             }
@@ -551,21 +649,27 @@ int64_t InstanceBatch::Group::UploadLists() {
         }
     }
     listsStale = false;
+    oddStale = true;
     for (const Touched& t : touched)
         if (t.slot < listed.size()) listed[t.slot] = 0;
     touched.clear();
     for (uint32_t page : entryDirtyPages) entryPageDirty[page] = 0;
     entryDirtyPages.clear();
-    // First pass: the range of each face's planes (and whether any record is turned).
+    listed.assign(drawn, 0);
+    // First pass: the range of each face's planes; records that cannot be packed are drawn whole.
     uint32_t counts[6] = {};
     float lo[6], hi[6];
     for (int k = 0; k < 6; ++k) lo[k] = std::numeric_limits<float>::infinity(), hi[k] = -lo[k];
-    allUnturned = true;
     for (uint32_t i = 0; i < drawn; ++i) {
         const CubeInstanceRecord& r = records[i];
         const uint32_t faces = r.faces & kAllFaces;
         if (!faces) continue;
-        if (r.rotation[0] != 0 || r.rotation[1] != 0 || r.rotation[2] != 0) allUnturned = false;
+        uint32_t cell;
+        if (!Packable(r, cell)) {
+            listed[i] = kListedOdd;
+            continue;
+        }
+        listed[i] = uint8_t(faces);
         for (int k = 0; k < 6; ++k) {
             if (!((faces >> k) & 1u)) continue;
             ++counts[k];
@@ -575,7 +679,7 @@ int64_t InstanceBatch::Group::UploadLists() {
         }
     }
     for (int k = 0; k < 6; ++k) {
-        if (!(lo[k] <= hi[k])) lo[k] = hi[k] = 0.0f;  // none listed (or no finite plane)
+        if (!(lo[k] <= hi[k])) lo[k] = hi[k] = 0.0f;  // none listed
         bucketMin[k] = lo[k];
         bucketWidth[k] = std::max((hi[k] - lo[k]) / float(kMaxBuckets - 1), 1e-6f);
         bucketStart[k].assign(kMaxBuckets + 1, 0);
@@ -588,7 +692,7 @@ int64_t InstanceBatch::Group::UploadLists() {
     uint32_t* bucketOfEntry = scratch.data();
     uint32_t n = 0;
     for (uint32_t i = 0; i < drawn; ++i) {
-        const uint32_t faces = records[i].faces & kAllFaces;
+        const uint32_t faces = listed[i] & kAllFaces;
         if (!faces) continue;
         for (int k = 0; k < 6; ++k)
             if ((faces >> k) & 1u) {
@@ -609,33 +713,34 @@ int64_t InstanceBatch::Group::UploadLists() {
         listCount[k] = bs[kMaxBuckets];
         total += listCount[k];
     }
-    entries.assign(total, spareSlot);
+    entries.assign(total, kSpare);
     {
         std::vector<uint32_t> at[6];
         for (int k = 0; k < 6; ++k) at[k].assign(bucketStart[k].begin(), bucketStart[k].end() - 1);
         n = 0;
         for (uint32_t i = 0; i < drawn; ++i) {
-            const uint32_t faces = records[i].faces & kAllFaces;
+            const uint32_t faces = listed[i] & kAllFaces;
             if (!faces) continue;
             for (int k = 0; k < 6; ++k)
                 if ((faces >> k) & 1u) entries[listStart[k] + at[k][bucketOfEntry[n++]]++] = i;
         }
     }
-    listed.assign(drawn, 0);
-    for (uint32_t i = 0; i < drawn; ++i) listed[i] = uint8_t(records[i].faces & kAllFaces);
     inPlace = true;
-    glBindBuffer(GL_ARRAY_BUFFER, listVbo);
-    if (total > listCapacity) {
-        listCapacity = std::max(size_t(total) + total / 4, size_t(256));
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(listCapacity * 4), nullptr, GL_DYNAMIC_DRAW);
+    const size_t rows = std::max<size_t>((size_t(total) + kFaceRow - 1) >> kFaceRowShift, 1);
+    if (rows > texRows) {
+        texRows = rows + rows / 4;
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32UI, GLsizei(kFaceRow), GLsizei(texRows), 0, GL_RGBA_INTEGER,
+                     GL_UNSIGNED_INT, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     }
-    if (total) glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(total) * 4, entries.data());
-    return int64_t(total) * 4;
+    if (total) SendEntries(0, total);
+    return int64_t(total) * int64_t(kFaceEntryBytes);
 }
 
 std::pair<uint32_t, uint32_t> InstanceBatch::Group::FacingRange(int f, const Vector3& view) const {
     const uint32_t n = listCount[f];
-    if (!allUnturned || bucketStart[f].size() != kMaxBuckets + 1) return {0, n};
+    if (bucketStart[f].size() != kMaxBuckets + 1) return {0, n};
     // + faces turn to a camera above their plane, - faces to one below; the camera's own bucket
     // (and a margin for rounding) is drawn whole and sorted out face by face in the vertex stage.
     const float c = view[f / 2];
@@ -1056,10 +1161,10 @@ void InstanceBatch::Refresh() {
                                       std::memcmp(r.position, fresh.position, sizeof(r.position)) == 0 &&
                                       std::memcmp(r.rotation, fresh.rotation, sizeof(r.rotation)) == 0 &&
                                       std::memcmp(r.scale, fresh.scale, sizeof(r.scale)) == 0;
+                g.Touch(uint32_t(i));  // its faces are sent again, where it lies now
                 if (!sameCell) {
                     // it leaves its cell (uncovering its neighbours) and takes the new one, if any
                     LeaveLattice(g.owners[i], r);
-                    g.Touch(uint32_t(i));
                     std::memcpy(r.position, fresh.position, sizeof(r.position));
                     std::memcpy(r.rotation, fresh.rotation, sizeof(r.rotation));
                     std::memcpy(r.scale, fresh.scale, sizeof(r.scale));
@@ -1084,6 +1189,12 @@ void InstanceBatch::Collect(const Camera& camera, RenderQueueBuilder& out) {
     }
 }
 
+namespace {
+void SetInt(const ShaderProgram& p, GLint location, GLint value) {
+    if (pipeline::Changed(p, location, &value, sizeof(value))) glUniform1i(location, value);
+}
+}  // namespace
+
 void InstanceBatch::Draw(const DrawContext& ctx, const DrawItem& item) {
     if (item.sub >= groups_.size()) return;
     Group& g = *groups_[item.sub];
@@ -1091,98 +1202,133 @@ void InstanceBatch::Draw(const DrawContext& ctx, const DrawItem& item) {
     const Shader* shader = g.material->shader();
     if (!shader) return;
     if (!mesh_) SetSharedMesh(Mesh::CreateCube(1.0f, cellSize_));
-    // Faces alone (those not against a neighbour, from per-face slot lists) when the cube is the
-    // unit cube; else whole cubes from the record buffer.
+    // Faces alone (those not against a neighbour, from per-face lists) when the cube is the unit
+    // cube; else whole cubes from the record buffer.
     const bool faceDraw = !gDrawHiddenFaces && unitCube_ && axisPairs_;
-    const ShaderProgram* p = pipeline::Use(*shader, faceDraw ? ShaderVariant::InstancedFace : ShaderVariant::InstancedCube);
-    if (!p) return;
-    float a[24 * 4], b[24 * 4];
-    const auto& vs = mesh_->vertices();
-    const auto& ns = mesh_->normals();
-    const auto& uv = mesh_->uv();
-    for (size_t k = 0; k < 24; ++k) {
-        Vector3 pos = vs[k];
-        Vector3 n = ns.empty() ? Vector3{} : ns[k];
-        Vector2 t = uv.empty() ? Vector2{} : uv[k];
-        a[k * 4] = pos.x; a[k * 4 + 1] = pos.y; a[k * 4 + 2] = pos.z; a[k * 4 + 3] = t.x;
-        b[k * 4] = n.x; b[k * 4 + 1] = n.y; b[k * 4 + 2] = n.z; b[k * 4 + 3] = t.y;
-    }
-    glUniform4fv(p->cubeA, 24, a);
-    glUniform4fv(p->cubeB, 24, b);
-    glUniform1f(p->cellSize, cellSize_);
-    // The shade palettes: entry i in components 2 (i % 2) and 2 (i % 2) + 1 of vector i / 2. The
-    // table only grows, so a program that holds as many entries holds them all.
-    const auto& palettes = Palettes();
-    if (p->palettesSent != palettes.size()) {
-        uint32_t table[kMaxPalettes * 2];
-        for (size_t i = 0; i < palettes.size(); ++i) {
-            table[2 * i] = uint32_t(palettes[i]);
-            table[2 * i + 1] = uint32_t(palettes[i] >> 32);
-        }
-        if (palettes.size() % 2) table[2 * palettes.size()] = table[2 * palettes.size() + 1] = 0;
-        glUniform4uiv(p->shadePalettes, GLsizei((palettes.size() + 1) / 2), table);
-        p->palettesSent = palettes.size();
-    }
     const Matrix4x4 toWorld = transform().localToWorldMatrix();
     // Back faces are culled: draw only the faces turned to the camera when the cube allows it.
     const bool frontOnly = axisPairs_ && shader->desc().cull == CullMode::Back;
-    glUniform1i(p->frontFaces, frontOnly ? 1 : 0);
     const bool ortho = ctx.camera->orthographic;
     Vector3 view{};
     if (frontOnly) {
         const Matrix4x4 toRoot = toWorld.inverse();
         view = ortho ? toRoot.MultiplyVector(ctx.camera->transform().forward()) : toRoot.MultiplyPoint3x4(ctx.cameraPosition);
-        glUniform1i(p->perspective, ortho ? 0 : 1);
-        glUniform3f(p->viewRoot, view.x, view.y, view.z);
     }
-    pipeline::SetMatrix(p->objectToWorld, toWorld);
-    pipeline::SetMatrix(p->matrixVP, ctx.viewProjection);
-    pipeline::BindValues(*p, *shader, g.material.get());
-    pipeline::ApplyStates(shader->desc());
+    // The program of `variant` with the cube, the instances' frame, the camera and the material set.
+    auto use = [&](ShaderVariant variant) -> const ShaderProgram* {
+        const ShaderProgram* p = pipeline::Use(*shader, variant);
+        if (!p) return nullptr;
+        float a[24 * 4], b[24 * 4];
+        const auto& vs = mesh_->vertices();
+        const auto& ns = mesh_->normals();
+        const auto& uv = mesh_->uv();
+        for (size_t k = 0; k < 24; ++k) {
+            Vector3 pos = vs[k];
+            Vector3 n = ns.empty() ? Vector3{} : ns[k];
+            Vector2 t = uv.empty() ? Vector2{} : uv[k];
+            a[k * 4] = pos.x; a[k * 4 + 1] = pos.y; a[k * 4 + 2] = pos.z; a[k * 4 + 3] = t.x;
+            b[k * 4] = n.x; b[k * 4 + 1] = n.y; b[k * 4 + 2] = n.z; b[k * 4 + 3] = t.y;
+        }
+        // (each value only when the program does not hold it already: a frame that changes
+        // nothing sends nothing)
+        if (pipeline::Changed(*p, p->cubeA, a, sizeof(a))) glUniform4fv(p->cubeA, 24, a);
+        if (pipeline::Changed(*p, p->cubeB, b, sizeof(b))) glUniform4fv(p->cubeB, 24, b);
+        if (pipeline::Changed(*p, p->cellSize, &cellSize_, sizeof(cellSize_))) glUniform1f(p->cellSize, cellSize_);
+        // The shade palettes: entry i in components 2 (i % 2) and 2 (i % 2) + 1 of vector i / 2. The
+        // table only grows, so a program that holds as many entries holds them all.
+        const auto& palettes = Palettes();
+        if (p->shadePalettes >= 0 && p->palettesSent != palettes.size()) {
+            uint32_t table[kMaxPalettes * 2];
+            for (size_t i = 0; i < palettes.size(); ++i) {
+                table[2 * i] = uint32_t(palettes[i]);
+                table[2 * i + 1] = uint32_t(palettes[i] >> 32);
+            }
+            if (palettes.size() % 2) table[2 * palettes.size()] = table[2 * palettes.size() + 1] = 0;
+            glUniform4uiv(p->shadePalettes, GLsizei((palettes.size() + 1) / 2), table);
+            p->palettesSent = palettes.size();
+        }
+        SetInt(*p, p->frontFaces, frontOnly ? 1 : 0);
+        if (frontOnly) {
+            SetInt(*p, p->perspective, ortho ? 0 : 1);
+            if (pipeline::Changed(*p, p->viewRoot, &view, sizeof(view))) glUniform3f(p->viewRoot, view.x, view.y, view.z);
+        }
+        pipeline::SetMatrix(*p, p->objectToWorld, toWorld);
+        pipeline::SetMatrix(*p, p->matrixVP, ctx.viewProjection);
+        pipeline::BindValues(*p, *shader, g.material.get());
+        pipeline::ApplyStates(shader->desc());
+        return p;
+    };
     RenderStats& stats = Graphics::Get().stats();
-    if (!faceDraw) {
-        stats.bytesUploaded += g.Upload();
+    // Whole cubes of `count` records from the buffer bound to vao.
+    auto drawCubes = [&](GLuint vao, uint32_t count) {
+        glBindVertexArray(vao);
         const auto t0 = std::chrono::steady_clock::now();
-        glDrawArraysInstanced(GL_TRIANGLES, 0, frontOnly ? 18 : 36, GLsizei(g.drawn));
+        glDrawArraysInstanced(GL_TRIANGLES, 0, frontOnly ? 18 : 36, GLsizei(count));
         stats.drawCallSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         glBindVertexArray(0);
         stats.drawCalls += 1;
+        stats.trianglesDrawn += int64_t(count) * (frontOnly ? 6 : 12);
+    };
+    if (!faceDraw) {
+        if (!use(ShaderVariant::InstancedCube)) return;
+        stats.bytesUploaded += g.Upload();
+        drawCubes(g.vao, g.drawn);
         stats.instancesDrawn += int64_t(g.drawn);
-        stats.trianglesDrawn += int64_t(g.drawn) * (frontOnly ? 6 : 12);
         return;
     }
-    constexpr int kRecordUnit = 15;  // above the units materials use
-    glActiveTexture(GL_TEXTURE0 + kRecordUnit);
-    stats.bytesUploaded += g.UploadTexture();
-    glUniform1i(p->records, kRecordUnit);
-    glBindVertexArray(g.faceVao);
-    glBindBuffer(GL_ARRAY_BUFFER, g.listVbo);
-    const GLint faceAt = p->face;
+    const ShaderProgram* p = use(ShaderVariant::InstancedFace);
+    if (!p) return;
+    constexpr int kFaceUnit = 15;  // above the units materials use
+    glActiveTexture(GL_TEXTURE0 + kFaceUnit);
+    stats.bytesUploaded += g.UploadFaces();
+    SetInt(*p, p->faces, kFaceUnit);
     stats.instancesDrawn += int64_t(g.drawn);
+    // The parts of the lists to draw, in chunks of at most kChunkFaces faces: (first face, count
+    // | direction << 16) each, drawn as the instances of one call.
+    std::vector<uint32_t>& chunks = ChunkScratch();
+    chunks.clear();
+    int64_t facesSent = 0;
     for (int f = 0; f < 6; ++f) {
         if (g.listCount[f] == 0) continue;
         // Seen along one direction, unturned cubes turn a face to the camera all or none; seen
-        // from a point, those on the camera's side of their plane.
+        // from a point, those on the camera's side of their plane (the rest of the camera's own
+        // bucket is culled as back faces).
         std::pair<uint32_t, uint32_t> range{0, g.listCount[f]};
-        if (frontOnly && ortho && g.allUnturned) {
+        if (frontOnly && ortho) {
             const float d = view[f / 2];
             if (f % 2 == 0 ? !(d < 0.0f) : !(d > 0.0f)) continue;
-        } else if (frontOnly && !ortho) {
+        } else if (frontOnly) {
             range = g.FacingRange(f, view);
         }
-        if (range.second <= range.first) continue;
-        glUniform1i(faceAt, f);
-        glVertexAttribIPointer(5, 1, GL_UNSIGNED_INT, 4,
-                               reinterpret_cast<void*>((size_t(g.listStart[f]) + range.first) * 4));
-        const GLsizei count = GLsizei(range.second - range.first);
+        for (uint32_t at = range.first; at < range.second; at += kChunkFaces) {
+            const uint32_t count = std::min(kChunkFaces, range.second - at);
+            chunks.push_back(g.listStart[f] + at);
+            chunks.push_back(count | uint32_t(f) << 16);
+            facesSent += count;
+        }
+    }
+    glBindVertexArray(g.faceVao);
+    if (chunks != g.chunks) {  // the camera turned or moved, or the lists changed
+        g.chunks = chunks;
+        glBindBuffer(GL_ARRAY_BUFFER, g.chunkVbo);
+        if (chunks.size() > g.chunkCapacity) {
+            g.chunkCapacity = chunks.size() * 2;
+            glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(g.chunkCapacity * 4), nullptr, GL_DYNAMIC_DRAW);
+        }
+        glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(chunks.size() * 4), chunks.data());
+        stats.bytesUploaded += int64_t(chunks.size() * 4);
+    }
+    if (!chunks.empty()) {
         const auto t0 = std::chrono::steady_clock::now();
-        glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, count);
+        glDrawElementsInstanced(GL_TRIANGLES, GLsizei(kChunkFaces * 6), GL_UNSIGNED_SHORT, nullptr, GLsizei(chunks.size() / 2));
         stats.drawCallSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         stats.drawCalls += 1;
-        stats.trianglesDrawn += int64_t(count) * 2;
+        stats.trianglesDrawn += facesSent * 2;
     }
     glBindVertexArray(0);
     glActiveTexture(GL_TEXTURE0);
+    // Records the face texels cannot show: whole cubes.
+    if (!g.oddSlots.empty() && use(ShaderVariant::InstancedCube)) drawCubes(g.oddVao, uint32_t(g.oddSlots.size()));
 }
 
 // ---- VoxelInstance ----

@@ -32,10 +32,14 @@
 // the face of that neighbour turned to it, and that face is left out of the draw. The faces
 // follow the instances: one that is disabled, deactivated, moved, scaled or switched to another
 // material uncovers its neighbours' faces at once, and covers them again when it comes back.
-// The face draw (for the unit cube) keeps the records in a texture and, per face direction, the
-// slots of the records that show that face, ordered along the direction's axis; each direction
-// is one instanced draw of a four-corner strip per listed face, and only the part of a list that
-// can look at the camera is sent (all or none for an orthographic camera and unturned cubes).
+// The face draw (for the unit cube) keeps, per face direction, the faces that are drawn in a
+// list ordered along the direction's axis, each face packed into one 16-byte texel of a texture
+// (its cube's place on the root's half-unit grid, scale, colour, number cell, highlight, re-split
+// bit and the shade bytes of its four corners); only the part of a list that can look at the
+// camera is drawn (all or none for an orthographic camera), as indexed quads in chunks of up to
+// 1024 faces, all chunks of a material in one instanced call (one chunk an instance). A record
+// that cannot be packed so (turned, unevenly scaled, off the grid) is drawn as a whole cube from
+// a small buffer of such records. A changed record sends only the texels of its faces.
 // SetDrawHiddenFaces(true) draws whole cubes from the record buffer instead (the same pixels,
 // for comparison).
 #include <array>
@@ -133,8 +137,8 @@ public:
     // The faces v's cube draws when hidden faces are left out (bit f: face f; all six when v is
     // in no batch).
     static uint8_t FacesDrawn(const VoxelInstance& v);
-    // Bytes a record takes on the GPU in the face draw (padded to three texels).
-    static constexpr size_t kFaceDrawRecordBytes = 48;
+    // Bytes a listed face takes on the GPU in the face draw (one texel).
+    static constexpr size_t kFaceEntryBytes = 16;
     // Of the drawn instances: faces left after hidden ones are taken out, and of those the faces
     // that look at the camera (what the draw rasterises), as the next draw would see them.
     struct FaceCount {

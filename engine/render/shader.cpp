@@ -1,5 +1,6 @@
 #include "engine/render/shader.h"
 
+#include <cstring>
 #include <map>
 #include <mutex>
 
@@ -80,9 +81,9 @@ void Collapse() {
     v_uv = vec2(0.0); v_uv2 = vec2(0.0); v_color = vec4(0.0); v_normal = vec3(0.0); v_worldPos = vec3(0.0);
     gl_Position = vec4(2.0, 2.0, 2.0, 1.0);  // outside the view: the triangle is dropped
 }
-// Corner v (of face `face`) of the shared cube as the instance with the 3 x 4 matrix rows
-// r0..r2 shows it: levels (2 bits per vertex), exposed faces, highlight in `shade`.
-void EmitCorner(int v, int face, vec4 r0, vec4 r1, vec4 r2, vec3 rgb, uint paletteId, uvec2 cell, uvec2 shade) {
+// Corner v of the shared cube as the instance with the 3 x 4 matrix rows r0..r2 shows it, in
+// colour rgb with alpha `shade`, number cell `cell`, highlighted when `lit`.
+void EmitShaded(int v, vec4 r0, vec4 r1, vec4 r2, vec3 rgb, float shade, uvec2 cell, bool lit) {
     vec4 a = u_CubeA[v];
     vec4 b = u_CubeB[v];
     vec4 p = vec4(a.xyz, 1.0);
@@ -91,6 +92,14 @@ void EmitCorner(int v, int face, vec4 r0, vec4 r1, vec4 r2, vec3 rgb, uint palet
     vec4 w = u_ObjectToWorld * vec4(local, 1.0);
     v_worldPos = w.xyz;
     v_normal = mat3(u_ObjectToWorld) * n;
+    v_color = vec4(rgb, shade);
+    v_uv = vec2(a.w, b.w) + vec2(cell) * u_CellSize;
+    v_uv2 = vec2(lit ? 1.0 : 0.0, 0.0);
+    gl_Position = u_MatrixVP * w;
+}
+// Corner v (of face `face`): its shade from the levels (2 bits per vertex), exposed faces and
+// highlight in `shade` and the instance's palette entry.
+void EmitCorner(int v, int face, vec4 r0, vec4 r1, vec4 r2, vec3 rgb, uint paletteId, uvec2 cell, uvec2 shade) {
     uvec4 pv = u_ShadePalettes[paletteId >> 1u];
     uvec2 palette = (paletteId & 1u) != 0u ? pv.zw : pv.xy;
     uint factor;
@@ -100,10 +109,7 @@ void EmitCorner(int v, int face, vec4 r0, vec4 r1, vec4 r2, vec3 rgb, uint palet
     } else {
         factor = palette.y & 255u;
     }
-    v_color = vec4(rgb, float(factor) / 255.0);
-    v_uv = vec2(a.w, b.w) + vec2(cell) * u_CellSize;
-    v_uv2 = vec2((shade.y & (1u << 24)) != 0u ? 1.0 : 0.0, 0.0);
-    gl_Position = u_MatrixVP * w;
+    EmitShaded(v, r0, r1, r2, rgb, float(factor) / 255.0, cell, (shade.y & (1u << 24)) != 0u);
 }
 )";
 
@@ -170,57 +176,42 @@ void main() {
 }
 )";
 
-// One face of many cubes: instance i draws face u_Face of the cube whose record is number
-// i_slot in u_Records (three texels of four words per record, 512 records per row; the words of
-// a CubeInstanceRecord), as a strip of four corners split along the record's diagonal. With
-// u_FrontFaces a face turned away from the camera is dropped.
+// Faces of unturned, evenly scaled cubes: instance j draws a chunk of faces of one direction,
+// i_chunk = (first face, count | direction << 16); its face i (i < count) is texel first + i of
+// u_Faces (2048 per row; see the face draw of InstanceBatch), drawn as corners 4i..4i+3 in two
+// triangles (0, 1, 2), (0, 3, 1) along the face's diagonal. A texel with bit 26 of word 2 clear is
+// a spare and draws nothing.
 const char* kInstancedFaceHead = R"(#version 300 es
 precision highp float;
 precision highp int;
 precision highp usampler2D;
-layout(location = 5) in uint i_slot;
-uniform int u_Face;
-uniform usampler2D u_Records;
+layout(location = 5) in uvec2 i_chunk;
+uniform usampler2D u_Faces;
 )";
 const char* kInstancedFaceMain = R"(
-const int kStrip[4] = int[4](0, 3, 1, 2);
-const int kResplitStrip[4] = int[4](3, 2, 0, 1);
-float Snorm(uint bits) { return max(float((int(bits) << 16) >> 16) / 32767.0, -1.0); }
+const int kSplit[4] = int[4](3, 1, 0, 2);
+const int kResplit[4] = int[4](2, 0, 3, 1);
 void main() {
-    ivec2 at = ivec2(int(i_slot & 511u) * 3, int(i_slot >> 9u));
-    uvec4 t0 = texelFetch(u_Records, at, 0);
-    uvec4 t1 = texelFetch(u_Records, at + ivec2(1, 0), 0);
-    uvec4 t2 = texelFetch(u_Records, at + ivec2(2, 0), 0);
-    vec3 position = uintBitsToFloat(t0.xyz);
-    vec4 q = vec4(Snorm(t0.w & 65535u), Snorm(t0.w >> 16u), Snorm(t1.x & 65535u), Snorm(t1.x >> 16u));
-    vec3 scale = vec3(unpackHalf2x16(t1.y), unpackHalf2x16(t1.z).x);
-    vec3 rgb = vec3(float((t1.z >> 16u) & 255u), float(t1.z >> 24u), float(t1.w & 255u)) / 255.0;
-    uint paletteId = (t1.w >> 8u) & 255u;
-    uvec2 cell = uvec2((t1.w >> 16u) & 255u, t1.w >> 24u);
-    vec3 c0, c1, c2;
-    InstanceAxes(q, scale, c0, c1, c2);
-    int face = u_Face;
-    if (u_FrontFaces != 0) {
-        int axis = face / 2;
-        vec3 n = axis == 0 ? cross(c1, c2) : (axis == 1 ? cross(c2, c0) : cross(c0, c1));
-        bool front;
-        if (u_Perspective == 0) {
-            float d = dot(n, u_ViewRoot);
-            front = face == 2 * axis ? d < 0.0 : d > 0.0;
-        } else {
-            vec3 ax = axis == 0 ? c0 : (axis == 1 ? c1 : c2);
-            float d = dot(n, u_ViewRoot - (position + ax * u_CubeA[face * 4][axis]));
-            front = face == 2 * axis ? d > 0.0 : d < 0.0;
-        }
-        if (!front) {
-            Collapse();
-            return;
-        }
+    int local = gl_VertexID >> 2;
+    if (local >= int(i_chunk.y & 65535u)) {
+        Collapse();
+        return;
     }
-    bool resplit = ((t2.y >> uint(25 + face)) & 1u) != 0u;
-    int v = face * 4 + (resplit ? kResplitStrip[gl_VertexID] : kStrip[gl_VertexID]);
-    EmitCorner(v, face, vec4(c0.x, c1.x, c2.x, position.x), vec4(c0.y, c1.y, c2.y, position.y),
-               vec4(c0.z, c1.z, c2.z, position.z), rgb, paletteId, cell, t2.xy);
+    int i = int(i_chunk.x) + local;
+    int face = int(i_chunk.y >> 16u);
+    uvec4 t = texelFetch(u_Faces, ivec2(i & 2047, i >> 11), 0);
+    if ((t.z & (1u << 26)) == 0u) {
+        Collapse();
+        return;
+    }
+    vec3 position = vec3(ivec3(int(t.x << 22u), int(t.x << 12u), int(t.x << 2u)) >> 22) * 0.5;
+    float s = unpackHalf2x16(t.y).x;
+    int corner = (t.z & (1u << 25)) != 0u ? kResplit[gl_VertexID & 3] : kSplit[gl_VertexID & 3];
+    vec3 rgb = vec3(float(t.z & 255u), float((t.z >> 8u) & 255u), float((t.z >> 16u) & 255u)) / 255.0;
+    float shade = float((t.w >> uint(8 * corner)) & 255u) / 255.0;
+    EmitShaded(face * 4 + corner, vec4(s, 0.0, 0.0, position.x), vec4(0.0, s, 0.0, position.y),
+               vec4(0.0, 0.0, s, position.z), rgb, shade, uvec2((t.y >> 16u) & 255u, t.y >> 24u),
+               (t.z & (1u << 24)) != 0u);
 }
 )";
 
@@ -384,6 +375,24 @@ struct ShaderAccess {
 
 namespace pipeline {
 
+namespace {
+uint64_t gProgramSerials = 0;
+uint64_t gProgramInUse = 0;  // serial of the program last put in use
+}  // namespace
+
+bool Changed(const ShaderProgram& p, GLint location, const void* bytes, size_t size) {
+    if (location < 0) return false;
+    const auto* b = static_cast<const uint8_t*>(bytes);
+    for (auto& [at, value] : p.sent)
+        if (at == location) {
+            if (value.size() == size && std::memcmp(value.data(), b, size) == 0) return false;
+            value.assign(b, b + size);
+            return true;
+        }
+    p.sent.emplace_back(location, std::vector<uint8_t>(b, b + size));
+    return true;
+}
+
 const ShaderProgram* Use(const Shader& shader, ShaderVariant variant) {
     if (!GraphicsDevice::Ensure()) return nullptr;
     auto& slot = ShaderAccess::Slot(shader, variant);
@@ -391,6 +400,7 @@ const ShaderProgram* Use(const Shader& shader, ShaderVariant variant) {
     if (!slot || slot->generation != gen) {
         slot = std::make_unique<ShaderProgram>();
         slot->generation = gen;
+        slot->serial = ++gProgramSerials;
         const char* vs = variant == ShaderVariant::Mesh       ? kMeshVertex
                          : variant == ShaderVariant::Vertex2D ? kVertex2D
                                                               : InstancedVertexSource(variant).c_str();
@@ -409,12 +419,13 @@ const ShaderProgram* Use(const Shader& shader, ShaderVariant variant) {
         slot->perspective = glGetUniformLocation(p, "u_Perspective");
         slot->viewRoot = glGetUniformLocation(p, "u_ViewRoot");
         slot->shadePalettes = glGetUniformLocation(p, "u_ShadePalettes");
-        slot->records = glGetUniformLocation(p, "u_Records");
-        slot->face = glGetUniformLocation(p, "u_Face");
+        slot->faces = glGetUniformLocation(p, "u_Faces");
+
         GLint count = 0;
         glGetProgramiv(p, GL_ACTIVE_UNIFORMS, &count);
         int unit = 0;
         glUseProgram(p);
+        gProgramInUse = slot->serial;
         for (GLint i = 0; i < count; ++i) {
             char name[256];
             GLint size = 0;
@@ -433,7 +444,10 @@ const ShaderProgram* Use(const Shader& shader, ShaderVariant variant) {
         }
     }
     if (slot->failed) return nullptr;
-    glUseProgram(slot->program);
+    if (gProgramInUse != slot->serial) {
+        glUseProgram(slot->program);
+        gProgramInUse = slot->serial;
+    }
     return slot.get();
 }
 
@@ -468,6 +482,7 @@ void BindValues(const ShaderProgram& p, const Shader& shader, const Material* ma
             if (it != r.globalVectors.end()) v = it->second;
             else if (auto dt = d.vectorDefaults.find(u.name); dt != d.vectorDefaults.end()) v = dt->second;
         }
+        if (!Changed(p, u.location, &v, sizeof(v))) continue;
         switch (u.type) {
             case GL_FLOAT: glUniform1f(u.location, v.x); break;
             case GL_FLOAT_VEC2: glUniform2f(u.location, v.x, v.y); break;
@@ -509,6 +524,10 @@ void ApplyStates(const ShaderDesc& d) {
 
 void SetMatrix(GLint location, const Matrix4x4& m) {
     if (location >= 0) glUniformMatrix4fv(location, 1, GL_FALSE, m.m.data());
+}
+
+void SetMatrix(const ShaderProgram& p, GLint location, const Matrix4x4& m) {
+    if (Changed(p, location, m.m.data(), sizeof(float) * 16)) glUniformMatrix4fv(location, 1, GL_FALSE, m.m.data());
 }
 
 }  // namespace pipeline

@@ -26,8 +26,11 @@ struct ShaderProgram {
     std::vector<ShaderUniform> uniforms;  // the material-fed ones
     GLint objectToWorld = -1, matrixVP = -1, cubeA = -1, cubeB = -1, cellSize = -1;
     GLint frontFaces = -1, perspective = -1, viewRoot = -1;
-    GLint shadePalettes = -1, records = -1, face = -1;
+    GLint shadePalettes = -1, faces = -1;
     mutable size_t palettesSent = 0;  // entries of the instances' shade palette table this program holds
+    uint64_t serial = 0;              // unique among the programs ever built (which one is in use)
+    // The bytes last sent to each uniform location (a program keeps its uniforms' values).
+    mutable std::vector<std::pair<GLint, std::vector<uint8_t>>> sent;
 };
 
 namespace pipeline {
@@ -39,6 +42,11 @@ void BindValues(const ShaderProgram& p, const Shader& shader, const Material* ma
 // Blend, cull and depth states of the shader.
 void ApplyStates(const ShaderDesc& d);
 void SetMatrix(GLint location, const Matrix4x4& m);
+// The same, left out when the program holds that matrix already.
+void SetMatrix(const ShaderProgram& p, GLint location, const Matrix4x4& m);
+// True (and noted as sent) when `bytes` differ from what uniform `location` of p was last sent:
+// the caller sends them then. False for a location the program does not have.
+bool Changed(const ShaderProgram& p, GLint location, const void* bytes, size_t size);
 
 }  // namespace pipeline
 }  // namespace engine

@@ -130,10 +130,44 @@ TEST(HiddenFaces, FacesStayRightThroughManyComingsAndGoings) {
     }
 }
 
+TEST(HiddenFaces, ACubeThatChangesItsLookSendsOnlyItsOwnFaces) {
+    // A corner cube of a 12^3 block shows three faces: recoloured or highlighted, it sends those
+    // (at most a page of 32 listed faces each), not the block's lists.
+    HarnessOptions o;
+    o.screenWidth = 64;
+    o.screenHeight = 64;
+    Block b(12, o);
+    Graphics::Get().renderEveryFrame = true;
+    Camera* cam = rendertest::MakeCamera({3, 4, -30}, false, Color::black());
+    cam->transform().LookAt({0, 0, 0});
+    b.h.Step();
+    auto& stats = Graphics::Get().stats();
+    const int64_t pageBytes = 32 * int64_t(InstanceBatch::kFaceEntryBytes);
+    auto* corner = b.At(11, 11, 0)->GetComponent<VoxelInstance>();
+    stats.Reset();
+    corner->SetColor(Color32{250, 20, 20, 255});
+    b.h.Step();
+    const int64_t recoloured = stats.bytesUploaded;
+    stats.Reset();
+    corner->SetHighlight(true);
+    b.h.Step();
+    const int64_t highlighted = stats.bytesUploaded;
+    for (GameObject* go : b.cells) go->GetComponent<VoxelInstance>()->SetColor(Color32{10, 200, 10, 255});
+    stats.Reset();
+    b.h.Step();
+    const int64_t everything = stats.bytesUploaded;
+    EXPECT_GT(recoloured, 0);
+    EXPECT_LE(recoloured, 3 * pageBytes);
+    EXPECT_GT(highlighted, 0);
+    EXPECT_LE(highlighted, 3 * pageBytes);
+    EXPECT_GE(everything, 6 * 144 * int64_t(InstanceBatch::kFaceEntryBytes)) << "every exposed face is sent";
+}
+
 TEST(HiddenFaces, LeavingHiddenFacesOutDrawsTheSamePixelsAsWholeCubes) {
     // A 6^3 block seen from close by in perspective and from afar orthographically, with holes,
-    // shrunk cubes that show the faces behind them, a turned one, a re-split face and corner
-    // shading: the frame is the same with and without hidden faces, and fewer faces are drawn.
+    // shrunk cubes that show the faces behind them, a turned one, one off the grid, re-split
+    // faces, corner shading, number cells and highlights (a material that shows them all): the
+    // frame is the same with and without hidden faces, and fewer faces are drawn.
     HarnessOptions o;
     o.screenWidth = 180;
     o.screenHeight = 180;
@@ -147,7 +181,24 @@ TEST(HiddenFaces, LeavingHiddenFacesOutDrawsTheSamePixelsAsWholeCubes) {
     shade.covered = 255;
     for (int k = 0; k < 24; ++k) shade.bits |= uint64_t((k * 7) % 4) << (2 * k);
     shade.bits |= uint64_t(63) << 48;
-    for (GameObject* go : b.cells) go->GetComponent<VoxelInstance>()->SetShade(shade);
+    ShaderDesc probe = Shader::Find("Unlit/VertexColorShaded")->desc();
+    probe.name = "Test/VoxelLookProbe";
+    probe.fragmentSource = R"(
+void main() {
+    vec2 f = fract(v_uv * 8.0);
+    fragColor = vec4(v_color.rgb * v_color.a * 0.6 + vec3(f, v_uv2.x) * 0.4, 1.0);
+}
+)";
+    Shader::Register(probe);
+    auto looks = std::make_shared<Material>("Test/VoxelLookProbe");
+    for (size_t i = 0; i < b.cells.size(); ++i) {
+        auto* vi = b.cells[i]->GetComponent<VoxelInstance>();
+        vi->SetShade(shade);
+        vi->SetMaterial(looks);
+        vi->SetNumberCell(int(i % 8), int(i / 8 % 8));
+        vi->SetHighlight(i % 5 == 0);
+    }
+    b.At(1, 2, 0)->transform().SetLocalPosition(b.At(1, 2, 0)->transform().localPosition() + Vector3{0.15f, 0, -0.3f});
     b.At(5, 5, 0)->SetActive(false);
     b.At(5, 4, 0)->SetActive(false);
     b.At(0, 5, 0)->transform().SetLocalScale({0.4f, 0.4f, 0.4f});
@@ -187,6 +238,38 @@ TEST(HiddenFaces, LeavingHiddenFacesOutDrawsTheSamePixelsAsWholeCubes) {
         EXPECT_LT(shown.facingCamera * 3, all.facingCamera) << "the block's insides are left out";
     }
     InstanceBatch::SetDrawHiddenFaces(false);
+}
+
+TEST(HiddenFaces, ListsOfManyFacesDrawTheSamePixelsAsWholeCubes) {
+    // A 60 x 60 slab of cubes in 60 colours shows 3600 faces to the camera in one direction:
+    // the face draw sends them in several chunks, and every cube shows where whole cubes show it.
+    HarnessOptions o;
+    o.screenWidth = 240;
+    o.screenHeight = 240;
+    Harness h(o);
+    Graphics::Get().renderEveryFrame = true;
+    Camera* cam = rendertest::MakeCamera({3, -2, -40}, false, Color::black());
+    cam->fieldOfView = 80;
+    auto* root = GameObject::Create("Slab");
+    root->AddComponent<InstanceBatch>();
+    auto opaque = std::make_shared<Material>("Unlit/VertexColorShaded");
+    for (int x = 0; x < 60; ++x)
+        for (int y = 0; y < 60; ++y) {
+            auto* go = GameObject::Create("V", &root->transform());
+            go->transform().SetLocalPosition({float(x) - 29.5f, float(y) - 29.5f, 0.5f});
+            auto* vi = go->AddComponent<VoxelInstance>();
+            vi->SetColor(Color32{uint8_t(20 + 3 * x), uint8_t(20 + 3 * y), uint8_t(40 + (x * 7 + y * 13) % 200), 255});
+            vi->SetMaterial(opaque);
+        }
+    InstanceBatch::SetDrawHiddenFaces(true);
+    Image whole = Graphics::Get().CaptureFrame();
+    InstanceBatch::SetDrawHiddenFaces(false);
+    Image faces = Graphics::Get().CaptureFrame();
+    ASSERT_FALSE(whole.empty());
+    const rendertest::FrameDifference d = rendertest::CompareOffEdges(whole, faces, Color32{0, 0, 0, 255});
+    EXPECT_GT(d.drawn, 240 * 240 / 2);
+    EXPECT_EQ(d.offEdge, 0);
+    EXPECT_LE(d.differing, d.drawn / 2000);
 }
 
 }  // namespace
