@@ -9,7 +9,7 @@
 namespace engine {
 
 GameObject::GameObject(std::string_view name) : name_(name), transform_(*this) {}
-static_assert(sizeof(GameObject) <= 168, "one per voxel: keep it small");
+static_assert(sizeof(GameObject) <= 80, "one per voxel: keep it small");
 
 GameObject::~GameObject() = default;
 
@@ -64,7 +64,7 @@ GameObject* GameObject::Find(std::string_view path) {
         std::string_view rest = path.substr(slash + 1);
         for (Scene* s : scenes)
             for (GameObject* root : s->roots_) {
-                if (root->name_.view() != rootName || !root->activeInHierarchy_) continue;
+                if (!(root->name_ == rootName) || !root->activeInHierarchy_) continue;
                 if (Transform* t = root->transform_.Find(rest); t && t->gameObject().activeInHierarchy_) return &t->gameObject();
             }
         return nullptr;
@@ -76,7 +76,7 @@ GameObject* GameObject::Find(std::string_view path) {
             GameObject* g = stack.back();
             stack.pop_back();
             if (!g->activeInHierarchy_) continue;
-            if (g->name_.view() == path) return g;
+            if (g->name_ == path) return g;
             const auto& ch = g->transform_.children();
             for (auto it = ch.rbegin(); it != ch.rend(); ++it) stack.push_back(&(*it)->gameObject());
         }
@@ -85,9 +85,10 @@ GameObject* GameObject::Find(std::string_view path) {
 }
 
 void GameObject::SetName(std::string_view name) {
-    if (name == name_.view()) return;
+    if (name_ == name) return;
     Transform* p = transform_.parent();
-    if (p) p->IndexRemove(&transform_, name_);
+    ObjectName::Buffer old;
+    if (p) p->IndexRemove(&transform_, name_.Text(old));
     name_ = name;
     if (p) p->IndexAdd(&transform_);
 }

@@ -53,7 +53,8 @@ public:
 
     ~GameObject() override;
 
-    std::string_view name() const { return name_.view(); }
+    // Reads and compares as text (see ObjectName: name().view() for a lasting string_view).
+    const ObjectName& name() const { return name_; }
     void SetName(std::string_view name);
     int layer() const { return layer_; }
     void SetLayer(int layer) { layer_ = uint8_t(layer & 31); }

@@ -54,7 +54,12 @@ struct Transform::ChildIndex {
         h ^= h >> 32;
         return uint32_t(h);
     }
-    static std::string_view NameOf(const Transform* t) { return t->gameObject().name(); }
+    // The child's name as text: written into `buf` when the name is kept as numbers.
+    static std::string_view NameOf(const Transform* t, ObjectName::Buffer& buf) { return t->gameObject().name().Text(buf); }
+    static uint32_t HashOf(const Transform* t) {
+        ObjectName::Buffer buf;
+        return Hash(NameOf(t, buf));
+    }
 
     // Room for `want` names at a load of at most two thirds.
     void Grow(size_t want) {
@@ -64,7 +69,7 @@ struct Transform::ChildIndex {
         slots.assign(cap, kEmpty);
         used = removed = 0;
         for (uint64_t s : old)
-            if (Live(s)) PutSlot(s, Hash(NameOf(ChildOf(s))));
+            if (Live(s)) PutSlot(s, HashOf(ChildOf(s)));
     }
     void PutSlot(uint64_t value, uint32_t h) {
         const size_t mask = slots.size() - 1;
@@ -84,7 +89,7 @@ struct Transform::ChildIndex {
         const uint64_t tag = TagOf(h);
         for (size_t i = h & mask; slots[i] != kEmpty; i = (i + 1) & mask) {
             const uint64_t s = slots[i];
-            if (Live(s) && (s & (uint64_t(0x7fff) << 48)) == tag && NameOf(ChildOf(s)) == name) return &slots[i];
+            if (Live(s) && (s & (uint64_t(0x7fff) << 48)) == tag && ChildOf(s)->gameObject().name() == name) return &slots[i];
         }
         return nullptr;
     }
@@ -102,13 +107,14 @@ struct Transform::ChildIndex {
     void Build(const std::vector<Transform*>& children) {
         const size_t n = children.size();
         std::vector<uint32_t> hashes(n);
-        for (size_t i = 0; i < n; ++i) hashes[i] = Hash(NameOf(children[i]));
+        for (size_t i = 0; i < n; ++i) hashes[i] = HashOf(children[i]);
         Grow(n);
         const size_t mask = slots.size() - 1;
         constexpr size_t kAhead = 16;  // the slots of later children are fetched while this one goes in
         for (size_t i = 0; i < n; ++i) {
             if (i + kAhead < n) __builtin_prefetch(&slots[hashes[i + kAhead] & mask]);
-            Add(NameOf(children[i]), hashes[i], children[i]);
+            ObjectName::Buffer buf;
+            Add(NameOf(children[i], buf), hashes[i], children[i]);
         }
     }
     void Remove(std::string_view name, Transform* child) {
@@ -349,7 +355,8 @@ void Transform::Renumber(size_t from) {
 }
 
 void Transform::IndexAdd(Transform* child) {
-    if (extras_ && extras_->index) extras_->index->Add(child->gameObject().name(), child);
+    ObjectName::Buffer buf;
+    if (extras_ && extras_->index) extras_->index->Add(child->gameObject().name().Text(buf), child);
 }
 
 void Transform::IndexRemove(Transform* child, std::string_view name) {
@@ -379,7 +386,8 @@ void Transform::RemoveChild(Transform* child) {
     }
     list.erase(list.begin() + std::ptrdiff_t(at));
     Renumber(at);
-    IndexRemove(child, child->gameObject().name());
+    ObjectName::Buffer buf;
+    IndexRemove(child, child->gameObject().name().Text(buf));
     child->parent_ = nullptr;
 }
 
@@ -398,7 +406,8 @@ void Transform::RemoveDetachedChildren(const std::vector<Transform*>& gone) {
         } else {
             continue;
         }
-        IndexRemove(child, child->gameObject().name());
+        ObjectName::Buffer buf;
+        IndexRemove(child, child->gameObject().name().Text(buf));
     }
     if (first >= list.size()) return;
     list.erase(std::remove(list.begin() + std::ptrdiff_t(first), list.end(), nullptr), list.end());

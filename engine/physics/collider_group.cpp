@@ -368,6 +368,10 @@ uint32_t ColliderGroup::LeafOf(uint32_t slot) const {
     return leafNode_[size_t(it - leafFirst_.begin()) - 1];
 }
 
+namespace {
+constexpr size_t kKeptDirtySlots = 4096;
+}  // namespace
+
 bool ColliderGroup::Prepare() {
     if (members_ == 0) return false;
     const size_t n = colliders_.size();
@@ -385,7 +389,9 @@ bool ColliderGroup::Prepare() {
                 if (!all) RefitLeaf(LeafOf(s));
             }
             if (all) RefitAll();
-            dirty_.clear();
+            // a whole model that moved at once (its appearance) leaves no list of its size behind
+            if (dirty_.capacity() > kKeptDirtySlots) std::vector<uint32_t>().swap(dirty_);
+            else dirty_.clear();
             if (pending_.size() > maxPending || leafArea_ > leafAreaBuilt_ * 1.5 + 1.0) Rebuild();
         }
         if (pendingDirty_) {
