@@ -69,6 +69,8 @@ uint64_t PatternWord(std::string_view s) {
             }
             at += piece.size();
             if (i == pat.numbers) break;
+            // only the plain spelling, so that the name reads back exactly as given: digits
+            // without a leading zero (a literal after a number never starts with a digit)
             unsigned v = 0;
             size_t digits = 0;
             while (at < s.size() && s[at] >= '0' && s[at] <= '9' && digits < 6) {
@@ -76,13 +78,10 @@ uint64_t PatternWord(std::string_view s) {
                 ++at;
                 ++digits;
             }
-            ok = digits > 0 && v <= 0xffffu;
+            ok = digits > 0 && v <= 0xffffu && !(digits > 1 && s[at - digits] == '0');
             word |= uint64_t(v) << (16 + 16 * i);
         }
-        if (!ok || at != s.size()) continue;
-        // only the plain spelling: the name must read back exactly as given
-        char buf[ObjectName::kTextBuffer];
-        if (Write(word, buf) == s) return word;
+        if (ok && at == s.size()) return word;
     }
     return 0;
 }
