@@ -120,6 +120,8 @@ int ObjectName::RegisterPattern(std::string_view pattern) {
     return int(pats.size() - 1);
 }
 
+uint64_t ObjectName::KeyOf(std::string_view s) { return PatternWord(s); }
+
 uint64_t ObjectName::Encode(std::string_view s) {
     if (s.empty()) return 0;
     if (uint64_t w = PatternWord(s)) return w;

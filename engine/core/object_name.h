@@ -59,6 +59,10 @@ public:
     bool empty() const { return word_ == 0; }
     // True when the name is kept as a pattern and its numbers (for tests of the memory use).
     bool patterned() const { return (word_ & 3u) == kPatterned; }
+    // A number that stands for a text a pattern spells, the same for the name and for its text
+    // (KeyOf), so that a table can hash such names without writing them; 0 for other texts.
+    uint64_t key() const { return patterned() ? (word_ & ~kKeptBit) : 0; }
+    static uint64_t KeyOf(std::string_view s);
 
     friend bool operator==(const ObjectName& a, std::string_view b) { return a.Equals(b); }
     friend bool operator==(const ObjectName& a, const char* b) { return a.Equals(b); }

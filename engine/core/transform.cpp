@@ -54,11 +54,21 @@ struct Transform::ChildIndex {
         h ^= h >> 32;
         return uint32_t(h);
     }
-    // The child's name as text: written into `buf` when the name is kept as numbers.
-    static std::string_view NameOf(const Transform* t, ObjectName::Buffer& buf) { return t->gameObject().name().Text(buf); }
+    // A name that a pattern spells hashes by its numbers, as text or not (see ObjectName::key).
+    static uint32_t HashKey(uint64_t key) {
+        key = (key ^ (key >> 31)) * 0xbf58476d1ce4e5b9ull;
+        key = (key ^ (key >> 29)) * 0x94d049bb133111ebull;
+        return uint32_t(key ^ (key >> 32));
+    }
+    static uint32_t HashName(std::string_view name) {
+        const uint64_t key = ObjectName::KeyOf(name);
+        return key ? HashKey(key) : Hash(name);
+    }
     static uint32_t HashOf(const Transform* t) {
+        const ObjectName& name = t->gameObject().name();
+        if (const uint64_t key = name.key()) return HashKey(key);
         ObjectName::Buffer buf;
-        return Hash(NameOf(t, buf));
+        return HashName(name.Text(buf));
     }
 
     // Room for `want` names at a load of at most two thirds.
@@ -82,20 +92,30 @@ struct Transform::ChildIndex {
             }
         }
     }
-    // The live slot holding `name`, or null.
-    uint64_t* FindSlot(std::string_view name, uint32_t h) {
+    // The live slot whose child's name `same` accepts, or null.
+    template <typename Same>
+    uint64_t* FindSlot(uint32_t h, const Same& same) {
         if (slots.empty()) return nullptr;
         const size_t mask = slots.size() - 1;
         const uint64_t tag = TagOf(h);
         for (size_t i = h & mask; slots[i] != kEmpty; i = (i + 1) & mask) {
             const uint64_t s = slots[i];
-            if (Live(s) && (s & (uint64_t(0x7fff) << 48)) == tag && ChildOf(s)->gameObject().name() == name) return &slots[i];
+            if (Live(s) && (s & (uint64_t(0x7fff) << 48)) == tag && same(ChildOf(s)->gameObject().name())) return &slots[i];
         }
         return nullptr;
     }
-    void Add(std::string_view name, Transform* child) { Add(name, Hash(name), child); }
-    void Add(std::string_view name, uint32_t h, Transform* child) {
-        if (uint64_t* s = FindSlot(name, h)) {
+    // The live slot holding the text `name`: names a pattern spells compare by their numbers.
+    uint64_t* FindSlot(std::string_view name, uint32_t h) {
+        const uint64_t key = ObjectName::KeyOf(name);
+        return FindSlot(h, [&](const ObjectName& n) {
+            if (const uint64_t k = n.key()) return k == key;
+            return n == name;
+        });
+    }
+    void Add(Transform* child) { Add(HashOf(child), child); }
+    void Add(uint32_t h, Transform* child) {
+        const ObjectName& name = child->gameObject().name();
+        if (uint64_t* s = FindSlot(h, [&](const ObjectName& n) { return n == name; })) {
             others[ChildOf(*s)].push_back(child);
             *s |= kOthersBit;
             return;
@@ -113,12 +133,11 @@ struct Transform::ChildIndex {
         constexpr size_t kAhead = 16;  // the slots of later children are fetched while this one goes in
         for (size_t i = 0; i < n; ++i) {
             if (i + kAhead < n) __builtin_prefetch(&slots[hashes[i + kAhead] & mask]);
-            ObjectName::Buffer buf;
-            Add(NameOf(children[i], buf), hashes[i], children[i]);
+            Add(hashes[i], children[i]);
         }
     }
     void Remove(std::string_view name, Transform* child) {
-        const uint32_t h = Hash(name);
+        const uint32_t h = HashName(name);
         uint64_t* s = FindSlot(name, h);
         if (!s) return;
         Transform* first = ChildOf(*s);
@@ -154,7 +173,7 @@ struct Transform::ChildIndex {
         ++removed;
     }
     Transform* Find(std::string_view name) {
-        const uint64_t* s = FindSlot(name, Hash(name));
+        const uint64_t* s = FindSlot(name, HashName(name));
         if (!s) return nullptr;
         Transform* best = ChildOf(*s);
         if (*s & kOthersBit)
@@ -355,8 +374,7 @@ void Transform::Renumber(size_t from) {
 }
 
 void Transform::IndexAdd(Transform* child) {
-    ObjectName::Buffer buf;
-    if (extras_ && extras_->index) extras_->index->Add(child->gameObject().name().Text(buf), child);
+    if (extras_ && extras_->index) extras_->index->Add(child);
 }
 
 void Transform::IndexRemove(Transform* child, std::string_view name) {
