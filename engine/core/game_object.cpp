@@ -9,7 +9,7 @@
 namespace engine {
 
 GameObject::GameObject(std::string_view name) : name_(name), transform_(*this) {}
-static_assert(sizeof(GameObject) <= 80, "one per voxel: keep it small");
+static_assert(sizeof(GameObject) <= 72, "one per voxel: keep it small");
 
 GameObject::~GameObject() = default;
 
@@ -18,12 +18,10 @@ GameObject* GameObject::Create(std::string_view name, Transform* parent) {
     auto* go = new GameObject(std::move(name));
     if (parent) {
         parent->InsertChild(&go->transform_, size_t(parent->childCount()));
-        go->sceneHandle_ = parent->gameObject().sceneHandle_;
         go->activeInHierarchy_ = parent->gameObject().activeInHierarchy_;
     } else {
         Scene* s = st.activeScene.get();
         s->roots_.push_back(go);
-        go->sceneHandle_ = s->handle_;
     }
     if (st.batchDepth > 0) {
         st.batchObjects.emplace_back(go);
@@ -93,7 +91,11 @@ void GameObject::SetName(std::string_view name) {
     if (p) p->IndexAdd(&transform_);
 }
 
-Scene* GameObject::scene() const { return State().SceneByHandle(sceneHandle_); }
+Scene* GameObject::scene() const {
+    const Transform* t = &transform_;
+    while (t->parent()) t = t->parent();
+    return State().SceneOfRoot(&t->gameObject());
+}
 
 void GameObject::Attach(std::unique_ptr<Component> c, uint8_t hooks, uint16_t typeId) {
     RuntimeState& st = State();
@@ -203,13 +205,6 @@ void DontDestroyOnLoad(GameObject* obj) {
     if (from == st.keptScene.get()) return;
     if (from) from->roots_.erase(std::remove(from->roots_.begin(), from->roots_.end(), root), from->roots_.end());
     st.keptScene->roots_.push_back(root);
-    std::vector<Transform*> stack{&root->transform()};
-    while (!stack.empty()) {
-        Transform* t = stack.back();
-        stack.pop_back();
-        t->gameObject().sceneHandle_ = st.keptScene->handle_;
-        stack.insert(stack.end(), t->children().begin(), t->children().end());
-    }
 }
 
 }  // namespace engine

@@ -445,30 +445,18 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     }
     GameObject& go = gameObject();
     RuntimeState& st = State();
+    // the scene it was in (that of its root): a child that becomes a root stays in it
+    Scene* from = st.SceneOfRoot(&root()->gameObject());
     if (parent_) {
         parent_->RemoveChild(this);
-    } else if (Scene* s = st.SceneByHandle(go.sceneHandle_)) {
-        auto& roots = s->roots_;
+    } else if (from) {
+        auto& roots = from->roots_;
         roots.erase(std::remove(roots.begin(), roots.end(), &go), roots.end());
     }
     if (newParent) {
         newParent->InsertChild(this, size_t(newParent->childCount()));
-        go.sceneHandle_ = newParent->gameObject().sceneHandle_;
-    } else {
-        Scene* s = st.SceneByHandle(go.sceneHandle_);
-        if (!s) s = st.activeScene.get();
-        if (s) {
-            s->roots_.push_back(&go);
-            go.sceneHandle_ = s->handle_;
-        }
-    }
-    // descendants follow the scene of their root
-    std::vector<Transform*> stack(children().begin(), children().end());
-    while (!stack.empty()) {
-        Transform* t = stack.back();
-        stack.pop_back();
-        t->gameObject().sceneHandle_ = go.sceneHandle_;
-        stack.insert(stack.end(), t->children().begin(), t->children().end());
+    } else if (Scene* s = from ? from : st.activeScene.get()) {
+        s->roots_.push_back(&go);
     }
     if (worldPositionStays) {
         Quaternion pr = parent_ ? parent_->rotation() : Quaternion::identity();
@@ -484,7 +472,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
 
 void Transform::SetSiblingIndex(int index) {
     if (!parent_) {
-        Scene* s = State().SceneByHandle(gameObject().sceneHandle_);
+        Scene* s = State().SceneOfRoot(&gameObject());
         if (!s) return;
         auto& roots = s->roots_;
         auto it = std::find(roots.begin(), roots.end(), &gameObject());
