@@ -215,7 +215,6 @@ void ColliderGroup::Unplace(Collider& c) {
     switch (c.place_) {
         case Collider::Place::Tree:
             colliders_[c.slot_] = nullptr;
-            boxes_[c.slot_] = kEmptyQ;
             if (c.active_) ++holes_;
             dirty_.push_back(c.slot_);
             break;
@@ -298,7 +297,6 @@ void ColliderGroup::DetachAll() {
     for (Entry& e : pending_) detach(e.collider);
     for (Collider* c : parked_) detach(c);
     colliders_.clear();
-    boxes_.clear();
     nodes_.clear();
     pending_.clear();
     parked_.clear();
@@ -347,14 +345,23 @@ void ColliderGroup::ComputeBox(Entry& e) const {
     e.hi[0] = hi.x; e.hi[1] = hi.y; e.hi[2] = hi.z;
 }
 
+// The grid box of a slot's member, from its collider as it is now (empty for a hole or an inactive
+// member; members are settled before every query and refit, so it is the box they were placed by).
+physics_detail::QBox ColliderGroup::MemberBox(uint32_t slot) const {
+    Entry e{{0, 0, 0}, {0, 0, 0}, colliders_[slot]};
+    ComputeBox(e);
+    QBox q;
+    return frame_.Quantize(e.lo, e.hi, q) ? q : kEmptyQ;
+}
+
 // A changed slot takes its member's box now; a member that left the grid waits in the loose list.
 void ColliderGroup::Settle(uint32_t slot) {
     Collider* c = colliders_[slot];
     if (c) c->queued_ = false;
     Entry e{{0, 0, 0}, {0, 0, 0}, c};
     ComputeBox(e);
-    if (frame_.Quantize(e.lo, e.hi, boxes_[slot])) return;
-    boxes_[slot] = kEmptyQ;
+    QBox q;
+    if (frame_.Quantize(e.lo, e.hi, q)) return;
     colliders_[slot] = nullptr;
     ++holes_;
     c->place_ = Collider::Place::Pending;
@@ -468,7 +475,6 @@ void ColliderGroup::Rebuild() {
         std::vector<Entry>().swap(pending_);
     }
     std::vector<Collider*>().swap(colliders_);
-    std::vector<QBox>().swap(boxes_);
     std::vector<uint32_t>().swap(dirty_);
     parked_.shrink_to_fit();
     for (Entry& e : items) {
@@ -626,11 +632,9 @@ void ColliderGroup::BuildTree(std::vector<Entry>& items) {
         items.swap(ordered);
     }
     colliders_.resize(n);
-    boxes_.resize(n);
     for (uint32_t i = 0; i < n; ++i) {
         Collider* c = items[i].collider;
         colliders_[i] = c;
-        frame_.Quantize(items[i].lo, items[i].hi, boxes_[i]);
         c->place_ = Collider::Place::Tree;
         c->slot_ = i;
     }
@@ -875,7 +879,7 @@ void ColliderGroup::BuildBinned(std::vector<BuildItem>& prims, uint32_t treeRoot
 void ColliderGroup::RefitLeaf(uint32_t leaf) {
     const QNode& nd = nodes_[leaf];
     QBox b = kEmptyQ;
-    for (uint32_t i = nd.index(), e = nd.index() + nd.count(); i < e; ++i) Grow(b, boxes_[i]);
+    for (uint32_t i = nd.index(), e = nd.index() + nd.count(); i < e; ++i) Grow(b, MemberBox(i));
     leafArea_ += HalfArea(b) - HalfArea(nd.box);
     uint32_t at = leaf;
     while (true) {
@@ -896,7 +900,7 @@ void ColliderGroup::RefitAll() {
         QNode& nd = nodes_[i];
         QBox b = kEmptyQ;
         if (nd.leaf()) {
-            for (uint32_t k = nd.index(), e = nd.index() + nd.count(); k < e; ++k) Grow(b, boxes_[k]);
+            for (uint32_t k = nd.index(), e = nd.index() + nd.count(); k < e; ++k) Grow(b, MemberBox(k));
             leafArea_ += HalfArea(b);
         } else {
             b = nodes_[nd.index()].box;
@@ -962,7 +966,7 @@ void ColliderGroup::Traverse(const GroupRay& r, const Filter& f, Sink& sink) con
                     int k = 0;
                     for (uint32_t i = nd->index(), e = nd->index() + nd->count(); i < e; ++i) {
                         float tm;
-                        if (!GridHit(boxes_[i], r, sink.limit(), tm)) continue;
+                        if (!GridHit(MemberBox(i), r, sink.limit(), tm)) continue;
                         int at = k++;
                         for (; at > 0 && near[at - 1].t > tm; --at) near[at] = near[at - 1];
                         near[at] = {i, tm};
@@ -1056,7 +1060,7 @@ bool ColliderGroup::AwaitsFirstBuild() const {
 }
 
 size_t ColliderGroup::MemoryBytes() const {
-    return sizeof(*this) + colliders_.capacity() * sizeof(Collider*) + boxes_.capacity() * sizeof(QBox) +
+    return sizeof(*this) + colliders_.capacity() * sizeof(Collider*) +
            nodes_.capacity() * sizeof(QNode) + parentOf_.capacity() * sizeof(uint32_t) +
            leafFirst_.capacity() * sizeof(uint32_t) + leafNode_.capacity() * sizeof(uint32_t) +
            pending_.capacity() * sizeof(Entry) + parked_.capacity() * sizeof(Collider*) +
