@@ -216,7 +216,7 @@ void ColliderGroup::Unplace(Collider& c) {
         case Collider::Place::Tree:
             colliders_[c.slot_] = nullptr;
             if (c.active_) ++holes_;
-            dirty_.push_back(c.slot_);
+            QueueSlot(c.slot_);
             break;
         case Collider::Place::Pending:
             pending_[c.slot_] = pending_.back();
@@ -260,7 +260,7 @@ void ColliderGroup::SetActive(Collider& c, bool active) {
         else ++holes_;
         if (!c.queued_) {
             c.queued_ = true;
-            dirty_.push_back(c.slot_);
+            QueueSlot(c.slot_);
         }
         return;
     }
@@ -269,12 +269,24 @@ void ColliderGroup::SetActive(Collider& c, bool active) {
     Place(c);
 }
 
+void ColliderGroup::QueueSlot(uint32_t slot) {
+    if (allDirty_) return;
+    // past an eighth of the slots every slot is settled anyway (a whole model that moves at once,
+    // its appearance): the list stops there and gives its memory back
+    if (dirty_.size() >= colliders_.size() / 8 + 64) {
+        allDirty_ = true;
+        std::vector<uint32_t>().swap(dirty_);
+        return;
+    }
+    dirty_.push_back(slot);
+}
+
 void ColliderGroup::MarkDirty(Collider& c) {
     switch (c.place_) {
         case Collider::Place::Tree:
             if (!c.queued_) {
                 c.queued_ = true;
-                dirty_.push_back(c.slot_);
+                QueueSlot(c.slot_);
             }
             boundsDirty_ = true;
             break;
@@ -375,10 +387,6 @@ uint32_t ColliderGroup::LeafOf(uint32_t slot) const {
     return leafNode_[size_t(it - leafFirst_.begin()) - 1];
 }
 
-namespace {
-constexpr size_t kKeptDirtySlots = 4096;
-}  // namespace
-
 bool ColliderGroup::Prepare() {
     if (members_ == 0) return false;
     const size_t n = colliders_.size();
@@ -389,16 +397,19 @@ bool ColliderGroup::Prepare() {
     if (pending_.size() > maxPending || (n > 0 && holes_ * 2 > n)) {
         Rebuild();
     } else {
-        if (!dirty_.empty()) {
-            const bool all = dirty_.size() * 8 > n;
-            for (uint32_t s : dirty_) {
-                Settle(s);
-                if (!all) RefitLeaf(LeafOf(s));
+        if (allDirty_ || !dirty_.empty()) {
+            const bool all = allDirty_ || dirty_.size() * 8 > n;
+            if (allDirty_) {
+                for (uint32_t s = 0; s < n; ++s) Settle(s);  // (a hole settles to nothing)
+            } else {
+                for (uint32_t s : dirty_) {
+                    Settle(s);
+                    if (!all) RefitLeaf(LeafOf(s));
+                }
             }
             if (all) RefitAll();
-            // a whole model that moved at once (its appearance) leaves no list of its size behind
-            if (dirty_.capacity() > kKeptDirtySlots) std::vector<uint32_t>().swap(dirty_);
-            else dirty_.clear();
+            allDirty_ = false;
+            dirty_.clear();
             if (pending_.size() > maxPending || leafArea_ > leafAreaBuilt_ * 1.5 + 1.0) Rebuild();
         }
         if (pendingDirty_) {
@@ -476,6 +487,7 @@ void ColliderGroup::Rebuild() {
     }
     std::vector<Collider*>().swap(colliders_);
     std::vector<uint32_t>().swap(dirty_);
+    allDirty_ = false;
     parked_.shrink_to_fit();
     for (Entry& e : items) {
         e.collider->queued_ = false;

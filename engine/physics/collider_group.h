@@ -168,6 +168,7 @@ private:
     void BuildHalves(uint32_t node, uint32_t begin, uint32_t end);
     uint32_t NewPair(uint32_t parent);
     void Settle(uint32_t slot);
+    void QueueSlot(uint32_t slot);
     physics_detail::QBox MemberBox(uint32_t slot) const;
     uint32_t LeafOf(uint32_t slot) const;
     void RefitLeaf(uint32_t leaf);
@@ -193,6 +194,7 @@ private:
     std::vector<physics_detail::Entry> pending_;
     std::vector<Collider*> parked_;   // members that are off
     std::vector<uint32_t> dirty_;     // tree slots to refresh
+    bool allDirty_ = false;           // every tree slot is to be refreshed (dirty_ is empty then)
     size_t pendingFloor_ = 0;         // loose members the last build could not place on its grid
     size_t members_ = 0;
     size_t holes_ = 0;                // tree slots with no active member
