@@ -366,20 +366,22 @@ physics_detail::QBox ColliderGroup::MemberBox(uint32_t slot) const {
     return frame_.Quantize(e.lo, e.hi, q) ? q : kEmptyQ;
 }
 
-// A changed slot takes its member's box now; a member that left the grid waits in the loose list.
-void ColliderGroup::Settle(uint32_t slot) {
+// A changed slot takes its member's box now (returned); a member that left the grid waits in the
+// loose list (and the slot's box is empty).
+physics_detail::QBox ColliderGroup::Settle(uint32_t slot) {
     Collider* c = colliders_[slot];
     if (c) c->queued_ = false;
     Entry e{{0, 0, 0}, {0, 0, 0}, c};
     ComputeBox(e);
     QBox q;
-    if (frame_.Quantize(e.lo, e.hi, q)) return;
+    if (frame_.Quantize(e.lo, e.hi, q)) return q;
     colliders_[slot] = nullptr;
     ++holes_;
     c->place_ = Collider::Place::Pending;
     c->slot_ = uint32_t(pending_.size());
     pending_.push_back(e);
     boundsDirty_ = true;
+    return kEmptyQ;
 }
 
 uint32_t ColliderGroup::LeafOf(uint32_t slot) const {
@@ -400,14 +402,15 @@ bool ColliderGroup::Prepare() {
         if (allDirty_ || !dirty_.empty()) {
             const bool all = allDirty_ || dirty_.size() * 8 > n;
             if (allDirty_) {
-                for (uint32_t s = 0; s < n; ++s) Settle(s);  // (a hole settles to nothing)
+                // every slot settles as its leaf is refitted (a hole settles to nothing)
+                RefitAll([this](uint32_t s) { return Settle(s); });
             } else {
                 for (uint32_t s : dirty_) {
                     Settle(s);
                     if (!all) RefitLeaf(LeafOf(s));
                 }
+                if (all) RefitAll([this](uint32_t s) { return MemberBox(s); });
             }
-            if (all) RefitAll();
             allDirty_ = false;
             dirty_.clear();
             if (pending_.size() > maxPending || leafArea_ > leafAreaBuilt_ * 1.5 + 1.0) Rebuild();
@@ -650,7 +653,6 @@ void ColliderGroup::BuildTree(std::vector<Entry>& items) {
         c->place_ = Collider::Place::Tree;
         c->slot_ = i;
     }
-    std::vector<Entry>().swap(items);
     nodes_.shrink_to_fit();
     parentOf_.shrink_to_fit();
     // the leaves in slot order: each starts where the one before it ends
@@ -667,7 +669,11 @@ void ColliderGroup::BuildTree(std::vector<Entry>& items) {
         leafFirst_[k] = i;
         leafNode_[k++] = leafAt[i];
     }
-    RefitAll();
+    RefitAll([&](uint32_t s) {
+        QBox q;
+        return frame_.Quantize(items[s].lo, items[s].hi, q) ? q : kEmptyQ;
+    });
+    std::vector<Entry>().swap(items);
     leafAreaBuilt_ = leafArea_;
 }
 
@@ -906,13 +912,14 @@ void ColliderGroup::RefitLeaf(uint32_t leaf) {
     }
 }
 
-void ColliderGroup::RefitAll() {
+template <typename BoxOfSlot>
+void ColliderGroup::RefitAll(const BoxOfSlot& boxOf) {
     leafArea_ = 0;
     for (size_t i = nodes_.size(); i-- > 0;) {
         QNode& nd = nodes_[i];
         QBox b = kEmptyQ;
         if (nd.leaf()) {
-            for (uint32_t k = nd.index(), e = nd.index() + nd.count(); k < e; ++k) Grow(b, MemberBox(k));
+            for (uint32_t k = nd.index(), e = nd.index() + nd.count(); k < e; ++k) Grow(b, boxOf(k));
             leafArea_ += HalfArea(b);
         } else {
             b = nodes_[nd.index()].box;

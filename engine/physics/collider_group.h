@@ -167,12 +167,14 @@ private:
     void BuildBinned(std::vector<BuildItem>& prims, uint32_t treeRoot);
     void BuildHalves(uint32_t node, uint32_t begin, uint32_t end);
     uint32_t NewPair(uint32_t parent);
-    void Settle(uint32_t slot);
+    physics_detail::QBox Settle(uint32_t slot);
     void QueueSlot(uint32_t slot);
     physics_detail::QBox MemberBox(uint32_t slot) const;
     uint32_t LeafOf(uint32_t slot) const;
     void RefitLeaf(uint32_t leaf);
-    void RefitAll();
+    // Every node's box, the leaves' from their members' boxes (boxOf(slot)).
+    template <typename BoxOfSlot>
+    void RefitAll(const BoxOfSlot& boxOf);
     void MakeRay(const Ray& worldRay, physics_detail::GroupRay& r) const;
     template <typename Sink>
     void Traverse(const physics_detail::GroupRay& r, const physics_detail::Filter& f, Sink& sink) const;
