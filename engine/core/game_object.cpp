@@ -62,11 +62,12 @@ GameObject* GameObject::Find(std::string_view path) {
         std::string_view rest = path.substr(slash + 1);
         for (Scene* s : scenes)
             for (GameObject* root : s->roots_) {
-                if (!(root->name_ == rootName) || !root->activeInHierarchy_) continue;
+                if (!root->name_.Matches(rootName, ObjectName::KeyOf(rootName)) || !root->activeInHierarchy_) continue;
                 if (Transform* t = root->transform_.Find(rest); t && t->gameObject().activeInHierarchy_) return &t->gameObject();
             }
         return nullptr;
     }
+    const uint64_t key = ObjectName::KeyOf(path);
     std::vector<GameObject*> stack;
     for (Scene* s : scenes) {
         for (auto it = s->roots_.rbegin(); it != s->roots_.rend(); ++it) stack.push_back(*it);
@@ -74,7 +75,7 @@ GameObject* GameObject::Find(std::string_view path) {
             GameObject* g = stack.back();
             stack.pop_back();
             if (!g->activeInHierarchy_) continue;
-            if (g->name_ == path) return g;
+            if (g->name_.Matches(path, key)) return g;
             const auto& ch = g->transform_.children();
             for (auto it = ch.rbegin(); it != ch.rend(); ++it) stack.push_back(&(*it)->gameObject());
         }

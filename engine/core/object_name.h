@@ -63,6 +63,12 @@ public:
     // (KeyOf), so that a table can hash such names without writing them; 0 for other texts.
     uint64_t key() const { return patterned() ? (word_ & ~kKeptBit) : 0; }
     static uint64_t KeyOf(std::string_view s);
+    // The same as == text, with KeyOf(text) worked out by the caller (who compares one text with
+    // many names): names kept as numbers compare without writing their text.
+    bool Matches(std::string_view text, uint64_t textKey) const {
+        if (const uint64_t k = key()) return k == textKey;
+        return Equals(text);
+    }
 
     friend bool operator==(const ObjectName& a, std::string_view b) { return a.Equals(b); }
     friend bool operator==(const ObjectName& a, const char* b) { return a.Equals(b); }

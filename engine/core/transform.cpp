@@ -107,10 +107,7 @@ struct Transform::ChildIndex {
     // The live slot holding the text `name`: names a pattern spells compare by their numbers.
     uint64_t* FindSlot(std::string_view name, uint32_t h) {
         const uint64_t key = ObjectName::KeyOf(name);
-        return FindSlot(h, [&](const ObjectName& n) {
-            if (const uint64_t k = n.key()) return k == key;
-            return n == name;
-        });
+        return FindSlot(h, [&](const ObjectName& n) { return n.Matches(name, key); });
     }
     void Add(Transform* child) { Add(HashOf(child), child); }
     void Add(uint32_t h, Transform* child) {
