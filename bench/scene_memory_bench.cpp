@@ -5,7 +5,9 @@
 // textures, pools) cancels out. Each state is measured once the model can be tapped and the
 // tools' search index is built; free heap pages are returned first, so resident memory counts
 // what the scene holds. A second figure adds the voxel objects' name index, which the first
-// lookup of a voxel by name builds (restoring progress, the tools).
+// lookup of a voxel by name builds (restoring progress, the tools). The parts: the scene objects
+// and components (their pool cells), the physics query structure, and what the sizes of a voxel's
+// object and components are.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -19,6 +21,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/memory.h"
 #include "engine/core/object_pool.h"
+#include "engine/physics/physics_world.h"
 #include "engine/host/message_receiver.h"
 #include "engine/testing/harness.h"
 #include "host/kiln_native_method.h"
@@ -31,13 +34,14 @@ namespace {
 using namespace kiln;
 
 struct Usage {
-    double rss = 0, heap = 0;
+    double rss = 0, heap = 0, pool = 0, physics = 0;
 };
 
 Usage Measure() {
     engine::ReleaseFreeMemory();  // free heap pages and kept slabs back to the system
     const bench::MemoryUsage m = bench::CurrentMemoryUsage();
-    return {double(m.rss), double(m.heap)};
+    return {double(m.rss), double(m.heap), double(engine::ObjectPool::stats().bytesUsed),
+            double(engine::Runtime::Current().GetSystem<engine::PhysicsWorld>().stats().memoryBytes)};
 }
 
 // Opens `file` in the painting scene as the host does; true once it can be tapped.
@@ -103,6 +107,9 @@ void BM_PaintingSceneMemoryPerVisibleVoxel_MengerSpongeL4vsL2(benchmark::State& 
         state.counters["rss_bytes_per_voxel"] = (withLarge.rss - withSmall.rss) / n;
         state.counters["heap_bytes_per_voxel"] = (withLarge.heap - withSmall.heap) / n;
         state.counters["rss_with_name_index"] = (withIndex.rss - withSmall.rss) / n;
+        state.counters["pool_objects"] = (withLarge.pool - withSmall.pool) / n;
+        state.counters["physics_query"] = (withLarge.physics - withSmall.physics) / n;
+        state.counters["sizeof_GameObject"] = double(sizeof(engine::GameObject));
         state.ResumeTiming();
     }
 }

@@ -73,6 +73,10 @@ std::vector<engine::GameObject*> MVImporter::BuildVoxelObjects(MVMainChunk& chun
     // The shading factors as bytes, worked out once for the two curves.
     const VoxelShadeBytes shadeBytes(AOcurve, AOcurve1);
 
+    // Voxel objects keep their names as the three numbers (see engine::ObjectName).
+    static const int namePattern = engine::ObjectName::RegisterPattern("Voxel ({0}, {1}, {2})");
+    (void)namePattern;
+
     std::vector<engine::GameObject*> objects;
     objects.reserve(voxels.size());
     engine::Transform& parentTransform = parent.transform();

@@ -30,7 +30,7 @@ void ColorToggle::Bind() {
 }
 
 int ColorToggle::colorIndex() const {
-    std::optional<int32_t> v = ParseHostInt(gameObject().name());
+    std::optional<int32_t> v = ParseHostInt(gameObject().name().view());
     return v ? int(*v) : -1;
 }
 

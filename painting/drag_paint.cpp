@@ -93,7 +93,7 @@ engine::Routine GameController::ContinuousPaintRoutine() {
                 engine::GameObject* go = raycastHit.gameObject();
                 // The voxel under a resting finger is passed over; the next point is taken at once.
                 if (go && go->name() == lastraycastHitName) continue;
-                lastraycastHitName = go ? go->name() : std::string();
+                lastraycastHitName = go ? go->name().str() : std::string();
                 const engine::Vector3 point = raycastHit.point;
                 PaintCube(raycastHit, [this, point] { PlayPoolParticle(kDragPool, point); });
                 break;

@@ -174,8 +174,9 @@ PaintRestore PaintProgress::LoadLastPaintedData() {
             if (walk) {
                 table.emplace(size_t(rootT.childCount()));
                 uint32_t key;
+                engine::ObjectName::Buffer text;
                 for (engine::Transform* child : rootT.children())
-                    if (VoxelNameKey(child->gameObject().name(), key)) table->AddFirst(key, &child->gameObject());
+                    if (VoxelNameKey(child->gameObject().name().Text(text), key)) table->AddFirst(key, &child->gameObject());
             }
             for (const MVVoxel& v : added) {
                 engine::GameObject* go = nullptr;

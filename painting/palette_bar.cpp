@@ -239,7 +239,7 @@ void GameController::HighlightCurrentSwitchColor() {
     engine::GameObject* panel = switchColorPanel.get();
     if (!panel) return;
     for (engine::Toggle* toggle : panel->GetComponentsInChildren<engine::Toggle>(true)) {
-        const std::string_view name = toggle->gameObject().name();
+        const std::string_view name = toggle->gameObject().name().view();
         if (name == kResetToggleName) continue;
         toggle->SetIsOnWithoutNotify(name == k);
     }

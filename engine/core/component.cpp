@@ -17,7 +17,7 @@ Component::~Component() {
 }
 
 Transform& Component::transform() const { return gameObject_->transform(); }
-std::string_view Component::name() const { return gameObject_->name(); }
+const ObjectName& Component::name() const { return gameObject_->name(); }
 
 bool Component::isActiveAndEnabled() const { return enabled_ && gameObject_ && gameObject_->activeInHierarchy(); }
 

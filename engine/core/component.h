@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/object.h"
+#include "engine/core/object_name.h"
 #include "engine/core/routine.h"
 
 namespace engine {
@@ -64,7 +65,7 @@ public:
 
     GameObject& gameObject() const { return *gameObject_; }
     Transform& transform() const;
-    std::string_view name() const;
+    const ObjectName& name() const;
 
     bool enabled() const { return enabled_; }
     void SetEnabled(bool value);

@@ -9,7 +9,7 @@
 namespace engine {
 
 GameObject::GameObject(std::string_view name) : name_(name), transform_(*this) {}
-static_assert(sizeof(GameObject) <= 168, "one per voxel: keep it small");
+static_assert(sizeof(GameObject) <= 72, "one per voxel: keep it small");
 
 GameObject::~GameObject() = default;
 
@@ -18,12 +18,10 @@ GameObject* GameObject::Create(std::string_view name, Transform* parent) {
     auto* go = new GameObject(std::move(name));
     if (parent) {
         parent->InsertChild(&go->transform_, size_t(parent->childCount()));
-        go->sceneHandle_ = parent->gameObject().sceneHandle_;
         go->activeInHierarchy_ = parent->gameObject().activeInHierarchy_;
     } else {
         Scene* s = st.activeScene.get();
         s->roots_.push_back(go);
-        go->sceneHandle_ = s->handle_;
     }
     if (st.batchDepth > 0) {
         st.batchObjects.emplace_back(go);
@@ -64,11 +62,12 @@ GameObject* GameObject::Find(std::string_view path) {
         std::string_view rest = path.substr(slash + 1);
         for (Scene* s : scenes)
             for (GameObject* root : s->roots_) {
-                if (root->name_.view() != rootName || !root->activeInHierarchy_) continue;
+                if (!root->name_.Matches(rootName, ObjectName::KeyOf(rootName)) || !root->activeInHierarchy_) continue;
                 if (Transform* t = root->transform_.Find(rest); t && t->gameObject().activeInHierarchy_) return &t->gameObject();
             }
         return nullptr;
     }
+    const uint64_t key = ObjectName::KeyOf(path);
     std::vector<GameObject*> stack;
     for (Scene* s : scenes) {
         for (auto it = s->roots_.rbegin(); it != s->roots_.rend(); ++it) stack.push_back(*it);
@@ -76,7 +75,7 @@ GameObject* GameObject::Find(std::string_view path) {
             GameObject* g = stack.back();
             stack.pop_back();
             if (!g->activeInHierarchy_) continue;
-            if (g->name_.view() == path) return g;
+            if (g->name_.Matches(path, key)) return g;
             const auto& ch = g->transform_.children();
             for (auto it = ch.rbegin(); it != ch.rend(); ++it) stack.push_back(&(*it)->gameObject());
         }
@@ -85,14 +84,19 @@ GameObject* GameObject::Find(std::string_view path) {
 }
 
 void GameObject::SetName(std::string_view name) {
-    if (name == name_.view()) return;
+    if (name_ == name) return;
     Transform* p = transform_.parent();
-    if (p) p->IndexRemove(&transform_, name_);
+    ObjectName::Buffer old;
+    if (p) p->IndexRemove(&transform_, name_.Text(old));
     name_ = name;
     if (p) p->IndexAdd(&transform_);
 }
 
-Scene* GameObject::scene() const { return State().SceneByHandle(sceneHandle_); }
+Scene* GameObject::scene() const {
+    const Transform* t = &transform_;
+    while (t->parent()) t = t->parent();
+    return State().SceneOfRoot(&t->gameObject());
+}
 
 void GameObject::Attach(std::unique_ptr<Component> c, uint8_t hooks, uint16_t typeId) {
     RuntimeState& st = State();
@@ -202,13 +206,6 @@ void DontDestroyOnLoad(GameObject* obj) {
     if (from == st.keptScene.get()) return;
     if (from) from->roots_.erase(std::remove(from->roots_.begin(), from->roots_.end(), root), from->roots_.end());
     st.keptScene->roots_.push_back(root);
-    std::vector<Transform*> stack{&root->transform()};
-    while (!stack.empty()) {
-        Transform* t = stack.back();
-        stack.pop_back();
-        t->gameObject().sceneHandle_ = st.keptScene->handle_;
-        stack.insert(stack.end(), t->children().begin(), t->children().end());
-    }
 }
 
 }  // namespace engine

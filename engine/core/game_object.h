@@ -53,7 +53,8 @@ public:
 
     ~GameObject() override;
 
-    std::string_view name() const { return name_.view(); }
+    // Reads and compares as text (see ObjectName: name().view() for a lasting string_view).
+    const ObjectName& name() const { return name_; }
     void SetName(std::string_view name);
     int layer() const { return layer_; }
     void SetLayer(int layer) { layer_ = uint8_t(layer & 31); }
@@ -134,12 +135,12 @@ private:
     void UpdateActiveInHierarchy(bool parentActive);
 
     // (small fields first: they pack into the bytes after Object's own)
-    uint8_t layer_ = 0;
-    bool activeSelf_ = true;
-    bool activeInHierarchy_ = true;
-    bool inBatch_ = false;  // listed in the open construction batch
-    uint16_t tag_ = 0;      // 0 is "Untagged"
-    int sceneHandle_ = 0;
+    uint8_t layer_ : 5 = 0;
+    bool activeSelf_ : 1 = true;
+    bool activeInHierarchy_ : 1 = true;
+    bool inBatch_ : 1 = false;  // listed in the open construction batch
+    uint16_t tag_ = 0;          // 0 is "Untagged"
+    // (no scene of its own: an object is in the scene that lists its root)
     ObjectName name_;
     Transform transform_;
     ComponentList components_;

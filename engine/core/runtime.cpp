@@ -336,7 +336,7 @@ void DeleteObjectTrees(const std::vector<GameObject*>& roots) {
     for (GameObject* top : alive) {
         if (Transform* p = top->transform().parent()) {
             byParent.emplace_back(p, &top->transform());
-        } else if (Scene* s = st.SceneByHandle(top->sceneHandle_)) {
+        } else if (Scene* s = st.SceneOfRoot(top)) {
             auto& list = s->roots_;
             list.erase(std::remove(list.begin(), list.end(), top), list.end());
         }

@@ -1,5 +1,6 @@
 #pragma once
 // Inside the runtime: shared by the engine/core sources only.
+#include <algorithm>
 #include <coroutine>
 #include <functional>
 #include <memory>
@@ -100,6 +101,13 @@ struct RuntimeState {
     struct SingletonSlot { void** slot; void* value; };
     std::unordered_map<const Component*, std::vector<SingletonSlot>> singletonSlots;
 
+    // The loaded scene that lists `root` among its roots (objects keep no scene of their own:
+    // an object is in the scene of its root).
+    Scene* SceneOfRoot(const GameObject* root) {
+        for (Scene* s : {activeScene.get(), keptScene.get()})
+            if (s && std::find(s->roots_.rbegin(), s->roots_.rend(), root) != s->roots_.rend()) return s;
+        return nullptr;
+    }
     Scene* SceneByHandle(int handle) {
         if (activeScene && activeScene->handle_ == handle) return activeScene.get();
         if (keptScene && keptScene->handle_ == handle) return keptScene.get();

@@ -54,7 +54,22 @@ struct Transform::ChildIndex {
         h ^= h >> 32;
         return uint32_t(h);
     }
-    static std::string_view NameOf(const Transform* t) { return t->gameObject().name(); }
+    // A name that a pattern spells hashes by its numbers, as text or not (see ObjectName::key).
+    static uint32_t HashKey(uint64_t key) {
+        key = (key ^ (key >> 31)) * 0xbf58476d1ce4e5b9ull;
+        key = (key ^ (key >> 29)) * 0x94d049bb133111ebull;
+        return uint32_t(key ^ (key >> 32));
+    }
+    static uint32_t HashName(std::string_view name) {
+        const uint64_t key = ObjectName::KeyOf(name);
+        return key ? HashKey(key) : Hash(name);
+    }
+    static uint32_t HashOf(const Transform* t) {
+        const ObjectName& name = t->gameObject().name();
+        if (const uint64_t key = name.key()) return HashKey(key);
+        ObjectName::Buffer buf;
+        return HashName(name.Text(buf));
+    }
 
     // Room for `want` names at a load of at most two thirds.
     void Grow(size_t want) {
@@ -64,7 +79,7 @@ struct Transform::ChildIndex {
         slots.assign(cap, kEmpty);
         used = removed = 0;
         for (uint64_t s : old)
-            if (Live(s)) PutSlot(s, Hash(NameOf(ChildOf(s))));
+            if (Live(s)) PutSlot(s, HashOf(ChildOf(s)));
     }
     void PutSlot(uint64_t value, uint32_t h) {
         const size_t mask = slots.size() - 1;
@@ -77,20 +92,27 @@ struct Transform::ChildIndex {
             }
         }
     }
-    // The live slot holding `name`, or null.
-    uint64_t* FindSlot(std::string_view name, uint32_t h) {
+    // The live slot whose child's name `same` accepts, or null.
+    template <typename Same>
+    uint64_t* FindSlot(uint32_t h, const Same& same) {
         if (slots.empty()) return nullptr;
         const size_t mask = slots.size() - 1;
         const uint64_t tag = TagOf(h);
         for (size_t i = h & mask; slots[i] != kEmpty; i = (i + 1) & mask) {
             const uint64_t s = slots[i];
-            if (Live(s) && (s & (uint64_t(0x7fff) << 48)) == tag && NameOf(ChildOf(s)) == name) return &slots[i];
+            if (Live(s) && (s & (uint64_t(0x7fff) << 48)) == tag && same(ChildOf(s)->gameObject().name())) return &slots[i];
         }
         return nullptr;
     }
-    void Add(std::string_view name, Transform* child) { Add(name, Hash(name), child); }
-    void Add(std::string_view name, uint32_t h, Transform* child) {
-        if (uint64_t* s = FindSlot(name, h)) {
+    // The live slot holding the text `name`: names a pattern spells compare by their numbers.
+    uint64_t* FindSlot(std::string_view name, uint32_t h) {
+        const uint64_t key = ObjectName::KeyOf(name);
+        return FindSlot(h, [&](const ObjectName& n) { return n.Matches(name, key); });
+    }
+    void Add(Transform* child) { Add(HashOf(child), child); }
+    void Add(uint32_t h, Transform* child) {
+        const ObjectName& name = child->gameObject().name();
+        if (uint64_t* s = FindSlot(h, [&](const ObjectName& n) { return n == name; })) {
             others[ChildOf(*s)].push_back(child);
             *s |= kOthersBit;
             return;
@@ -102,17 +124,17 @@ struct Transform::ChildIndex {
     void Build(const std::vector<Transform*>& children) {
         const size_t n = children.size();
         std::vector<uint32_t> hashes(n);
-        for (size_t i = 0; i < n; ++i) hashes[i] = Hash(NameOf(children[i]));
+        for (size_t i = 0; i < n; ++i) hashes[i] = HashOf(children[i]);
         Grow(n);
         const size_t mask = slots.size() - 1;
         constexpr size_t kAhead = 16;  // the slots of later children are fetched while this one goes in
         for (size_t i = 0; i < n; ++i) {
             if (i + kAhead < n) __builtin_prefetch(&slots[hashes[i + kAhead] & mask]);
-            Add(NameOf(children[i]), hashes[i], children[i]);
+            Add(hashes[i], children[i]);
         }
     }
     void Remove(std::string_view name, Transform* child) {
-        const uint32_t h = Hash(name);
+        const uint32_t h = HashName(name);
         uint64_t* s = FindSlot(name, h);
         if (!s) return;
         Transform* first = ChildOf(*s);
@@ -148,7 +170,7 @@ struct Transform::ChildIndex {
         ++removed;
     }
     Transform* Find(std::string_view name) {
-        const uint64_t* s = FindSlot(name, Hash(name));
+        const uint64_t* s = FindSlot(name, HashName(name));
         if (!s) return nullptr;
         Transform* best = ChildOf(*s);
         if (*s & kOthersBit)
@@ -349,7 +371,7 @@ void Transform::Renumber(size_t from) {
 }
 
 void Transform::IndexAdd(Transform* child) {
-    if (extras_ && extras_->index) extras_->index->Add(child->gameObject().name(), child);
+    if (extras_ && extras_->index) extras_->index->Add(child);
 }
 
 void Transform::IndexRemove(Transform* child, std::string_view name) {
@@ -379,7 +401,8 @@ void Transform::RemoveChild(Transform* child) {
     }
     list.erase(list.begin() + std::ptrdiff_t(at));
     Renumber(at);
-    IndexRemove(child, child->gameObject().name());
+    ObjectName::Buffer buf;
+    IndexRemove(child, child->gameObject().name().Text(buf));
     child->parent_ = nullptr;
 }
 
@@ -398,7 +421,8 @@ void Transform::RemoveDetachedChildren(const std::vector<Transform*>& gone) {
         } else {
             continue;
         }
-        IndexRemove(child, child->gameObject().name());
+        ObjectName::Buffer buf;
+        IndexRemove(child, child->gameObject().name().Text(buf));
     }
     if (first >= list.size()) return;
     list.erase(std::remove(list.begin() + std::ptrdiff_t(first), list.end(), nullptr), list.end());
@@ -418,30 +442,18 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     }
     GameObject& go = gameObject();
     RuntimeState& st = State();
+    // the scene it was in (that of its root): a child that becomes a root stays in it
+    Scene* from = st.SceneOfRoot(&root()->gameObject());
     if (parent_) {
         parent_->RemoveChild(this);
-    } else if (Scene* s = st.SceneByHandle(go.sceneHandle_)) {
-        auto& roots = s->roots_;
+    } else if (from) {
+        auto& roots = from->roots_;
         roots.erase(std::remove(roots.begin(), roots.end(), &go), roots.end());
     }
     if (newParent) {
         newParent->InsertChild(this, size_t(newParent->childCount()));
-        go.sceneHandle_ = newParent->gameObject().sceneHandle_;
-    } else {
-        Scene* s = st.SceneByHandle(go.sceneHandle_);
-        if (!s) s = st.activeScene.get();
-        if (s) {
-            s->roots_.push_back(&go);
-            go.sceneHandle_ = s->handle_;
-        }
-    }
-    // descendants follow the scene of their root
-    std::vector<Transform*> stack(children().begin(), children().end());
-    while (!stack.empty()) {
-        Transform* t = stack.back();
-        stack.pop_back();
-        t->gameObject().sceneHandle_ = go.sceneHandle_;
-        stack.insert(stack.end(), t->children().begin(), t->children().end());
+    } else if (Scene* s = from ? from : st.activeScene.get()) {
+        s->roots_.push_back(&go);
     }
     if (worldPositionStays) {
         Quaternion pr = parent_ ? parent_->rotation() : Quaternion::identity();
@@ -457,7 +469,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
 
 void Transform::SetSiblingIndex(int index) {
     if (!parent_) {
-        Scene* s = State().SceneByHandle(gameObject().sceneHandle_);
+        Scene* s = State().SceneOfRoot(&gameObject());
         if (!s) return;
         auto& roots = s->roots_;
         auto it = std::find(roots.begin(), roots.end(), &gameObject());

@@ -215,9 +215,8 @@ void ColliderGroup::Unplace(Collider& c) {
     switch (c.place_) {
         case Collider::Place::Tree:
             colliders_[c.slot_] = nullptr;
-            boxes_[c.slot_] = kEmptyQ;
             if (c.active_) ++holes_;
-            dirty_.push_back(c.slot_);
+            QueueSlot(c.slot_);
             break;
         case Collider::Place::Pending:
             pending_[c.slot_] = pending_.back();
@@ -261,7 +260,7 @@ void ColliderGroup::SetActive(Collider& c, bool active) {
         else ++holes_;
         if (!c.queued_) {
             c.queued_ = true;
-            dirty_.push_back(c.slot_);
+            QueueSlot(c.slot_);
         }
         return;
     }
@@ -270,12 +269,24 @@ void ColliderGroup::SetActive(Collider& c, bool active) {
     Place(c);
 }
 
+void ColliderGroup::QueueSlot(uint32_t slot) {
+    if (allDirty_) return;
+    // past an eighth of the slots every slot is settled anyway (a whole model that moves at once,
+    // its appearance): the list stops there and gives its memory back
+    if (dirty_.size() >= colliders_.size() / 8 + 64) {
+        allDirty_ = true;
+        std::vector<uint32_t>().swap(dirty_);
+        return;
+    }
+    dirty_.push_back(slot);
+}
+
 void ColliderGroup::MarkDirty(Collider& c) {
     switch (c.place_) {
         case Collider::Place::Tree:
             if (!c.queued_) {
                 c.queued_ = true;
-                dirty_.push_back(c.slot_);
+                QueueSlot(c.slot_);
             }
             boundsDirty_ = true;
             break;
@@ -298,7 +309,6 @@ void ColliderGroup::DetachAll() {
     for (Entry& e : pending_) detach(e.collider);
     for (Collider* c : parked_) detach(c);
     colliders_.clear();
-    boxes_.clear();
     nodes_.clear();
     pending_.clear();
     parked_.clear();
@@ -347,20 +357,31 @@ void ColliderGroup::ComputeBox(Entry& e) const {
     e.hi[0] = hi.x; e.hi[1] = hi.y; e.hi[2] = hi.z;
 }
 
-// A changed slot takes its member's box now; a member that left the grid waits in the loose list.
-void ColliderGroup::Settle(uint32_t slot) {
+// The grid box of a slot's member, from its collider as it is now (empty for a hole or an inactive
+// member; members are settled before every query and refit, so it is the box they were placed by).
+physics_detail::QBox ColliderGroup::MemberBox(uint32_t slot) const {
+    Entry e{{0, 0, 0}, {0, 0, 0}, colliders_[slot]};
+    ComputeBox(e);
+    QBox q;
+    return frame_.Quantize(e.lo, e.hi, q) ? q : kEmptyQ;
+}
+
+// A changed slot takes its member's box now (returned); a member that left the grid waits in the
+// loose list (and the slot's box is empty).
+physics_detail::QBox ColliderGroup::Settle(uint32_t slot) {
     Collider* c = colliders_[slot];
     if (c) c->queued_ = false;
     Entry e{{0, 0, 0}, {0, 0, 0}, c};
     ComputeBox(e);
-    if (frame_.Quantize(e.lo, e.hi, boxes_[slot])) return;
-    boxes_[slot] = kEmptyQ;
+    QBox q;
+    if (frame_.Quantize(e.lo, e.hi, q)) return q;
     colliders_[slot] = nullptr;
     ++holes_;
     c->place_ = Collider::Place::Pending;
     c->slot_ = uint32_t(pending_.size());
     pending_.push_back(e);
     boundsDirty_ = true;
+    return kEmptyQ;
 }
 
 uint32_t ColliderGroup::LeafOf(uint32_t slot) const {
@@ -378,13 +399,19 @@ bool ColliderGroup::Prepare() {
     if (pending_.size() > maxPending || (n > 0 && holes_ * 2 > n)) {
         Rebuild();
     } else {
-        if (!dirty_.empty()) {
-            const bool all = dirty_.size() * 8 > n;
-            for (uint32_t s : dirty_) {
-                Settle(s);
-                if (!all) RefitLeaf(LeafOf(s));
+        if (allDirty_ || !dirty_.empty()) {
+            const bool all = allDirty_ || dirty_.size() * 8 > n;
+            if (allDirty_) {
+                // every slot settles as its leaf is refitted (a hole settles to nothing)
+                RefitAll([this](uint32_t s) { return Settle(s); });
+            } else {
+                for (uint32_t s : dirty_) {
+                    Settle(s);
+                    if (!all) RefitLeaf(LeafOf(s));
+                }
+                if (all) RefitAll([this](uint32_t s) { return MemberBox(s); });
             }
-            if (all) RefitAll();
+            allDirty_ = false;
             dirty_.clear();
             if (pending_.size() > maxPending || leafArea_ > leafAreaBuilt_ * 1.5 + 1.0) Rebuild();
         }
@@ -462,8 +489,8 @@ void ColliderGroup::Rebuild() {
         std::vector<Entry>().swap(pending_);
     }
     std::vector<Collider*>().swap(colliders_);
-    std::vector<QBox>().swap(boxes_);
     std::vector<uint32_t>().swap(dirty_);
+    allDirty_ = false;
     parked_.shrink_to_fit();
     for (Entry& e : items) {
         e.collider->queued_ = false;
@@ -620,15 +647,12 @@ void ColliderGroup::BuildTree(std::vector<Entry>& items) {
         items.swap(ordered);
     }
     colliders_.resize(n);
-    boxes_.resize(n);
     for (uint32_t i = 0; i < n; ++i) {
         Collider* c = items[i].collider;
         colliders_[i] = c;
-        frame_.Quantize(items[i].lo, items[i].hi, boxes_[i]);
         c->place_ = Collider::Place::Tree;
         c->slot_ = i;
     }
-    std::vector<Entry>().swap(items);
     nodes_.shrink_to_fit();
     parentOf_.shrink_to_fit();
     // the leaves in slot order: each starts where the one before it ends
@@ -645,7 +669,11 @@ void ColliderGroup::BuildTree(std::vector<Entry>& items) {
         leafFirst_[k] = i;
         leafNode_[k++] = leafAt[i];
     }
-    RefitAll();
+    RefitAll([&](uint32_t s) {
+        QBox q;
+        return frame_.Quantize(items[s].lo, items[s].hi, q) ? q : kEmptyQ;
+    });
+    std::vector<Entry>().swap(items);
     leafAreaBuilt_ = leafArea_;
 }
 
@@ -869,7 +897,7 @@ void ColliderGroup::BuildBinned(std::vector<BuildItem>& prims, uint32_t treeRoot
 void ColliderGroup::RefitLeaf(uint32_t leaf) {
     const QNode& nd = nodes_[leaf];
     QBox b = kEmptyQ;
-    for (uint32_t i = nd.index(), e = nd.index() + nd.count(); i < e; ++i) Grow(b, boxes_[i]);
+    for (uint32_t i = nd.index(), e = nd.index() + nd.count(); i < e; ++i) Grow(b, MemberBox(i));
     leafArea_ += HalfArea(b) - HalfArea(nd.box);
     uint32_t at = leaf;
     while (true) {
@@ -884,13 +912,14 @@ void ColliderGroup::RefitLeaf(uint32_t leaf) {
     }
 }
 
-void ColliderGroup::RefitAll() {
+template <typename BoxOfSlot>
+void ColliderGroup::RefitAll(const BoxOfSlot& boxOf) {
     leafArea_ = 0;
     for (size_t i = nodes_.size(); i-- > 0;) {
         QNode& nd = nodes_[i];
         QBox b = kEmptyQ;
         if (nd.leaf()) {
-            for (uint32_t k = nd.index(), e = nd.index() + nd.count(); k < e; ++k) Grow(b, boxes_[k]);
+            for (uint32_t k = nd.index(), e = nd.index() + nd.count(); k < e; ++k) Grow(b, boxOf(k));
             leafArea_ += HalfArea(b);
         } else {
             b = nodes_[nd.index()].box;
@@ -956,7 +985,7 @@ void ColliderGroup::Traverse(const GroupRay& r, const Filter& f, Sink& sink) con
                     int k = 0;
                     for (uint32_t i = nd->index(), e = nd->index() + nd->count(); i < e; ++i) {
                         float tm;
-                        if (!GridHit(boxes_[i], r, sink.limit(), tm)) continue;
+                        if (!GridHit(MemberBox(i), r, sink.limit(), tm)) continue;
                         int at = k++;
                         for (; at > 0 && near[at - 1].t > tm; --at) near[at] = near[at - 1];
                         near[at] = {i, tm};
@@ -1050,7 +1079,7 @@ bool ColliderGroup::AwaitsFirstBuild() const {
 }
 
 size_t ColliderGroup::MemoryBytes() const {
-    return sizeof(*this) + colliders_.capacity() * sizeof(Collider*) + boxes_.capacity() * sizeof(QBox) +
+    return sizeof(*this) + colliders_.capacity() * sizeof(Collider*) +
            nodes_.capacity() * sizeof(QNode) + parentOf_.capacity() * sizeof(uint32_t) +
            leafFirst_.capacity() * sizeof(uint32_t) + leafNode_.capacity() * sizeof(uint32_t) +
            pending_.capacity() * sizeof(Entry) + parked_.capacity() * sizeof(Collider*) +

@@ -8,7 +8,8 @@
 // refits have piled up.
 //
 // The hierarchy is kept small (one per model, a member per voxel): a member takes its collider
-// pointer and a box on a 16-bit grid over the group's space, nodes are grid boxes too. Grid boxes
+// pointer only, its box on a 16-bit grid over the group's space is worked out from the collider
+// when needed (refits, the members of a leaf a ray reaches); nodes keep grid boxes. Grid boxes
 // are larger than the exact ones, so they only cull: a member whose grid box the ray meets is
 // tested on its exact shape. A member that moves off the grid waits in the loose list.
 //
@@ -166,10 +167,14 @@ private:
     void BuildBinned(std::vector<BuildItem>& prims, uint32_t treeRoot);
     void BuildHalves(uint32_t node, uint32_t begin, uint32_t end);
     uint32_t NewPair(uint32_t parent);
-    void Settle(uint32_t slot);
+    physics_detail::QBox Settle(uint32_t slot);
+    void QueueSlot(uint32_t slot);
+    physics_detail::QBox MemberBox(uint32_t slot) const;
     uint32_t LeafOf(uint32_t slot) const;
     void RefitLeaf(uint32_t leaf);
-    void RefitAll();
+    // Every node's box, the leaves' from their members' boxes (boxOf(slot)).
+    template <typename BoxOfSlot>
+    void RefitAll(const BoxOfSlot& boxOf);
     void MakeRay(const Ray& worldRay, physics_detail::GroupRay& r) const;
     template <typename Sink>
     void Traverse(const physics_detail::GroupRay& r, const physics_detail::Filter& f, Sink& sink) const;
@@ -181,9 +186,8 @@ private:
     uint32_t id_ = 0;
     std::vector<std::unique_ptr<AncestorLink>> links_;  // parent first, then its ancestors
 
-    // The built members by slot, in leaf order: who, and their grid boxes.
+    // The built members by slot, in leaf order.
     std::vector<Collider*> colliders_;
-    std::vector<physics_detail::QBox> boxes_;
     std::vector<physics_detail::QNode> nodes_;
     std::vector<uint32_t> parentOf_;   // per node
     std::vector<uint32_t> leafFirst_;  // first slot of each leaf, ascending
@@ -192,6 +196,7 @@ private:
     std::vector<physics_detail::Entry> pending_;
     std::vector<Collider*> parked_;   // members that are off
     std::vector<uint32_t> dirty_;     // tree slots to refresh
+    bool allDirty_ = false;           // every tree slot is to be refreshed (dirty_ is empty then)
     size_t pendingFloor_ = 0;         // loose members the last build could not place on its grid
     size_t members_ = 0;
     size_t holes_ = 0;                // tree slots with no active member

@@ -13,6 +13,7 @@
 #include "core/voxel_appearance.h"
 #include "engine/core/engine.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/physics.h"
 #include "engine/render/instance_batch.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
@@ -80,6 +81,47 @@ TEST_F(VoxelObjects, SolidCubeBuildsItsShellNamedAndCentred) {
         const MVVoxel r = k->GetComponent<MVVoxModelVoxel>()->voxel;
         EXPECT_EQ(k->name(), "Voxel (" + std::to_string(r.x) + ", " + std::to_string(r.y) + ", " + std::to_string(r.z) + ")");
     }
+}
+
+// Voxel objects keep their names as numbers; lookups by name among many voxels, renames and
+// moves work as for names kept as text, and a moved voxel is hit where it went.
+TEST_F(VoxelObjects, ManyVoxelsAreFoundByNameAfterRenamesAndMoves) {
+    engine::Resources::RegisterTemplate("Test/NamedVoxelInstance", [](engine::Transform* parent) {
+        auto* go = engine::GameObject::Create("VoxelCube", parent);
+        go->AddComponent<engine::VoxelInstance>();
+        go->AddComponent<MVVoxModelVoxel>();
+        return go;
+    });
+    MVImporter::voxelTemplate = engine::Template("Test/NamedVoxelInstance");
+    const std::string path = Save("box.vox", VoxWriter::FromGrid(VoxShapes::SolidBox(6, 6, 6, 2)));
+    auto* root = engine::GameObject::Create("box");
+    auto* model = root->AddComponent<MVVoxModel>();
+    ASSERT_TRUE(model->LoadVOXFile(path, "", true));
+    auto kids = VoxelChildren(*root);
+    ASSERT_EQ(kids.size(), 6u * 6 * 6 - 4 * 4 * 4);
+    for (auto* k : kids) {
+        const MVVoxel r = k->GetComponent<MVVoxModelVoxel>()->voxel;
+        EXPECT_TRUE(k->name().patterned());
+        EXPECT_EQ(root->transform().FindChild(MVImporter::VoxelName(r.x, r.y, r.z)), &k->transform());
+    }
+    EXPECT_EQ(root->transform().FindChild("Voxel (2, 2, 2)"), nullptr);  // hidden
+
+    engine::GameObject* corner = &root->transform().FindChild("Voxel (0, 0, 0)")->gameObject();
+    corner->SetName("Corner");
+    EXPECT_EQ(root->transform().FindChild("Voxel (0, 0, 0)"), nullptr);
+    EXPECT_EQ(root->transform().FindChild("Corner"), &corner->transform());
+    corner->SetName("Voxel (0, 0, 0)");
+    EXPECT_EQ(root->transform().FindChild("Voxel (0, 0, 0)"), &corner->transform());
+
+    // the corner voxel moves out along -x by ten cells: a ray along +x at its height hits it first
+    corner->transform().SetLocalPosition(corner->transform().localPosition() + engine::Vector3(-10, 0, 0));
+    const engine::Vector3 at = corner->transform().position();
+    engine::RaycastHit hit;
+    ASSERT_TRUE(engine::Physics::Raycast(engine::Ray(at + engine::Vector3(-5, 0, 0), {1, 0, 0}), hit, 100.0f,
+                                         MVImporter::kModelLayerMask));
+    EXPECT_EQ(hit.gameObject(), corner);
+    EXPECT_NEAR(hit.distance, 4.5f, 1e-4f);
+    EXPECT_EQ(root->transform().FindChild("Voxel (0, 0, 0)"), &corner->transform());
 }
 
 TEST_F(VoxelObjects, PlacesByVoxelSizeAroundTheGridCentre) {

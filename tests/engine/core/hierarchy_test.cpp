@@ -152,14 +152,14 @@ TEST_F(HierarchyTest, NamesOfEveryLengthSurviveRenamesAndLookups) {
         const std::string before(go->name());
         go->SetName(next);
         EXPECT_EQ(go->name(), next);
-        EXPECT_EQ(go->name().data()[next.size()], '\0');
+        EXPECT_EQ(go->name().c_str()[next.size()], '\0');
         EXPECT_EQ(root->transform().FindChild(next), &go->transform());
         if (!before.empty() && before != next) EXPECT_EQ(root->transform().FindChild(before), nullptr);
     }
     go->SetName(longer);
-    go->SetName(go->name().substr(150));  // a part of its own (heap) name
+    go->SetName(go->name().view().substr(150));  // a part of its own (heap) name
     EXPECT_EQ(go->name(), std::string(50, 'c'));
-    go->SetName(go->name().substr(40));  // and of its own inline name
+    go->SetName(go->name().view().substr(40));  // and of its own inline name
     EXPECT_EQ(go->name(), std::string(10, 'c'));
 }
 

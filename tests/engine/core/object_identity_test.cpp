@@ -100,6 +100,7 @@ TEST_F(ObjectIdentityTest, ReferenceToADeletedComponentIsNotTheComponentThatReus
     Frame(0);
     EXPECT_EQ(destroyed, 0);
     EXPECT_EQ(go->GetComponent<Counter>(), fresh);
+    fresh->destroyed = nullptr;  // (the count lives on this stack; the runtime's teardown destroys fresh later)
 }
 
 // One end-of-frame pass deletes two queued roots; the first one's OnDestroy deletes the second

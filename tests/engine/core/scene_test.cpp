@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/core/engine.h"
 
 using namespace engine;
@@ -39,6 +41,36 @@ TEST_F(SceneTest, ImmediateLoadReplacesObjectsButKeepsSurvivors) {
     EXPECT_EQ(Marker::destroyed, 1);
     EXPECT_EQ(GameObject::Find("Keeper"), keeper);
     EXPECT_EQ(GameObject::Find("MainRoot/Child")->name(), "Child");
+}
+
+// An object is in the scene of its root: kept with it, moved under another root, or a root of
+// its former root's scene when it leaves its parent.
+TEST_F(SceneTest, ObjectsAreInTheSceneOfTheirRoot) {
+    SceneManager::LoadScene("Home");
+    Scene* home = &SceneManager::GetActiveScene();
+    auto* keeper = GameObject::Create("Keeper");
+    auto* child = GameObject::Create("Child", &keeper->transform());
+    auto* grandchild = GameObject::Create("Grandchild", &child->transform());
+    auto* local = GameObject::Create("Local");
+    EXPECT_EQ(grandchild->scene(), home);
+    DontDestroyOnLoad(keeper);
+    Scene* kept = keeper->scene();
+    ASSERT_NE(kept, nullptr);
+    EXPECT_NE(kept, home);
+    EXPECT_EQ(grandchild->scene(), kept);
+    EXPECT_EQ(local->scene(), home);
+
+    grandchild->transform().SetParent(&local->transform());  // into the scene of its new root
+    EXPECT_EQ(grandchild->scene(), home);
+    child->transform().SetParent(nullptr);  // a root of the scene it was in
+    EXPECT_EQ(child->scene(), kept);
+    const auto& keptRoots = kept->GetRootGameObjects();
+    EXPECT_NE(std::find(keptRoots.begin(), keptRoots.end(), child), keptRoots.end());
+    grandchild->transform().SetParent(&child->transform());
+    SceneManager::LoadScene("Main");
+    EXPECT_EQ(GameObject::Find("Local"), nullptr);
+    EXPECT_EQ(GameObject::Find("Child/Grandchild"), grandchild) << "kept with its new root";
+    EXPECT_EQ(grandchild->scene(), kept);
 }
 
 TEST_F(SceneTest, LoadInsideAFrameHappensAtItsEnd) {

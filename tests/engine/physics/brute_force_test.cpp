@@ -200,6 +200,27 @@ TEST_F(BruteForceTest, LargeGroupsBuiltAlongTheMortonCurveMatchBruteForce) {
     }
 }
 
+// Most members of a large group change between two casts (a whole model scaled at once, some
+// switched off and on meanwhile): every slot is settled from the members as they are now.
+TEST_F(BruteForceTest, AGroupWhoseMembersAllChangeAtOnceMatchesBruteForce) {
+    auto* root = GameObject::Create("root");
+    parents.push_back(&root->transform());
+    for (int i = 0; i < 4000; ++i) NewBox(&root->transform());
+    rt.Tick(0.02);
+    Compare(300, "built");
+    for (int round = 0; round < 3; ++round) {
+        for (size_t k = 0; k < boxes.size(); ++k) {
+            Transform& t = boxes[k]->transform();
+            if (k % 5 != 0) t.SetLocalScale(t.localScale() * (round == 1 ? 0.5f : 1.3f));
+        }
+        for (int k = 0; k < 60; ++k) {
+            BoxCollider* b = boxes[size_t(I(0, int(boxes.size()) - 1))];
+            b->gameObject().SetActive(!b->gameObject().activeSelf());
+        }
+        Compare(400, ("round " + std::to_string(round)).c_str());
+    }
+}
+
 TEST_F(BruteForceTest, RotatingTheRootEveryFrameStaysExactWithoutRebuilds) {
     auto* root = GameObject::Create("root");
     parents.push_back(&root->transform());
