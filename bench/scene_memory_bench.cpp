@@ -5,7 +5,9 @@
 // textures, pools) cancels out. Each state is measured once the model can be tapped and the
 // tools' search index is built; free heap pages are returned first, so resident memory counts
 // what the scene holds. A second figure adds the voxel objects' name index, which the first
-// lookup of a voxel by name builds (restoring progress, the tools). The parts: the scene objects
+// lookup of a voxel by name builds (restoring progress, the tools), and a third what the first
+// drawn frame adds to that (the batch's lattice of whole cubes and face lists, and what the GL
+// driver keeps in the process: with a software renderer the buffers and textures). The parts: the scene objects
 // and components (their pool cells), the physics query structure, and what the sizes of a voxel's
 // object and components are.
 #include <benchmark/benchmark.h>
@@ -102,11 +104,25 @@ void BM_PaintingSceneMemoryPerVisibleVoxel_MengerSpongeL4vsL2(benchmark::State& 
         engine::Transform& root = GameController::instance->modelRoot->transform();
         benchmark::DoNotOptimize(root.FindChild(MVImporter::VoxelName(40, 0, 0)));
         const Usage withIndex = Measure();
+        h.Screenshot();
+        const Usage withDrawn = Measure();
+        // the small model drawn likewise, afterwards (the first draw makes the driver's own
+        // lasting state, which the figures above must not hold)
+        GameController::instance->OnBackHomeDirectly();
+        h.RunFor(0.5);
+        if (!Open(h, small, "small")) {
+            state.SkipWithError("the small sponge did not open after the large one");
+            return;
+        }
+        h.Screenshot();
+        const Usage withSmallDrawn = Measure();
         const double n = double(largeVoxels - smallVoxels);
         state.counters["visible_voxels"] = double(largeVoxels);
         state.counters["rss_bytes_per_voxel"] = (withLarge.rss - withSmall.rss) / n;
         state.counters["heap_bytes_per_voxel"] = (withLarge.heap - withSmall.heap) / n;
         state.counters["rss_with_name_index"] = (withIndex.rss - withSmall.rss) / n;
+        state.counters["rss_with_first_frame"] = (withDrawn.rss - withSmallDrawn.rss) / n;
+        state.counters["heap_with_first_frame"] = (withDrawn.heap - withSmallDrawn.heap) / n;
         state.counters["pool_objects"] = (withLarge.pool - withSmall.pool) / n;
         state.counters["physics_query"] = (withLarge.physics - withSmall.physics) / n;
         state.counters["sizeof_GameObject"] = double(sizeof(engine::GameObject));

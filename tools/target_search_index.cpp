@@ -62,8 +62,6 @@ void TargetSearchIndex::Invalidate() {
     gridData_ = nullptr;
     model_ = nullptr;
     sizeX_ = sizeY_ = sizeZ_ = 0;
-    occupied_.clear();
-    rankBefore_.clear();
     painted_.clear();
     all_ = {};
     for (VoxelList& l : byCell_) l = {};
@@ -109,9 +107,8 @@ void TargetSearchIndex::Rebuild(const std::shared_ptr<VoxelGrid>& grid, const Vo
     sizeY_ = grid->sizeY();
     sizeZ_ = grid->sizeZ();
     const size_t n = grid->size();
-    const size_t blocks = (n + 63) / 64;
-    occupied_.assign(blocks, 0);
-    rankBefore_.assign(blocks, 0);
+    strideX_ = grid->strideX();
+    strideY_ = grid->strideY();
     if (sizeX_ > kMaxSide || sizeY_ > kMaxSide || sizeZ_ > kMaxSide) {
         engine::Log::Errorf("[VoxelPaintTool] The grid is {0} x {1} x {2} cells; voxel coordinates end at 255, so "
                             "the tools find nothing to paint",
@@ -124,51 +121,37 @@ void TargetSearchIndex::Rebuild(const std::shared_ptr<VoxelGrid>& grid, const Vo
     const size_t strideX = grid->strideX();
     const size_t strideY = grid->strideY();
     std::array<size_t, 256> perCell{};
-    uint32_t number = 0;
-    for (size_t b = 0; b < blocks; ++b) {
-        rankBefore_[b] = number;
-        const size_t end = std::min(n, (b + 1) * 64);
-        uint64_t bits = 0;
-        for (size_t i = b * 64; i < end;) {
-            if (i + 8 <= end) {
-                uint64_t w;
-                std::memcpy(&w, d + i, 8);
-                if (w == 0) {
-                    i += 8;
-                    continue;
-                }
-            }
-            for (const size_t stop = std::min(i + 8, end); i < stop; ++i) {
-                const uint8_t cell = d[i];
-                if (!cell) continue;
-                bits |= uint64_t(1) << (i & 63);
-                const size_t x = i / strideX;
-                const size_t r = i - x * strideX;
-                const size_t y = r / strideY;
-                const size_t z = r - y * strideY;
-                all_.entries.push_back(
-                    {uint32_t(x) | uint32_t(y) << 8 | uint32_t(z) << 16 | uint32_t(cell) << 24, number++});
-                ++perCell[cell];
+    for (size_t i = 0; i < n;) {
+        if (i + 8 <= n) {
+            uint64_t w;
+            std::memcpy(&w, d + i, 8);
+            if (w == 0) {
+                i += 8;
+                continue;
             }
         }
-        occupied_[b] = bits;
+        for (const size_t stop = std::min(i + 8, n); i < stop; ++i) {
+            const uint8_t cell = d[i];
+            if (!cell) continue;
+            const size_t x = i / strideX;
+            const size_t r = i - x * strideX;
+            const size_t y = r / strideY;
+            const size_t z = r - y * strideY;
+            all_.entries.push_back(uint32_t(x) | uint32_t(y) << 8 | uint32_t(z) << 16 | uint32_t(cell) << 24);
+            ++perCell[cell];
+        }
     }
     all_.entries.shrink_to_fit();  // grown while counting: no room beyond the model is kept
     for (size_t c = 1; c < 256; ++c) byCell_[c].entries.reserve(perCell[c]);
-    for (const Entry& e : all_.entries) byCell_[e.packed >> 24].entries.push_back(e);
+    for (const Entry e : all_.entries) byCell_[e >> 24].entries.push_back(e);
     voxelCount_ = all_.entries.size();
-    painted_.assign((voxelCount_ + 63) / 64, 0);
-}
-
-uint32_t TargetSearchIndex::VoxelNumber(size_t cell) const {
-    const uint64_t below = (uint64_t(1) << (cell & 63)) - 1;
-    return rankBefore_[cell >> 6] + uint32_t(std::popcount(occupied_[cell >> 6] & below));
+    painted_.assign((n + 63) / 64, 0);
 }
 
 bool TargetSearchIndex::IsPainted(int x, int y, int z) const {
     if (!grid_ || !grid_->InBounds(x, y, z)) return false;
     const size_t i = grid_->Index(x, y, z);
-    return Occupied(i) && Painted(VoxelNumber(i));
+    return grid_->data()[i] != 0 && Painted(i);
 }
 
 void TargetSearchIndex::Apply(MVVoxel v) {
@@ -176,9 +159,8 @@ void TargetSearchIndex::Apply(MVVoxel v) {
     const size_t i = grid_->Index(v.x, v.y, v.z);
     const uint8_t cell = grid_->data()[i];
     if (!cell || ColorOfCell(cell) != int(v.colorIndex)) return;
-    const uint32_t number = VoxelNumber(i);
-    if (Painted(number)) return;
-    painted_[number >> 6] |= uint64_t(1) << (number & 63);
+    if (Painted(i)) return;
+    painted_[i >> 6] |= uint64_t(1) << (i & 63);
     ++all_.painted;
     ++byCell_[cell].painted;
     ++paintedCount_;
@@ -186,7 +168,7 @@ void TargetSearchIndex::Apply(MVVoxel v) {
 
 void TargetSearchIndex::Compact(VoxelList& list) {
     if (list.painted * 2 <= list.entries.size()) return;
-    std::erase_if(list.entries, [this](const Entry& e) { return Painted(e.number); });
+    std::erase_if(list.entries, [this](const Entry e) { return EntryPainted(e); });
     list.painted = 0;
 }
 
@@ -199,10 +181,10 @@ void TargetSearchIndex::ListWaves(VoxelList& list, int cx, int cy, int costType,
         costs_.resize(list.entries.size());
         size_t n = 0;
         uint32_t maxCost = 0;
-        for (const Entry& e : list.entries) {
-            if (anyPainted && Painted(e.number)) continue;
-            const uint32_t c = EntryCost<VoxelPaintTool::kCostSquaredDistance>(e.packed, cx, cy);
-            keys_[n] = e.packed;
+        for (const Entry e : list.entries) {
+            if (anyPainted && EntryPainted(e)) continue;
+            const uint32_t c = EntryCost<VoxelPaintTool::kCostSquaredDistance>(e, cx, cy);
+            keys_[n] = e;
             costs_[n] = c;
             ++n;
             maxCost = std::max(maxCost, c);
@@ -219,23 +201,23 @@ void TargetSearchIndex::ListWaves(VoxelList& list, int cx, int cy, int costType,
         constexpr size_t kCosts = Type == VoxelPaintTool::kCostCityBlock ? 511 : 256;
         std::array<uint32_t, kCosts> count{};
         if (!anyPainted) {
-            for (const Entry& e : list.entries) ++count[EntryCost<Type>(e.packed, cx, cy)];
+            for (const Entry e : list.entries) ++count[EntryCost<Type>(e, cx, cy)];
         } else {
-            for (const Entry& e : list.entries) count[EntryCost<Type>(e.packed, cx, cy)] += !Painted(e.number);
+            for (const Entry e : list.entries) count[EntryCost<Type>(e, cx, cy)] += !EntryPainted(e);
         }
         std::array<engine::Vector3*, kCosts> cursor{};
         ShapeWaves(count.data(), kCosts, cursor.data(), waves);
         if (!anyPainted) {
-            for (const Entry& e : list.entries) *cursor[EntryCost<Type>(e.packed, cx, cy)]++ = EntryPosition(e.packed);
+            for (const Entry e : list.entries) *cursor[EntryCost<Type>(e, cx, cy)]++ = EntryPosition(e);
         } else {
             // Painted and unpainted entries alternate unpredictably, so no branch: a painted
             // entry is written to a sink and leaves its wave's cursor where it is.
             engine::Vector3 sink;
-            for (const Entry& e : list.entries) {
-                const uint32_t c = EntryCost<Type>(e.packed, cx, cy);
-                const bool painted = Painted(e.number);
+            for (const Entry e : list.entries) {
+                const uint32_t c = EntryCost<Type>(e, cx, cy);
+                const bool painted = EntryPainted(e);
                 engine::Vector3* to = painted ? &sink : cursor[c];
-                *to = EntryPosition(e.packed);
+                *to = EntryPosition(e);
                 cursor[c] += size_t(!painted);
             }
         }
@@ -307,12 +289,12 @@ void TargetSearchIndex::AreaWaves(MVVoxel centerVoxel, int diameterSize, int cos
         if (boxCells > 2 * all_.entries.size()) {
             // A box larger than the model: walk the model's voxels instead (same grid order).
             Compact(all_);
-            for (const Entry& e : all_.entries) {
-                const int x = int(e.packed & 0xFF), y = int((e.packed >> 8) & 0xFF), z = int((e.packed >> 16) & 0xFF);
+            for (const Entry e : all_.entries) {
+                const int x = int(e & 0xFF), y = int((e >> 8) & 0xFF), z = int((e >> 16) & 0xFF);
                 if (x < x0 || x > x1 || y < y0 || y > y1 || z < z0 || z > z1) continue;
                 if (disc && !inDisc(x, y)) continue;
-                if (Painted(e.number)) continue;
-                keep(e.packed);
+                if (EntryPainted(e)) continue;
+                keep(e);
             }
         } else {
             const uint8_t* d = grid_->data();
@@ -323,7 +305,7 @@ void TargetSearchIndex::AreaWaves(MVVoxel centerVoxel, int diameterSize, int cos
                     for (int z = z0; z <= z1; ++z) {
                         const size_t i = row + size_t(z);
                         const uint8_t cell = d[i];
-                        if (!cell || Painted(VoxelNumber(i))) continue;
+                        if (!cell || Painted(i)) continue;
                         keep(uint32_t(x) | uint32_t(y) << 8 | uint32_t(z) << 16 | uint32_t(cell) << 24);
                     }
                 }
@@ -348,9 +330,9 @@ void TargetSearchIndex::AllWaves(int costType, VoxelWaveList& waves, std::option
     Compact(all_);
     auto first = all_.entries.begin();
     if (all_.painted > 0)
-        first = std::find_if(all_.entries.begin(), all_.entries.end(), [this](const Entry& e) { return !Painted(e.number); });
+        first = std::find_if(all_.entries.begin(), all_.entries.end(), [this](const Entry e) { return !EntryPainted(e); });
     if (first == all_.entries.end()) return;
-    const uint32_t e = first->packed;
+    const uint32_t e = *first;
     const MVVoxel c(uint8_t(e), uint8_t(e >> 8), uint8_t(e >> 16), uint8_t(ColorOfCell(uint8_t(e >> 24))));
     if (centre) *centre = c;
     ListWaves(all_, c.x, c.y, costType, waves);

@@ -3,11 +3,11 @@
 //
 // - the voxels of the model in grid order (x, then y, then z), and per cell value the voxels
 //   of that value in grid order;
-// - a voxel number per occupied cell (its rank in grid order, from an occupancy bit per cell
-//   and a count per 64 cells), and a painted bit per voxel number. A voxel is painted when
-//   the painting state holds the packed voxel of its coordinates and its colour index. The
-//   lists carry each voxel's number, so a search through a list reads the painted bits front
-//   to back (a few kilobytes even for a 256³ grid).
+// - a painted bit per grid cell. A voxel is painted when the painting state holds the packed
+//   voxel of its coordinates and its colour index. A list entry is the voxel's packed
+//   coordinates and cell value only (four bytes); its cell's bit is found from the
+//   coordinates, and a search through a list reads the bits in grid order (at most 2 MB, for
+//   a 256³ grid).
 //
 // Painted voxels stay in the lists until more than half of a list is painted; the next search
 // through that list then drops them (order kept), so a search walks at most twice the voxels
@@ -66,11 +66,8 @@ public:
     bool Attached() const { return grid_ != nullptr; }
 
 private:
-    // A voxel: x | y << 8 | z << 16 | cell << 24, and its number.
-    struct Entry {
-        uint32_t packed;
-        uint32_t number;
-    };
+    // A voxel: x | y << 8 | z << 16 | cell << 24.
+    using Entry = uint32_t;
     // Entries in grid order; `painted` of them have their bit set.
     struct VoxelList {
         std::vector<Entry> entries;
@@ -80,10 +77,12 @@ private:
     void Rebuild(const std::shared_ptr<VoxelGrid>& grid, const VoxelDataModel& model, bool is2DMode);
     bool ListStillMatches(const std::vector<MVVoxel>& list) const;
     void Apply(MVVoxel v);
-    bool Occupied(size_t cell) const { return (occupied_[cell >> 6] >> (cell & 63)) & 1u; }
-    // The number of the voxel in an occupied cell.
-    uint32_t VoxelNumber(size_t cell) const;
-    bool Painted(uint32_t number) const { return (painted_[number >> 6] >> (number & 63)) & 1u; }
+    bool Painted(size_t cell) const { return (painted_[cell >> 6] >> (cell & 63)) & 1u; }
+    // The grid cell of an entry.
+    size_t CellOf(Entry e) const {
+        return size_t(e & 0xFF) * strideX_ + size_t((e >> 8) & 0xFF) * strideY_ + size_t((e >> 16) & 0xFF);
+    }
+    bool EntryPainted(Entry e) const { return Painted(CellOf(e)); }
     int ColorOfCell(uint8_t cell) const { return is2DMode_ ? int(cell) : int(cell) - 1; }
     // Drops the painted entries when more than half of the list is painted.
     void Compact(VoxelList& list);
@@ -97,9 +96,8 @@ private:
     const VoxelDataModel* model_ = nullptr;
     bool is2DMode_ = false;
     int sizeX_ = 0, sizeY_ = 0, sizeZ_ = 0;
-    std::vector<uint64_t> occupied_;     // a bit per cell
-    std::vector<uint32_t> rankBefore_;   // voxels before each 64-cell block
-    std::vector<uint64_t> painted_;      // a bit per voxel number
+    size_t strideX_ = 0, strideY_ = 0;
+    std::vector<uint64_t> painted_;      // a bit per cell
     VoxelList all_;
     std::array<VoxelList, 256> byCell_;
     size_t voxelCount_ = 0;

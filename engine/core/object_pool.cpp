@@ -34,15 +34,22 @@ struct alignas(64) Slab {
     Slab* next = nullptr;
     uint32_t cellSize = 0;
     uint32_t live = 0;
+    uint32_t number = 0;  // among the slabs in use (see CellHandle)
     bool listed = false;  // in its class's open list
 };
 static_assert(sizeof(Slab) == 64);
 
 constexpr size_t kClasses = ObjectPool::kMaxCell / 8 + 1;
+// A cell handle: slab number above the cell's offset in its slab in steps of 8 bytes.
+constexpr uint32_t kPlaceBits = 13;
+static_assert(ObjectPool::kSlabBytes >> 3 == size_t(1) << kPlaceBits);
+constexpr size_t kMaxSlabNumbers = size_t(1) << (32 - kPlaceBits);
 
 struct Pool {
     SizeClass classes[kClasses];
     std::vector<void*> emptyBlocks;  // slabs given back, kept for the next ones until released
+    std::vector<Slab*> byNumber;     // the slabs in use by their number (null: free number)
+    std::vector<uint32_t> freeNumbers;
     size_t cellsUsed = 0;
     size_t bytesUsed = 0;
     size_t slabs = 0;
@@ -116,6 +123,17 @@ void* ObjectPool::Allocate(size_t size) {
         if (!block) throw std::bad_alloc();
         s = new (block) Slab();
         s->cellSize = uint32_t(cell);
+        if (!pool.freeNumbers.empty()) {
+            s->number = pool.freeNumbers.back();
+            pool.freeNumbers.pop_back();
+            pool.byNumber[s->number] = s;
+        } else if (pool.byNumber.size() < kMaxSlabNumbers) {
+            s->number = uint32_t(pool.byNumber.size());
+            pool.byNumber.push_back(s);
+        } else {
+            pool.emptyBlocks.push_back(block);
+            throw std::bad_alloc();  // more slabs than handles can name (32 GiB of cells)
+        }
         s->bump = reinterpret_cast<char*>(block) + sizeof(Slab);
         s->end = reinterpret_cast<char*>(block) + kSlabBytes;
         ++c.slabs;
@@ -160,9 +178,22 @@ void ObjectPool::Free(void* p, size_t size) {
         Unlink(c, s);
         --c.slabs;
         --pool.slabs;
+        pool.byNumber[s->number] = nullptr;
+        pool.freeNumbers.push_back(s->number);
         s->~Slab();
         pool.emptyBlocks.push_back(s);  // the next model's objects take it (its pages are warm)
     }
+}
+
+uint32_t ObjectPool::CellHandle(const void* p) {
+    const uintptr_t a = reinterpret_cast<uintptr_t>(p);
+    const Slab* s = reinterpret_cast<const Slab*>(a & ~uintptr_t(kSlabBytes - 1));
+    return s->number << kPlaceBits | uint32_t((a & (kSlabBytes - 1)) >> 3);
+}
+
+void* ObjectPool::CellAt(uint32_t handle) {
+    const Slab* s = ThePool().byNumber[handle >> kPlaceBits];
+    return reinterpret_cast<char*>(const_cast<Slab*>(s)) + (size_t(handle & ((1u << kPlaceBits) - 1)) << 3);
 }
 
 ObjectPool::Stats ObjectPool::stats() {

@@ -8,6 +8,7 @@
 //
 // For the main thread only, like the objects themselves.
 #include <cstddef>
+#include <cstdint>
 
 namespace engine {
 
@@ -26,6 +27,13 @@ public:
         size_t bytesUsed = 0;  // their bytes
         size_t emptySlabs = 0; // empty slabs kept for reuse
     };
+    // A 32-bit name of a cell that is handed out (its slab's number and its place in the slab),
+    // for containers that keep very many pointers to pool objects: CellAt gives the cell's
+    // address back. `p` is the address Allocate returned for a size up to kMaxCell; the handle
+    // holds while that cell is not freed.
+    static uint32_t CellHandle(const void* p);
+    static void* CellAt(uint32_t handle);
+
     static Stats stats();
     static void ReleaseEmptySlabs();
 };

@@ -26,7 +26,8 @@ struct Transform::ChildIndex {
     size_t removed = 0;
 
     static Transform* ChildOf(uint64_t slot) { return reinterpret_cast<Transform*>(slot & kPointerMask); }
-    static uint64_t TagOf(uint32_t h) { return uint64_t((h >> 17) & 0x7fffu) << 48; }
+    // A name's slot comes from the high bits of its hash (see Home), its tag from the low ones.
+    static uint64_t TagOf(uint32_t h) { return uint64_t(h & 0x7fffu) << 48; }
     static uint64_t Pack(Transform* child, uint32_t h) {
         const uint64_t p = uint64_t(reinterpret_cast<uintptr_t>(child));
         return (p & kPointerMask) | TagOf(h);
@@ -71,10 +72,12 @@ struct Transform::ChildIndex {
         return HashName(name.Text(buf));
     }
 
-    // Room for `want` names at a load of at most two thirds.
+    // The first slot a hash probes: the table need not have a power-of-two size.
+    size_t Home(uint32_t h) const { return size_t((uint64_t(h) * uint64_t(slots.size())) >> 32); }
+    size_t Next(size_t i) const { return i + 1 == slots.size() ? 0 : i + 1; }
+    // Room for `want` names at a load of at most four fifths.
     void Grow(size_t want) {
-        size_t cap = 64;
-        while (cap * 2 < want * 3) cap <<= 1;
+        const size_t cap = std::max<size_t>(64, want + want / 4 + 1);
         std::vector<uint64_t> old = std::move(slots);
         slots.assign(cap, kEmpty);
         used = removed = 0;
@@ -82,8 +85,7 @@ struct Transform::ChildIndex {
             if (Live(s)) PutSlot(s, HashOf(ChildOf(s)));
     }
     void PutSlot(uint64_t value, uint32_t h) {
-        const size_t mask = slots.size() - 1;
-        for (size_t i = h & mask;; i = (i + 1) & mask) {
+        for (size_t i = Home(h);; i = Next(i)) {
             if (!Live(slots[i])) {
                 if (slots[i] == kRemoved) --removed;
                 slots[i] = value;
@@ -96,9 +98,8 @@ struct Transform::ChildIndex {
     template <typename Same>
     uint64_t* FindSlot(uint32_t h, const Same& same) {
         if (slots.empty()) return nullptr;
-        const size_t mask = slots.size() - 1;
         const uint64_t tag = TagOf(h);
-        for (size_t i = h & mask; slots[i] != kEmpty; i = (i + 1) & mask) {
+        for (size_t i = Home(h); slots[i] != kEmpty; i = Next(i)) {
             const uint64_t s = slots[i];
             if (Live(s) && (s & (uint64_t(0x7fff) << 48)) == tag && same(ChildOf(s)->gameObject().name())) return &slots[i];
         }
@@ -117,7 +118,7 @@ struct Transform::ChildIndex {
             *s |= kOthersBit;
             return;
         }
-        if ((used + removed + 1) * 3 > slots.size() * 2) Grow(2 * (used + 1));
+        if ((used + removed + 1) * 5 > slots.size() * 4) Grow(2 * (used + 1));
         PutSlot(Pack(child, h), h);
     }
     // All children at once (the first lookup of a large parent).
@@ -126,10 +127,9 @@ struct Transform::ChildIndex {
         std::vector<uint32_t> hashes(n);
         for (size_t i = 0; i < n; ++i) hashes[i] = HashOf(children[i]);
         Grow(n);
-        const size_t mask = slots.size() - 1;
         constexpr size_t kAhead = 16;  // the slots of later children are fetched while this one goes in
         for (size_t i = 0; i < n; ++i) {
-            if (i + kAhead < n) __builtin_prefetch(&slots[hashes[i + kAhead] & mask]);
+            if (i + kAhead < n) __builtin_prefetch(&slots[Home(hashes[i + kAhead])]);
             Add(hashes[i], children[i]);
         }
     }

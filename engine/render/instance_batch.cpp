@@ -8,6 +8,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/core/object_pool.h"
 #include "engine/core/runtime.h"
 #include "engine/render/backend/pipeline.h"
 #include "engine/render/camera.h"
@@ -216,7 +217,10 @@ struct VoxelInstanceStore {
 struct InstanceBatch::Group {
     std::shared_ptr<Material> material;
     std::vector<CubeInstanceRecord> records;  // [0, drawn) are drawn, the rest kept for later
-    std::vector<VoxelInstance*> owners;
+    // The instance of each record, as a handle of its pool cell (half a pointer's size).
+    std::vector<uint32_t> owners;
+    VoxelInstance* Owner(size_t i) const { return static_cast<VoxelInstance*>(ObjectPool::CellAt(owners[i])); }
+    static uint32_t HandleOf(const VoxelInstance* v) { return ObjectPool::CellHandle(static_cast<const void*>(v)); }
     uint32_t drawn = 0;
     std::vector<uint8_t> pageDirty;
     std::vector<uint32_t> dirtyPages;
@@ -308,8 +312,8 @@ struct InstanceBatch::Group {
         Touch(b);
         std::swap(records[a], records[b]);
         std::swap(owners[a], owners[b]);
-        owners[a]->slot_ = a;
-        owners[b]->slot_ = b;
+        Owner(a)->slot_ = a;
+        Owner(b)->slot_ = b;
         MarkDirty(a);
         MarkDirty(b);
         if (records[a].shade[1] & kStaleBit) MarkStale(a);
@@ -788,7 +792,8 @@ InstanceBatch::InstanceBatch() {
 InstanceBatch::~InstanceBatch() {
     lattice_.Clear();
     for (auto& g : groups_)
-        for (VoxelInstance* v : g->owners) {
+        for (size_t i = 0; i < g->owners.size(); ++i) {
+            VoxelInstance* v = g->Owner(i);
             v->batchNumber_ = 0;
             v->group_ = VoxelInstance::kNoRecord;
         }
@@ -845,7 +850,7 @@ void InstanceBatch::SetSharedMesh(std::shared_ptr<Mesh> mesh) {
             g->records[i].faces = kAllFaces;
             g->MarkDirty(i);
             g->listsStale = true;
-            MarkStale(g->owners[i]);  // joins again when it is a whole cube
+            MarkStale(g->Owner(i));  // joins again when it is a whole cube
         }
 }
 
@@ -869,7 +874,7 @@ void InstanceBatch::OnDestroy() {
     const bool treeGoes = gameObject().destroyRequested();
     for (auto& g : groups_)
         for (size_t i = 0; i < g->owners.size(); ++i) {
-            VoxelInstance* v = g->owners[i];
+            VoxelInstance* v = g->Owner(i);
             v->batchNumber_ = 0;
             v->group_ = VoxelInstance::kNoRecord;
             if (!treeGoes) {
@@ -923,7 +928,7 @@ void InstanceBatch::Add(VoxelInstance* v, const std::shared_ptr<Material>& m, co
         g.owners.reserve(want);
     }
     g.records.push_back(r);
-    g.owners.push_back(v);
+    g.owners.push_back(Group::HandleOf(v));
     g.Touch(v->slot_);
     g.records.back().shade[1] &= ~kStaleBit;
     g.records.back().faces = kAllFaces;
@@ -953,7 +958,7 @@ CubeInstanceRecord InstanceBatch::Remove(VoxelInstance* v) {
     if (g.records.empty() && g.records.capacity() > 1024) {
         // a large group emptied (everything left or went): give its memory back
         std::vector<CubeInstanceRecord>().swap(g.records);
-        std::vector<VoxelInstance*>().swap(g.owners);
+        std::vector<uint32_t>().swap(g.owners);
     } else if (g.records.capacity() > 4096 && g.records.size() < g.records.capacity() / 4) {
         g.records.shrink_to_fit();
         g.owners.shrink_to_fit();
@@ -1156,7 +1161,7 @@ void InstanceBatch::Refresh() {
                 if (!(r.shade[1] & kStaleBit)) continue;
                 r.shade[1] &= ~kStaleBit;
                 CubeInstanceRecord fresh = r;
-                WriteTransform(g.owners[i], fresh);
+                WriteTransform(g.Owner(i), fresh);
                 const bool sameCell = (r.faces & kInLatticeBit) && i < g.drawn &&
                                       std::memcmp(r.position, fresh.position, sizeof(r.position)) == 0 &&
                                       std::memcmp(r.rotation, fresh.rotation, sizeof(r.rotation)) == 0 &&
@@ -1164,11 +1169,11 @@ void InstanceBatch::Refresh() {
                 g.Touch(uint32_t(i));  // its faces are sent again, where it lies now
                 if (!sameCell) {
                     // it leaves its cell (uncovering its neighbours) and takes the new one, if any
-                    LeaveLattice(g.owners[i], r);
+                    LeaveLattice(g.Owner(i), r);
                     std::memcpy(r.position, fresh.position, sizeof(r.position));
                     std::memcpy(r.rotation, fresh.rotation, sizeof(r.rotation));
                     std::memcpy(r.scale, fresh.scale, sizeof(r.scale));
-                    if (i < g.drawn) JoinLattice(g.owners[i], r);
+                    if (i < g.drawn) JoinLattice(g.Owner(i), r);
                 }
                 g.MarkDirty(uint32_t(i));
                 ++n;

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "engine/core/object_pool.h"
+
 namespace engine {
 
 namespace {
@@ -10,6 +12,8 @@ constexpr int kRange = 1 << (kBits - 1);  // coordinates -512..511
 constexpr uint32_t kMask = (1u << kBits) - 1u;
 
 size_t Hash(uint32_t cell, size_t mask) { return size_t((cell * 0x9E3779B1u) >> 7) & mask; }
+// Instances are scene objects, so they live in pool cells: the table keeps the cell's handle.
+uint32_t HandleOf(const VoxelInstance* v) { return ObjectPool::CellHandle(static_cast<const void*>(v)); }
 }  // namespace
 
 uint32_t InstanceLattice::CellOf(const float position[3], float edge) {
@@ -44,15 +48,15 @@ size_t InstanceLattice::Slot(uint32_t cell) const {
 VoxelInstance* InstanceLattice::Find(uint32_t cell) const {
     if (cell == kNone || count_ == 0) return nullptr;
     const size_t i = Slot(cell);
-    return keys_[i] == cell ? values_[i] : nullptr;
+    return keys_[i] == cell ? static_cast<VoxelInstance*>(ObjectPool::CellAt(values_[i])) : nullptr;
 }
 
 void InstanceLattice::Grow() {
     std::vector<uint32_t> keys = std::move(keys_);
-    std::vector<VoxelInstance*> values = std::move(values_);
+    std::vector<uint32_t> values = std::move(values_);
     const size_t cap = keys.empty() ? 64 : keys.size() * 2;
     keys_.assign(cap, kNone);
-    values_.assign(cap, nullptr);
+    values_.assign(cap, 0);
     for (size_t i = 0; i < keys.size(); ++i)
         if (keys[i] != kNone) {
             const size_t s = Slot(keys[i]);
@@ -67,7 +71,7 @@ bool InstanceLattice::Insert(uint32_t cell, VoxelInstance* v) {
     const size_t i = Slot(cell);
     if (keys_[i] == cell) return false;
     keys_[i] = cell;
-    values_[i] = v;
+    values_[i] = HandleOf(v);
     ++count_;
     return true;
 }
@@ -76,7 +80,7 @@ void InstanceLattice::Erase(uint32_t cell, const VoxelInstance* v) {
     if (cell == kNone || count_ == 0) return;
     const size_t mask = keys_.size() - 1;
     size_t i = Slot(cell);
-    if (keys_[i] != cell || values_[i] != v) return;
+    if (keys_[i] != cell || values_[i] != HandleOf(v)) return;
     // Backward-shift deletion: later entries of the probe run move up into the hole.
     size_t j = i;
     for (;;) {
@@ -91,13 +95,13 @@ void InstanceLattice::Erase(uint32_t cell, const VoxelInstance* v) {
         i = j;
     }
     keys_[i] = kNone;
-    values_[i] = nullptr;
+    values_[i] = 0;
     --count_;
 }
 
 void InstanceLattice::Clear() {
     std::vector<uint32_t>().swap(keys_);
-    std::vector<VoxelInstance*>().swap(values_);
+    std::vector<uint32_t>().swap(values_);
     count_ = 0;
 }
 

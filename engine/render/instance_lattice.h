@@ -27,13 +27,13 @@ public:
     void Erase(uint32_t cell, const VoxelInstance* v);  // only when v is the one there
     void Clear();
     size_t size() const { return count_; }
-    size_t bytes() const { return keys_.capacity() * sizeof(uint32_t) + values_.capacity() * sizeof(VoxelInstance*); }
+    size_t bytes() const { return keys_.capacity() * sizeof(uint32_t) + values_.capacity() * sizeof(uint32_t); }
 
 private:
     size_t Slot(uint32_t cell) const;  // where cell is, or the empty slot where it would go
     void Grow();
     std::vector<uint32_t> keys_;  // kNone: empty
-    std::vector<VoxelInstance*> values_;
+    std::vector<uint32_t> values_;  // the instance's pool cell handle (ObjectPool::CellHandle)
     size_t count_ = 0;
 };
 

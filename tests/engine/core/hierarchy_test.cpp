@@ -70,6 +70,44 @@ TEST_F(HierarchyTest, ManyChildrenOfOneNameStayCheapAndTheFirstInOrderWins) {
     EXPECT_EQ(root->transform().Find("u777"), &kids[777]->transform());
 }
 
+// The name index grows through many table sizes while children come, go and change names
+// (removed slots pile up, probes wrap past the table's end): every lookup answers what a walk
+// over the children in sibling order answers.
+TEST_F(HierarchyTest, NameIndexAgreesWithAWalkWhileChildrenComeGoAndRename) {
+    auto* root = GameObject::Create("root");
+    std::vector<GameObject*> kids;
+    auto walk = [&](const std::string& name) -> Transform* {
+        for (Transform* c : root->transform().children())
+            if (c->gameObject().name() == name) return c;
+        return nullptr;
+    };
+    uint32_t seed = 12345;
+    auto next = [&] { return seed = seed * 1664525u + 1013904223u, seed >> 8; };
+    for (int i = 0; i < 20; ++i) kids.push_back(GameObject::Create("n" + std::to_string(i), &root->transform()));
+    ASSERT_EQ(root->transform().FindChild("n3"), &kids[3]->transform());  // the index exists from here
+    int mismatches = 0;
+    for (int step = 0; step < 6000; ++step) {
+        const uint32_t r = next();
+        const std::string name = "n" + std::to_string(next() % 1500);  // some names shared
+        if (r % 5 < 3 || kids.size() < 4) {
+            kids.push_back(GameObject::Create(name, &root->transform()));
+        } else if (r % 5 == 3) {
+            const size_t k = next() % kids.size();
+            DestroyImmediate(kids[k]);
+            kids.erase(kids.begin() + std::ptrdiff_t(k));
+        } else {
+            kids[next() % kids.size()]->SetName(name);
+        }
+        if (step % 250 == 0)
+            for (int n = 0; n < 1500; ++n) {
+                const std::string probe = "n" + std::to_string(n);
+                mismatches += root->transform().FindChild(probe) != walk(probe);
+            }
+    }
+    EXPECT_EQ(mismatches, 0);
+    EXPECT_GT(root->transform().childCount(), 1000);
+}
+
 TEST_F(HierarchyTest, WorldTransformsComposeAndSetParentKeepsWorldPose) {
     auto* a = GameObject::Create("a");
     a->transform().SetLocalPosition({10, 0, 0});

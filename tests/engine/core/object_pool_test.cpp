@@ -128,4 +128,42 @@ TEST(ComponentList, ManyComponentsKeepTheirOrderThroughRemovals) {
     EXPECT_EQ(order(), (std::vector<int>{2, 3, 4, 6, 7}));
 }
 
+// A cell's handle gives its address back while the cell is handed out, also once slabs were
+// emptied, given back and their numbers taken by new slabs; no two live cells share a handle.
+TEST(ObjectPool, CellHandlesNameLiveCellsAcrossSlabsComingAndGoing) {
+    std::mt19937 rng(11);
+    struct Cell {
+        void* p;
+        size_t size;
+    };
+    std::vector<Cell> live;
+    int wrong = 0;
+    auto check = [&] {
+        std::vector<uint32_t> handles;
+        for (const Cell& c : live) {
+            const uint32_t h = ObjectPool::CellHandle(c.p);
+            wrong += ObjectPool::CellAt(h) != c.p;
+            handles.push_back(h);
+        }
+        std::sort(handles.begin(), handles.end());
+        wrong += int(std::adjacent_find(handles.begin(), handles.end()) != handles.end());
+    };
+    for (int round = 0; round < 3; ++round) {
+        for (int i = 0; i < 30000; ++i) {
+            const size_t size = size_t(8) << (rng() % 4);  // 8 .. 64 bytes: many slabs of few sizes
+            live.push_back({ObjectPool::Allocate(size), size});
+        }
+        check();
+        std::shuffle(live.begin(), live.end(), rng);
+        // most go, emptying whole slabs; new cells then come from reused blocks and numbers
+        const size_t keep = live.size() / 10;
+        for (size_t i = keep; i < live.size(); ++i) ObjectPool::Free(live[i].p, live[i].size);
+        live.resize(keep);
+        ObjectPool::ReleaseEmptySlabs();
+        check();
+    }
+    for (const Cell& c : live) ObjectPool::Free(c.p, c.size);
+    EXPECT_EQ(wrong, 0);
+}
+
 }  // namespace
