@@ -33,6 +33,11 @@ struct Graphics::Overlay {
     uint64_t generation = 0;
     std::vector<GpuVertex2D> vertices;
     std::vector<uint32_t> indices;
+    // The overlay's list as last sent, and its draws: kept while the list stays the same.
+    DrawList2D sent;
+    std::vector<DrawList2D::Draw> draws;
+    bool sentValid = false;
+    bool sentBatched = false;
     ~Overlay() {
         gl::DeleteVertexArray(vao, generation);
         gl::DeleteBuffer(vbo, generation);
@@ -86,7 +91,7 @@ GpuVertex2D Gpu(const Vector3& p, Vector2 uv, Color32 c) {
 
 Graphics& Graphics::Get() { return Runtime::Current().GetSystem<Graphics>(); }
 
-Graphics::Graphics() : gpu_(std::make_unique<Overlay>()) {}
+Graphics::Graphics() : gpu_(std::make_unique<Overlay>()), billboardGpu_(std::make_unique<Overlay>()) {}
 Graphics::~Graphics() = default;
 
 void Graphics::ScreenSize(int& width, int& height) {
@@ -270,7 +275,7 @@ void Graphics::DrawBillboards(const Camera& camera, const DrawContext& ctx) {
     });
     Shader* alpha = Shader::Find("Particles/Alpha");
     Shader* additive = Shader::Find("Particles/Additive");
-    Overlay& o = *gpu_;
+    Overlay& o = *billboardGpu_;
     size_t i = 0;
     o.Bind();
     while (i < visible.size()) {
@@ -318,18 +323,24 @@ void Graphics::DrawOverlay(int width, int height) {
     const ShaderProgram* p = sh ? pipeline::Use(*sh, ShaderVariant::Vertex2D) : nullptr;
     if (!p) return;
     Overlay& o = *gpu_;
-    o.vertices.clear();
-    std::vector<DrawList2D::Draw> draws;
-    if (batchOverlay) {
-        draws = overlay_.Batched(o.indices);
-    } else {
-        o.indices = overlay_.indices();
-        for (uint32_t ci : overlay_.DrawOrder()) {
-            const DrawList2D::Command& c = overlay_.commands()[ci];
-            draws.push_back({c.texture, c.clip, c.blend, c.firstIndex, c.indexCount});
+    // The same list as the one last sent: its buffers are still on the GPU and its draws stand.
+    const bool kept = reuseUnchangedOverlay && o.sentValid && o.sentBatched == batchOverlay && o.vao != 0 &&
+                      o.generation == GraphicsDevice::generation() && overlay_.SameAs(o.sent);
+    if (!kept) {
+        o.vertices.clear();
+        o.draws.clear();
+        if (batchOverlay) {
+            o.draws = overlay_.Batched(o.indices);
+        } else {
+            o.indices = overlay_.indices();
+            for (uint32_t ci : overlay_.DrawOrder()) {
+                const DrawList2D::Command& c = overlay_.commands()[ci];
+                o.draws.push_back({c.texture, c.clip, c.blend, c.firstIndex, c.indexCount});
+            }
         }
+        for (const Vertex2D& v : overlay_.vertices())
+            o.vertices.push_back(Gpu({v.position.x, v.position.y, 0}, v.uv, v.color));
     }
-    for (const Vertex2D& v : overlay_.vertices()) o.vertices.push_back(Gpu({v.position.x, v.position.y, 0}, v.uv, v.color));
     glViewport(0, 0, width, height);
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
@@ -337,7 +348,14 @@ void Graphics::DrawOverlay(int width, int height) {
     pipeline::SetMatrix(p->matrixVP, Matrix4x4::Ortho(0, float(width), 0, float(height), -1, 1));
     pipeline::BindValues(*p, *sh, nullptr);
     o.Bind();
-    stats_.bytesUploaded += o.Upload();
+    if (!kept) {
+        stats_.bytesUploaded += o.Upload();
+        stats_.overlayUploads += 1;
+        o.sentValid = reuseUnchangedOverlay;
+        o.sentBatched = batchOverlay;
+        if (reuseUnchangedOverlay) o.sent = overlay_;
+    }
+    const std::vector<DrawList2D::Draw>& draws = o.draws;
     for (const DrawList2D::Draw& c : draws) {
         if (c.clip) {
             const Rect& r = *c.clip;
