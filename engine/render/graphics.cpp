@@ -322,6 +322,8 @@ void Graphics::DrawOverlay(int width, int height) {
     Shader* sh = Shader::Find("UI/Default");
     const ShaderProgram* p = sh ? pipeline::Use(*sh, ShaderVariant::Vertex2D) : nullptr;
     if (!p) return;
+    const auto start = std::chrono::steady_clock::now();
+    const double drawsBefore = stats_.overlayDrawCallSeconds;
     Overlay& o = *gpu_;
     // The same list as the one last sent: its buffers are still on the GPU and its draws stand.
     const bool kept = reuseUnchangedOverlay && o.sentValid && o.sentBatched == batchOverlay && o.vao != 0 &&
@@ -356,19 +358,28 @@ void Graphics::DrawOverlay(int width, int height) {
         if (reuseUnchangedOverlay) o.sent = overlay_;
     }
     const std::vector<DrawList2D::Draw>& draws = o.draws;
+    // States are set only when they differ from the draw before.
+    bool first = true, scissorOn = false;
+    int sx = 0, sy = 0, sWidth = 0, sHeight = 0;
+    BlendMode2D blend = BlendMode2D::Alpha;
+    const Texture* texture = nullptr;
+    glDisable(GL_SCISSOR_TEST);
     for (const DrawList2D::Draw& c : draws) {
         if (c.clip) {
             const Rect& r = *c.clip;
             int x0 = std::max(0, int(std::floor(r.xMin()))), y0 = std::max(0, int(std::floor(r.yMin())));
             int x1 = std::min(width, int(std::ceil(r.xMax()))), y1 = std::min(height, int(std::ceil(r.yMax())));
             if (x1 <= x0 || y1 <= y0) continue;
-            glEnable(GL_SCISSOR_TEST);
-            glScissor(x0, y0, x1 - x0, y1 - y0);
-        } else {
+            if (!scissorOn) glEnable(GL_SCISSOR_TEST);
+            if (!scissorOn || x0 != sx || y0 != sy || x1 - x0 != sWidth || y1 - y0 != sHeight) glScissor(x0, y0, x1 - x0, y1 - y0);
+            scissorOn = true, sx = x0, sy = y0, sWidth = x1 - x0, sHeight = y1 - y0;
+        } else if (scissorOn) {
             glDisable(GL_SCISSOR_TEST);
+            scissorOn = false;
         }
-        SetBlend(c.blend);
-        BindTextureUnit0(c.texture);
+        if (first || c.blend != blend) SetBlend(c.blend);
+        if (first || c.texture != texture) BindTextureUnit0(c.texture);
+        first = false, blend = c.blend, texture = c.texture;
         const auto t0 = std::chrono::steady_clock::now();
         glDrawElements(GL_TRIANGLES, GLsizei(c.indexCount), GL_UNSIGNED_INT,
                        reinterpret_cast<void*>(size_t(c.firstIndex) * 4));
@@ -380,6 +391,8 @@ void Graphics::DrawOverlay(int width, int height) {
     }
     glDisable(GL_SCISSOR_TEST);
     glBindVertexArray(0);
+    stats_.overlayCpuSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() -
+                                (stats_.overlayDrawCallSeconds - drawsBefore);
 }
 
 }  // namespace engine

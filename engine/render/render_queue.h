@@ -60,6 +60,10 @@ struct RenderStats {
     // overlay's triangles were sent to the GPU (not kept there from the frame before).
     int64_t interfaceBuilds = 0;
     int64_t overlayUploads = 0;
+    // Seconds the interface took to hand its triangles to the overlay (UiSystem::OnRender), and
+    // seconds the overlay's draw took outside the draw calls (batching, upload, states).
+    double interfaceSeconds = 0;
+    double overlayCpuSeconds = 0;
     void Reset() { *this = {}; }
 };
 

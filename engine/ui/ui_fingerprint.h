@@ -21,6 +21,7 @@ namespace engine {
 class UiFingerprint {
 public:
     void Clear() { words_.clear(); }
+    void Reserve(size_t n) { words_.reserve(n); }
     void Add(uint64_t w) { words_.push_back(w); }
     void Add(int v) { Add(uint64_t(uint32_t(v))); }
     void Add(bool b) { Add(uint64_t(b ? 1 : 0)); }

@@ -1,6 +1,7 @@
 #include "engine/ui/ui_system.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "engine/core/application.h"
 #include "engine/core/game_object.h"
@@ -121,7 +122,7 @@ void UiSystem::VisitGraphics(const std::function<void(const GraphicVisit&)>& vis
         // Canvases, groups and masks first, then the graphics with them in effect.
         size_t first = pending.size();
         for (const auto& c : go.components()) {
-            auto* u = dynamic_cast<UiComponent*>(c.get());
+            auto* u = detail::ComponentCast<UiComponent>(c.get());
             if (!u || u->destroyRequested() || !u->enabled()) {
                 if (u && !isRoot && u->uiKind() == UiComponent::Kind::Canvas) return;  // a disabled canvas hides it all
                 continue;
@@ -251,6 +252,7 @@ void UiSystem::Fingerprint(UiFingerprint& f) {
     // The same walk as VisitGraphics, writing down what it and PopulateMesh read.
     FitCanvases();
     f.Clear();
+    f.Reserve(previous_.size() + 64);
     f.Add(Screen::width());
     f.Add(Screen::height());
     auto walk = [&](auto& self, Transform& t, bool isRoot) -> void {
@@ -269,7 +271,7 @@ void UiSystem::Fingerprint(UiFingerprint& f) {
             f.Add(t.localScale());
         }
         for (const auto& c : go.components()) {
-            auto* u = dynamic_cast<UiComponent*>(c.get());
+            auto* u = detail::ComponentCast<UiComponent>(c.get());
             if (!u) continue;
             f.Add(u);
             if (u->destroyRequested() || !u->enabled()) {
@@ -328,6 +330,7 @@ void UiSystem::SubmitUnchangedOrBuild(DrawList2D& list) {
         Submit(fresh);
         if (!fresh.SameAs(built_)) ++keptMismatches_;
     }
+    if (same) ++keptFrames_;
     if (!same) {
         built_.Clear();
         Submit(built_);
@@ -339,7 +342,11 @@ void UiSystem::SubmitUnchangedOrBuild(DrawList2D& list) {
 }
 
 void UiSystem::OnRender() {
-    if (Graphics* g = Runtime::Current().FindSystem<Graphics>()) SubmitUnchangedOrBuild(g->overlay());
+    Graphics* g = Runtime::Current().FindSystem<Graphics>();
+    if (!g) return;
+    const auto t0 = std::chrono::steady_clock::now();
+    SubmitUnchangedOrBuild(g->overlay());
+    g->stats().interfaceSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
 }  // namespace engine

@@ -79,6 +79,8 @@ public:
     // triangles kept differ from the ones built (for tests of the fingerprint).
     bool verifyKept = false;
     int64_t keptMismatches() const { return keptMismatches_; }
+    // Frames whose triangles were kept from the frame before.
+    int64_t keptFrames() const { return keptFrames_; }
 
     void Register(Canvas* c);
     void Unregister(Canvas* c);
@@ -102,6 +104,7 @@ private:
     DrawList2D built_;   // the triangles of the last build
     bool builtValid_ = false;
     int64_t keptMismatches_ = 0;
+    int64_t keptFrames_ = 0;
 };
 
 }  // namespace engine
