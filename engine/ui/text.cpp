@@ -51,7 +51,7 @@ void Text::AddLook(UiFingerprint& f) const {
     f.Add(text);
     Font* resolved = font ? font.get() : Font::Default().get();
     f.Add(resolved);
-    if (resolved) f.Add(resolved->pageCount());
+    if (resolved) f.Add(resolved->pageCount() | resolved->faceCount() << 16);
     f.Add(fontSize);
     f.Add(int(fontStyle) | int(alignment) << 4 | int(horizontalOverflow) << 12 | int(verticalOverflow) << 14 |
           int(resizeTextForBestFit) << 16);

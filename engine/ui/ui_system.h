@@ -3,6 +3,10 @@
 // after Update, refreshes the widget tints, and at render time walks every canvas in drawing
 // order and hands the triangles to the screen overlay.
 //
+// A frame whose fingerprint (everything the triangles are made from: screen size, activity,
+// places, sibling order, group alphas, masks, each graphic's rectangle and look) equals the last
+// one's hands the overlay last frame's triangles again instead of building them.
+//
 // The walk is also what pointer hits use (EventSystem): graphics are visited in drawing order
 // with what the tree above them says (world matrix, canvas-group alpha, interactable and
 // raycast blocking, the clip rectangle of masks, the sorting order).
