@@ -131,7 +131,7 @@ void EngineCpu(benchmark::State& state, PerFrame perFrame) {
     IslandBenchScene& s = Scene();
     engine::Graphics& g = engine::Graphics::Get();
     g.renderEveryFrame = true;
-    double engineCpu = 0, uiDraws = 0;
+    double engineCpu = 0, uiDraws = 0, uiCpu = 0, overlayCpu = 0;
     int64_t frames = 0;
     for (auto _ : state) {
         g.stats().Reset();
@@ -144,11 +144,17 @@ void EngineCpu(benchmark::State& state, PerFrame perFrame) {
         state.ResumeTiming();
         engineCpu += (c1 - c0) - g.stats().drawCallSeconds;
         uiDraws += g.stats().overlayDrawCallSeconds;
+        uiCpu += g.stats().interfaceSeconds;
+        overlayCpu += g.stats().overlayCpuSeconds;
         ++frames;
     }
     state.counters["engine_cpu_ms"] = engineCpu / double(frames) * 1e3;
     state.counters["engine_cpu_ms_ui_draws_in"] = (engineCpu + uiDraws) / double(frames) * 1e3;
     state.counters["draw_calls"] = double(g.stats().drawCalls);
+    state.counters["ui_builds"] = double(g.stats().interfaceBuilds);
+    state.counters["ui_submit_ms"] = uiCpu / double(frames) * 1e3;
+    state.counters["overlay_cpu_ms"] = overlayCpu / double(frames) * 1e3;
+    state.counters["bytes_uploaded"] = double(g.stats().bytesUploaded);
 }
 
 void BM_IslandScene_UnchangedFrameEngineCpu_20Models(benchmark::State& state) {
@@ -156,13 +162,25 @@ void BM_IslandScene_UnchangedFrameEngineCpu_20Models(benchmark::State& state) {
 }
 BENCHMARK(BM_IslandScene_UnchangedFrameEngineCpu_20Models)->Unit(benchmark::kMillisecond)->MinTime(2);
 
+// The same frame with the interface built and sent every frame (the kept interface off).
+void BM_IslandScene_UnchangedFrameInterfaceRebuiltEngineCpu_20Models(benchmark::State& state) {
+    Scene();
+    engine::Graphics& g = engine::Graphics::Get();
+    g.reuseUnchangedOverlay = false;
+    EngineCpu(state, [](IslandBenchScene&, int64_t) {});
+    g.reuseUnchangedOverlay = true;
+}
+BENCHMARK(BM_IslandScene_UnchangedFrameInterfaceRebuiltEngineCpu_20Models)->Unit(benchmark::kMillisecond)->MinTime(2);
+
 void BM_IslandScene_UnchangedFrameBeforeEngineCpu_20Models(benchmark::State& state) {
     Scene();
     engine::Graphics& g = engine::Graphics::Get();
     OverlayBatchOn(false);
     g.reuseDrawState = false;
     g.batchOverlay = false;
+    g.reuseUnchangedOverlay = false;
     EngineCpu(state, [](IslandBenchScene&, int64_t) {});
+    g.reuseUnchangedOverlay = true;
     g.batchOverlay = true;
     g.reuseDrawState = true;
     OverlayBatchOn(true);

@@ -145,28 +145,55 @@ void BM_IdleFrame_PaintingScene_MengerSpongeL4_EngineCpu(benchmark::State& state
     engine::InstanceBatch::SetDrawHiddenFaces(false);
     h.Step();
     engine::GraphicsDevice::Finish();
-    double engineMs = 0, driverMs = 0;
-    int64_t frames = 0, refreshed = 0, uploaded = 0;
+    // Blocks of frames with the unchanged interface kept and with it built and sent every frame
+    // (Graphics::reuseUnchangedOverlay), side by side; the first frames of a block (the switch
+    // settling) are not counted.
+    struct Sums {
+        double engineMs = 0, driverMs = 0, uiDrawMs = 0, uiSubmitMs = 0, overlayCpuMs = 0;
+        int64_t frames = 0, refreshed = 0, uploaded = 0, builds = 0;
+    } kept, rebuilt;
+    constexpr int kBlock = 8, kSettle = 2;
     for (auto _ : state) {
-        g.stats().Reset();
-        const auto t0 = Clock::now();
-        h.Step();
-        const auto t1 = Clock::now();
-        state.PauseTiming();
-        engine::GraphicsDevice::Finish();
-        state.ResumeTiming();
-        const double stepMs = std::chrono::duration<double, std::milli>(t1 - t0).count();
-        driverMs += g.stats().drawCallSeconds * 1e3;
-        engineMs += stepMs - g.stats().drawCallSeconds * 1e3;
-        refreshed += g.stats().instancesRefreshed;
-        uploaded += g.stats().bytesUploaded;
-        ++frames;
+        for (bool keep : {true, false}) {
+            g.reuseUnchangedOverlay = keep;
+            Sums& sums = keep ? kept : rebuilt;
+            for (int i = 0; i < kBlock; ++i) {
+                g.stats().Reset();
+                const auto t0 = Clock::now();
+                h.Step();
+                const auto t1 = Clock::now();
+                state.PauseTiming();
+                engine::GraphicsDevice::Finish();
+                state.ResumeTiming();
+                if (i < kSettle) continue;
+                const double stepMs = std::chrono::duration<double, std::milli>(t1 - t0).count();
+                sums.driverMs += g.stats().drawCallSeconds * 1e3;
+                sums.uiDrawMs += g.stats().overlayDrawCallSeconds * 1e3;
+                sums.uiSubmitMs += g.stats().interfaceSeconds * 1e3;
+                sums.overlayCpuMs += g.stats().overlayCpuSeconds * 1e3;
+                sums.engineMs += stepMs - g.stats().drawCallSeconds * 1e3;
+                sums.refreshed += g.stats().instancesRefreshed;
+                sums.uploaded += g.stats().bytesUploaded;
+                sums.builds += g.stats().interfaceBuilds;
+                ++sums.frames;
+            }
+        }
     }
+    g.reuseUnchangedOverlay = true;
+    auto report = [&](const std::string& prefix, const Sums& s) {
+        const double n = double(s.frames);
+        state.counters[prefix + "engine_cpu_ms"] = s.engineMs / n;
+        state.counters[prefix + "engine_cpu_ms_ui_draws_in"] = (s.engineMs + s.uiDrawMs) / n;
+        state.counters[prefix + "in_draw_calls_ms"] = s.driverMs / n;
+        state.counters[prefix + "bytes_uploaded"] = double(s.uploaded) / n;
+        state.counters[prefix + "ui_builds"] = double(s.builds) / n;
+        state.counters[prefix + "ui_submit_ms"] = s.uiSubmitMs / n;
+        state.counters[prefix + "overlay_cpu_ms"] = s.overlayCpuMs / n;
+    };
     state.counters["voxels"] = double(batch->instanceCount());
-    state.counters["engine_cpu_ms"] = engineMs / double(frames);
-    state.counters["in_draw_calls_ms"] = driverMs / double(frames);
-    state.counters["records_rebuilt"] = double(refreshed) / double(frames);
-    state.counters["bytes_uploaded"] = double(uploaded) / double(frames);
+    state.counters["records_rebuilt"] = double(kept.refreshed) / double(kept.frames);
+    report("", kept);
+    report("ui_rebuilt_", rebuilt);
 }
 BENCHMARK(BM_IdleFrame_PaintingScene_MengerSpongeL4_EngineCpu)->Unit(benchmark::kMillisecond)->MinTime(2);
 

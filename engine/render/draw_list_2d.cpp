@@ -1,6 +1,7 @@
 #include "engine/render/draw_list_2d.h"
 
 #include <algorithm>
+#include <cstring>
 #include <numeric>
 
 #include "engine/core/log.h"
@@ -50,6 +51,45 @@ void DrawList2D::AddQuad(const Vertex2D (&corners)[4], const Texture* texture, i
                          BlendMode2D blend) {
     static constexpr uint32_t idx[6] = {0, 1, 2, 0, 2, 3};
     AddTriangles(std::span<const Vertex2D>(corners, 4), idx, texture, sortOrder, clip, blend);
+}
+
+void DrawList2D::Append(const DrawList2D& other) {
+    const uint32_t base = uint32_t(vertices_.size());
+    const uint32_t first = uint32_t(indices_.size());
+    vertices_.insert(vertices_.end(), other.vertices_.begin(), other.vertices_.end());
+    indices_.reserve(indices_.size() + other.indices_.size());
+    for (uint32_t i : other.indices_) indices_.push_back(base + i);
+    for (size_t k = 0; k < other.commands_.size(); ++k) {
+        Command c = other.commands_[k];
+        c.firstIndex += first;
+        if (k == 0 && !commands_.empty()) {
+            Command& last = commands_.back();
+            if (last.texture == c.texture && last.clip == c.clip && last.sortOrder == c.sortOrder &&
+                last.blend == c.blend && last.firstIndex + last.indexCount == c.firstIndex) {
+                last.indexCount += c.indexCount;
+                continue;
+            }
+        }
+        c.sequence = nextSequence_++;
+        commands_.push_back(c);
+    }
+}
+
+bool DrawList2D::SameAs(const DrawList2D& other) const {
+    if (vertices_.size() != other.vertices_.size() || indices_.size() != other.indices_.size() ||
+        commands_.size() != other.commands_.size())
+        return false;
+    static_assert(sizeof(Vertex2D) == 20, "Vertex2D compared as bytes: no padding");
+    if (!vertices_.empty() && std::memcmp(vertices_.data(), other.vertices_.data(), vertices_.size() * sizeof(Vertex2D)))
+        return false;
+    if (!indices_.empty() && std::memcmp(indices_.data(), other.indices_.data(), indices_.size() * 4)) return false;
+    for (size_t k = 0; k < commands_.size(); ++k) {
+        const Command &a = commands_[k], &b = other.commands_[k];
+        if (a.texture != b.texture || a.clip != b.clip || a.sortOrder != b.sortOrder || a.blend != b.blend ||
+            a.firstIndex != b.firstIndex || a.indexCount != b.indexCount || a.sequence != b.sequence)
+            return false;
+    }
+    return true;
 }
 
 void DrawList2D::Clear() {

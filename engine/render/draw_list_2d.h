@@ -65,6 +65,12 @@ public:
     void AddQuad(const Vertex2D (&corners)[4], const Texture* texture = nullptr, int sortOrder = 0,
                  std::optional<Rect> clip = std::nullopt, BlendMode2D blend = BlendMode2D::Alpha);
 
+    // Adds everything in `other` after what is here, as if its submissions were made again here
+    // (its first command joins the last one here when their looks match).
+    void Append(const DrawList2D& other);
+    // The same vertices, indices and commands (submission numbers included).
+    bool SameAs(const DrawList2D& other) const;
+
     void Clear();
     bool empty() const { return commands_.empty(); }
 

@@ -33,6 +33,11 @@ struct Graphics::Overlay {
     uint64_t generation = 0;
     std::vector<GpuVertex2D> vertices;
     std::vector<uint32_t> indices;
+    // The overlay's list as last sent, and its draws: kept while the list stays the same.
+    DrawList2D sent;
+    std::vector<DrawList2D::Draw> draws;
+    bool sentValid = false;
+    bool sentBatched = false;
     ~Overlay() {
         gl::DeleteVertexArray(vao, generation);
         gl::DeleteBuffer(vbo, generation);
@@ -86,7 +91,7 @@ GpuVertex2D Gpu(const Vector3& p, Vector2 uv, Color32 c) {
 
 Graphics& Graphics::Get() { return Runtime::Current().GetSystem<Graphics>(); }
 
-Graphics::Graphics() : gpu_(std::make_unique<Overlay>()) {}
+Graphics::Graphics() : gpu_(std::make_unique<Overlay>()), billboardGpu_(std::make_unique<Overlay>()) {}
 Graphics::~Graphics() = default;
 
 void Graphics::ScreenSize(int& width, int& height) {
@@ -270,7 +275,7 @@ void Graphics::DrawBillboards(const Camera& camera, const DrawContext& ctx) {
     });
     Shader* alpha = Shader::Find("Particles/Alpha");
     Shader* additive = Shader::Find("Particles/Additive");
-    Overlay& o = *gpu_;
+    Overlay& o = *billboardGpu_;
     size_t i = 0;
     o.Bind();
     while (i < visible.size()) {
@@ -317,19 +322,27 @@ void Graphics::DrawOverlay(int width, int height) {
     Shader* sh = Shader::Find("UI/Default");
     const ShaderProgram* p = sh ? pipeline::Use(*sh, ShaderVariant::Vertex2D) : nullptr;
     if (!p) return;
+    const auto start = std::chrono::steady_clock::now();
+    const double drawsBefore = stats_.overlayDrawCallSeconds;
     Overlay& o = *gpu_;
-    o.vertices.clear();
-    std::vector<DrawList2D::Draw> draws;
-    if (batchOverlay) {
-        draws = overlay_.Batched(o.indices);
-    } else {
-        o.indices = overlay_.indices();
-        for (uint32_t ci : overlay_.DrawOrder()) {
-            const DrawList2D::Command& c = overlay_.commands()[ci];
-            draws.push_back({c.texture, c.clip, c.blend, c.firstIndex, c.indexCount});
+    // The same list as the one last sent: its buffers are still on the GPU and its draws stand.
+    const bool kept = reuseUnchangedOverlay && o.sentValid && o.sentBatched == batchOverlay && o.vao != 0 &&
+                      o.generation == GraphicsDevice::generation() && overlay_.SameAs(o.sent);
+    if (!kept) {
+        o.vertices.clear();
+        o.draws.clear();
+        if (batchOverlay) {
+            o.draws = overlay_.Batched(o.indices);
+        } else {
+            o.indices = overlay_.indices();
+            for (uint32_t ci : overlay_.DrawOrder()) {
+                const DrawList2D::Command& c = overlay_.commands()[ci];
+                o.draws.push_back({c.texture, c.clip, c.blend, c.firstIndex, c.indexCount});
+            }
         }
+        for (const Vertex2D& v : overlay_.vertices())
+            o.vertices.push_back(Gpu({v.position.x, v.position.y, 0}, v.uv, v.color));
     }
-    for (const Vertex2D& v : overlay_.vertices()) o.vertices.push_back(Gpu({v.position.x, v.position.y, 0}, v.uv, v.color));
     glViewport(0, 0, width, height);
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
@@ -337,20 +350,36 @@ void Graphics::DrawOverlay(int width, int height) {
     pipeline::SetMatrix(p->matrixVP, Matrix4x4::Ortho(0, float(width), 0, float(height), -1, 1));
     pipeline::BindValues(*p, *sh, nullptr);
     o.Bind();
-    stats_.bytesUploaded += o.Upload();
+    if (!kept) {
+        stats_.bytesUploaded += o.Upload();
+        stats_.overlayUploads += 1;
+        o.sentValid = reuseUnchangedOverlay;
+        o.sentBatched = batchOverlay;
+        if (reuseUnchangedOverlay) o.sent = overlay_;
+    }
+    const std::vector<DrawList2D::Draw>& draws = o.draws;
+    // States are set only when they differ from the draw before.
+    bool first = true, scissorOn = false;
+    int sx = 0, sy = 0, sWidth = 0, sHeight = 0;
+    BlendMode2D blend = BlendMode2D::Alpha;
+    const Texture* texture = nullptr;
+    glDisable(GL_SCISSOR_TEST);
     for (const DrawList2D::Draw& c : draws) {
         if (c.clip) {
             const Rect& r = *c.clip;
             int x0 = std::max(0, int(std::floor(r.xMin()))), y0 = std::max(0, int(std::floor(r.yMin())));
             int x1 = std::min(width, int(std::ceil(r.xMax()))), y1 = std::min(height, int(std::ceil(r.yMax())));
             if (x1 <= x0 || y1 <= y0) continue;
-            glEnable(GL_SCISSOR_TEST);
-            glScissor(x0, y0, x1 - x0, y1 - y0);
-        } else {
+            if (!scissorOn) glEnable(GL_SCISSOR_TEST);
+            if (!scissorOn || x0 != sx || y0 != sy || x1 - x0 != sWidth || y1 - y0 != sHeight) glScissor(x0, y0, x1 - x0, y1 - y0);
+            scissorOn = true, sx = x0, sy = y0, sWidth = x1 - x0, sHeight = y1 - y0;
+        } else if (scissorOn) {
             glDisable(GL_SCISSOR_TEST);
+            scissorOn = false;
         }
-        SetBlend(c.blend);
-        BindTextureUnit0(c.texture);
+        if (first || c.blend != blend) SetBlend(c.blend);
+        if (first || c.texture != texture) BindTextureUnit0(c.texture);
+        first = false, blend = c.blend, texture = c.texture;
         const auto t0 = std::chrono::steady_clock::now();
         glDrawElements(GL_TRIANGLES, GLsizei(c.indexCount), GL_UNSIGNED_INT,
                        reinterpret_cast<void*>(size_t(c.firstIndex) * 4));
@@ -362,6 +391,8 @@ void Graphics::DrawOverlay(int width, int height) {
     }
     glDisable(GL_SCISSOR_TEST);
     glBindVertexArray(0);
+    stats_.overlayCpuSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() -
+                                (stats_.overlayDrawCallSeconds - drawsBefore);
 }
 
 }  // namespace engine

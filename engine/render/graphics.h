@@ -44,6 +44,11 @@ public:
     // default; off only to measure what it saves): every command is then a draw of its own.
     bool batchOverlay = true;
 
+    // An overlay that is the same as the one drawn last keeps its buffers on the GPU and its
+    // draws, and an interface whose fingerprint is unchanged keeps its triangles (UiSystem) (on
+    // by default; off only to measure what it saves).
+    bool reuseUnchangedOverlay = true;
+
     void OnFrameBegin() override;
     void OnRender() override;
 
@@ -85,7 +90,8 @@ private:
     std::unique_ptr<RenderTexture> screen_;
     RenderQueueBuilder queue_;
     struct Overlay;
-    std::unique_ptr<Overlay> gpu_;
+    std::unique_ptr<Overlay> gpu_;        // the overlay's buffers, kept while it is unchanged
+    std::unique_ptr<Overlay> billboardGpu_;
 };
 
 }  // namespace engine

@@ -56,6 +56,14 @@ struct RenderStats {
     double drawCallSeconds = 0;
     // The part of drawCallSeconds spent drawing the screen overlay (the interface).
     double overlayDrawCallSeconds = 0;
+    // Times the interface built its triangles (not kept from the frame before), and times the
+    // overlay's triangles were sent to the GPU (not kept there from the frame before).
+    int64_t interfaceBuilds = 0;
+    int64_t overlayUploads = 0;
+    // Seconds the interface took to hand its triangles to the overlay (UiSystem::OnRender), and
+    // seconds the overlay's draw took outside the draw calls (batching, upload, states).
+    double interfaceSeconds = 0;
+    double overlayCpuSeconds = 0;
     void Reset() { *this = {}; }
 };
 

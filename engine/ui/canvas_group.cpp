@@ -9,7 +9,7 @@ CanvasGroup::Effect CanvasGroup::EffectAt(const GameObject& go) {
     for (const Transform* t = &go.transform(); t; t = t->parent()) {
         bool stop = false;
         for (const auto& c : t->gameObject().components()) {
-            auto* g = dynamic_cast<CanvasGroup*>(c.get());
+            auto* g = detail::ComponentCast<CanvasGroup>(c.get());
             if (!g || !g->enabled() || g->destroyRequested()) continue;
             e.alpha *= g->alpha;
             e.interactable = e.interactable && g->interactable;

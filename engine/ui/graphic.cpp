@@ -3,6 +3,7 @@
 #include "engine/core/game_object.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_fingerprint.h"
 
 namespace engine {
 
@@ -20,6 +21,11 @@ Canvas* Graphic::canvas() const {
         canvasGeneration_ = gen;
     }
     return canvas_.get();
+}
+
+void Graphic::AddLook(UiFingerprint& f) const {
+    f.Add(color);
+    f.Add(tint_);
 }
 
 void Graphic::PopulateMesh(UiMesh& mesh) const {

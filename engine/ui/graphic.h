@@ -14,6 +14,7 @@ namespace engine {
 
 class Canvas;
 class RectTransform;
+class UiFingerprint;
 class Texture;
 
 class Graphic : public UiComponent {
@@ -38,6 +39,11 @@ public:
     // The size the graphic would like (a sprite's native size, a text's extent); -1: no opinion.
     virtual float preferredWidth() const { return -1; }
     virtual float preferredHeight() const { return -1; }
+
+    // Writes down everything PopulateMesh reads besides the rectangle (colour, tint and what
+    // the kind of graphic adds): equal words, equal geometry. A graphic that reads more
+    // overrides it, calling the base.
+    virtual void AddLook(UiFingerprint& f) const;
 
     // The colour with the tint applied.
     Color drawColor() const { return color * tint_; }

@@ -2,6 +2,7 @@
 
 #include "engine/render/texture.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_fingerprint.h"
 
 namespace engine {
 
@@ -10,6 +11,12 @@ void RawImage::SetNativeSize() {
     RectTransform* rt = rectTransform();
     rt->SetAnchorMax(rt->anchorMin());
     rt->SetSizeDelta({float(texture->width()) * uvRect.width, float(texture->height()) * uvRect.height});
+}
+
+void RawImage::AddLook(UiFingerprint& f) const {
+    Graphic::AddLook(f);
+    f.Add(texture.get());
+    f.Add(uvRect);
 }
 
 void RawImage::PopulateMesh(UiMesh& mesh) const {

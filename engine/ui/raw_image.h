@@ -16,6 +16,7 @@ public:
     // Sizes the rectangle to the texture's pixel size.
     void SetNativeSize();
     void PopulateMesh(UiMesh& mesh) const override;
+    void AddLook(UiFingerprint& f) const override;
 };
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/font.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_fingerprint.h"
 
 namespace engine {
 
@@ -44,6 +45,20 @@ const TextLayout& Text::layout() const {
 
 float Text::preferredWidth() const { return layout().preferredWidth; }
 float Text::preferredHeight() const { return layout().preferredHeight; }
+
+void Text::AddLook(UiFingerprint& f) const {
+    Graphic::AddLook(f);
+    f.Add(text);
+    Font* resolved = font ? font.get() : Font::Default().get();
+    f.Add(resolved);
+    if (resolved) f.Add(resolved->pageCount() | resolved->faceCount() << 16);
+    f.Add(fontSize);
+    f.Add(int(fontStyle) | int(alignment) << 4 | int(horizontalOverflow) << 12 | int(verticalOverflow) << 14 |
+          int(resizeTextForBestFit) << 16);
+    f.Add(resizeTextMinSize);
+    f.Add(resizeTextMaxSize);
+    f.Add(lineSpacing, pixelsPerUnit());
+}
 
 void Text::PopulateMesh(UiMesh& mesh) const {
     const TextLayout& l = layout();

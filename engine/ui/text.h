@@ -40,6 +40,7 @@ public:
     float preferredWidth() const override;
     float preferredHeight() const override;
     void PopulateMesh(UiMesh& mesh) const override;
+    void AddLook(UiFingerprint& f) const override;
 
 private:
     mutable TextLayout layout_;

@@ -7,6 +7,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/sprite.h"
+#include "engine/ui/ui_fingerprint.h"
 
 namespace engine {
 
@@ -56,6 +57,22 @@ void UiImage::SetNativeSize() {
     RectTransform* rt = rectTransform();
     rt->SetAnchorMax(rt->anchorMin());
     rt->SetSizeDelta({preferredWidth(), preferredHeight()});
+}
+
+void UiImage::AddLook(UiFingerprint& f) const {
+    Graphic::AddLook(f);
+    f.Add(sprite.get());
+    if (sprite) {
+        f.Add(sprite->texture.get());
+        if (sprite->texture) f.Add(sprite->texture->width(), float(sprite->texture->height()));
+        f.Add(sprite->rect);
+        f.Add(sprite->border);
+        f.Add(sprite->pixelsPerUnit);
+    }
+    f.Add(pixelsPerUnit(), fillAmount);
+    f.Add(pixelsPerUnitMultiplier);
+    f.Add(int(type) | int(fillMethod) << 4 | fillOrigin << 8);
+    f.Add(int(preserveAspect) | int(fillCenter) << 1 | int(fillClockwise) << 2);
 }
 
 void UiImage::PopulateMesh(UiMesh& mesh) const {

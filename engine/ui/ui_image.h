@@ -44,6 +44,7 @@ public:
     void SetNativeSize();
 
     void PopulateMesh(UiMesh& mesh) const override;
+    void AddLook(UiFingerprint& f) const override;
     float preferredWidth() const override;
     float preferredHeight() const override;
 

@@ -1,7 +1,9 @@
 #include "engine/ui/ui_system.h"
 
 #include <algorithm>
+#include <chrono>
 
+#include "engine/core/application.h"
 #include "engine/core/game_object.h"
 #include "engine/core/runtime.h"
 #include "engine/core/time.h"
@@ -120,7 +122,7 @@ void UiSystem::VisitGraphics(const std::function<void(const GraphicVisit&)>& vis
         // Canvases, groups and masks first, then the graphics with them in effect.
         size_t first = pending.size();
         for (const auto& c : go.components()) {
-            auto* u = dynamic_cast<UiComponent*>(c.get());
+            auto* u = detail::ComponentCast<UiComponent>(c.get());
             if (!u || u->destroyRequested() || !u->enabled()) {
                 if (u && !isRoot && u->uiKind() == UiComponent::Kind::Canvas) return;  // a disabled canvas hides it all
                 continue;
@@ -246,8 +248,105 @@ void UiSystem::Submit(DrawList2D& list) {
     });
 }
 
+void UiSystem::Fingerprint(UiFingerprint& f) {
+    // The same walk as VisitGraphics, writing down what it and PopulateMesh read.
+    FitCanvases();
+    f.Clear();
+    f.Reserve(previous_.size() + 64);
+    f.Add(Screen::width());
+    f.Add(Screen::height());
+    auto walk = [&](auto& self, Transform& t, bool isRoot) -> void {
+        GameObject& go = t.gameObject();
+        f.Add(&go);
+        if (isRoot) {
+            const Matrix4x4 m = t.localToWorldMatrix();
+            for (int i = 0; i < 16; i += 2) f.Add(m.m[i], m.m[i + 1]);
+        } else {
+            if (!go.activeSelf()) {
+                f.Add(uint64_t(0xA11));
+                return;
+            }
+            f.Add(t.localPosition());
+            f.Add(t.localRotation());
+            f.Add(t.localScale());
+        }
+        for (const auto& c : go.components()) {
+            auto* u = detail::ComponentCast<UiComponent>(c.get());
+            if (!u) continue;
+            f.Add(u);
+            if (u->destroyRequested() || !u->enabled()) {
+                f.Add(uint64_t(0xD15));
+                if (!isRoot && u->uiKind() == UiComponent::Kind::Canvas) return;
+                continue;
+            }
+            switch (u->uiKind()) {
+                case UiComponent::Kind::Canvas: {
+                    auto* cv = static_cast<Canvas*>(u);
+                    f.Add(cv->sortingOrder);
+                    f.Add(cv->overrideSorting);
+                    f.Add(cv->referencePixelsPerUnit, cv->scaleFactor());
+                    break;
+                }
+                case UiComponent::Kind::CanvasGroup: {
+                    auto* g = static_cast<CanvasGroup*>(u);
+                    f.Add(g->alpha);
+                    f.Add(int(g->ignoreParentGroups) | int(g->blocksRaycasts) << 1 | int(g->interactable) << 2);
+                    break;
+                }
+                case UiComponent::Kind::Mask:
+                    if (auto* rt = go.GetComponent<RectTransform>()) f.Add(rt->rect());
+                    break;
+                case UiComponent::Kind::Graphic: {
+                    auto* g = static_cast<Graphic*>(u);
+                    const RectTransform* rt = g->rectTransform();
+                    f.Add(rt->rect());
+                    f.Add(rt->pivot());
+                    g->AddLook(f);
+                    break;
+                }
+            }
+        }
+        f.Add(uint64_t(t.children().size()));
+        for (size_t i = 0; i < t.children().size(); ++i) self(self, *t.children()[i], false);
+    };
+    for (Canvas* c : rootCanvases()) {
+        f.Add(uint64_t(0xC0));
+        walk(walk, c->transform(), true);
+    }
+}
+
+void UiSystem::SubmitUnchangedOrBuild(DrawList2D& list) {
+    Graphics* g = Runtime::Current().FindSystem<Graphics>();
+    if (g && !g->reuseUnchangedOverlay) {
+        builtValid_ = false;
+        Submit(list);
+        g->stats().interfaceBuilds += 1;
+        return;
+    }
+    Fingerprint(fingerprint_);
+    const bool same = builtValid_ && fingerprint_ == previous_;
+    if (same && verifyKept) {
+        DrawList2D fresh;
+        Submit(fresh);
+        if (!fresh.SameAs(built_)) ++keptMismatches_;
+    }
+    if (same) ++keptFrames_;
+    if (!same) {
+        built_.Clear();
+        Submit(built_);
+        previous_.swap(fingerprint_);
+        builtValid_ = true;
+        if (g) g->stats().interfaceBuilds += 1;
+    }
+    list.Append(built_);
+}
+
 void UiSystem::OnRender() {
-    if (Graphics* g = Runtime::Current().FindSystem<Graphics>()) Submit(g->overlay());
+    Graphics* g = Runtime::Current().FindSystem<Graphics>();
+    if (!g) return;
+    const auto t0 = std::chrono::steady_clock::now();
+    SubmitUnchangedOrBuild(g->overlay());
+    g->stats().interfaceSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
 }  // namespace engine

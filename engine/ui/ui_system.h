@@ -3,6 +3,10 @@
 // after Update, refreshes the widget tints, and at render time walks every canvas in drawing
 // order and hands the triangles to the screen overlay.
 //
+// A frame whose fingerprint (everything the triangles are made from: screen size, activity,
+// places, sibling order, group alphas, masks, each graphic's rectangle and look) equals the last
+// one's hands the overlay last frame's triangles again instead of building them.
+//
 // The walk is also what pointer hits use (EventSystem): graphics are visited in drawing order
 // with what the tree above them says (world matrix, canvas-group alpha, interactable and
 // raycast blocking, the clip rectangle of masks, the sorting order).
@@ -13,13 +17,14 @@
 #include "engine/core/object.h"
 #include "engine/core/system.h"
 #include "engine/math/math.h"
+#include "engine/render/draw_list_2d.h"
+#include "engine/ui/ui_fingerprint.h"
 #include "engine/ui/ui_mesh.h"
 
 namespace engine {
 
 class Animator;
 class Canvas;
-class DrawList2D;
 class Graphic;
 class Selectable;
 
@@ -67,6 +72,19 @@ public:
     std::vector<UiDrawItem> BuildDrawItems();
     // Adds them to a draw list (sort order = canvas sorting order, clipped by masks).
     void Submit(DrawList2D& list);
+    // As Submit, but when nothing the triangles are made from changed since the last call
+    // (Fingerprint), adds last call's triangles again instead of building them
+    // (Graphics::reuseUnchangedOverlay off: builds every time).
+    void SubmitUnchangedOrBuild(DrawList2D& list);
+    // Writes down everything the triangles of this frame are made from.
+    void Fingerprint(UiFingerprint& f);
+
+    // Builds anyway when the fingerprint says nothing changed and counts the frames where the
+    // triangles kept differ from the ones built (for tests of the fingerprint).
+    bool verifyKept = false;
+    int64_t keptMismatches() const { return keptMismatches_; }
+    // Frames whose triangles were kept from the frame before.
+    int64_t keptFrames() const { return keptFrames_; }
 
     void Register(Canvas* c);
     void Unregister(Canvas* c);
@@ -86,6 +104,11 @@ private:
     std::vector<Ref<Canvas>> canvases_;
     std::vector<Ref<Selectable>> selectables_;
     std::vector<Ref<Animator>> animators_;
+    UiFingerprint fingerprint_, previous_;
+    DrawList2D built_;   // the triangles of the last build
+    bool builtValid_ = false;
+    int64_t keptMismatches_ = 0;
+    int64_t keptFrames_ = 0;
 };
 
 }  // namespace engine
