@@ -30,15 +30,22 @@ namespace {
 using namespace kiln;
 using Clock = std::chrono::steady_clock;
 
-void BM_SpongeFrame_PaintingScene_MengerSpongeL4_1080x1920_WholeCubesVsFaces_llvmpipe(benchmark::State& state) {
-    engine::Harness h{{.screenWidth = 1080, .screenHeight = 1920, .framesPerSecond = 60}};
+// The painting scene of a returning player with the level-4 sponge open, its voxels risen layer
+// by layer (0.1 s each) and the camera settled; false, with the benchmark skipped, when it fails.
+bool OpenSettledSponge(engine::Harness& h, benchmark::State& state) {
     TutorialManager::SetIsTutorialLevelFinished(true);
     TutorialManager::SetIsComplete(true);
     InstallGame(GameFeatures::PaintingOnly());
     h.LoadScene("Loading");
     h.RunFor(0.2);
-    if (!bench::OpenSponge(h, state, 4, 120)) return;
-    h.RunFor(10.0);  // the voxels rise layer by layer (0.1 s each) and the camera settles
+    if (!bench::OpenSponge(h, state, 4, 120)) return false;
+    h.RunFor(10.0);
+    return true;
+}
+
+void BM_SpongeFrame_PaintingScene_MengerSpongeL4_1080x1920_WholeCubesVsFaces_llvmpipe(benchmark::State& state) {
+    engine::Harness h{{.screenWidth = 1080, .screenHeight = 1920, .framesPerSecond = 60}};
+    if (!OpenSettledSponge(h, state)) return;
     GameController& gc = *GameController::instance;
     engine::Camera* cam = gc.mainCamera.get();
     engine::GameObject* root = gc.modelRoot.get();
@@ -127,13 +134,7 @@ BENCHMARK(BM_SpongeFrame_PaintingScene_MengerSpongeL4_1080x1920_WholeCubesVsFace
 // the rasteriser left out.
 void BM_IdleFrame_PaintingScene_MengerSpongeL4_EngineCpu(benchmark::State& state) {
     engine::Harness h{{.screenWidth = 1080, .screenHeight = 1920, .framesPerSecond = 60}};
-    TutorialManager::SetIsTutorialLevelFinished(true);
-    TutorialManager::SetIsComplete(true);
-    InstallGame(GameFeatures::PaintingOnly());
-    h.LoadScene("Loading");
-    h.RunFor(0.2);
-    if (!bench::OpenSponge(h, state, 4, 120)) return;
-    h.RunFor(10.0);  // the voxels rise and the camera settles
+    if (!OpenSettledSponge(h, state)) return;
     engine::GameObject* root = GameController::instance->modelRoot.get();
     engine::InstanceBatch* batch = root ? root->GetComponent<engine::InstanceBatch>() : nullptr;
     if (!batch) {

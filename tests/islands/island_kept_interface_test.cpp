@@ -23,12 +23,7 @@ TEST_F(IslandScene, EveryKeptInterfaceFrameEqualsAFreshBuild) {
     h.RunFor(0.5);
     PlacingVoxelModel* cube = Model("cube");
     ASSERT_NE(cube, nullptr);
-    h.gestures().Tap(ModelPoint(*cube));
-    h.RunFor(0.7);
-    ASSERT_TRUE(Press("Selected/Move"));
-    ASSERT_TRUE(Press("Editing/Rotate"));
-    ASSERT_TRUE(Press("Editing/ZoomIn"));
-    ASSERT_TRUE(Press("Editing/Place"));
+    ASSERT_TRUE(TurnAndEnlargePlaced(*cube));
     h.RunFor(0.5);
     ASSERT_TRUE(h.Click("Canvas/TopBar/Help"));
     h.RunFor(0.6);

@@ -85,12 +85,7 @@ TEST_F(IslandPicture, AFinishedPictureIsPlacedMovedTurnedSizedAndStandsThereOnTh
     EXPECT_EQ(heart->lastOccupyStartIndex, target);
 
     // Turned a quarter and made bigger.
-    h.gestures().Tap(ModelPoint(*heart));
-    h.RunFor(0.7);
-    ASSERT_TRUE(Press("Selected/Move"));
-    ASSERT_TRUE(Press("Editing/Rotate"));
-    ASSERT_TRUE(Press("Editing/ZoomIn"));
-    ASSERT_TRUE(Press("Editing/Place"));
+    ASSERT_TRUE(TurnAndEnlargePlaced(*heart));
     EXPECT_EQ(heart->lastOccupyRotateState, 1);
     EXPECT_EQ(heart->lastOccupyScaleState, 2);
     const engine::Vector2Int cell = heart->lastOccupyStartIndex;

@@ -133,6 +133,13 @@ protected:
         h.RunFor(0.7);
         return ok;
     }
+    // A placed model tapped, taken into editing, turned a quarter, made one step bigger and put
+    // down again, as a player does it through the model panel.
+    bool TurnAndEnlargePlaced(PlacingVoxelModel& model) {
+        h.gestures().Tap(ModelPoint(model));
+        h.RunFor(0.7);
+        return Press("Selected/Move") && Press("Editing/Rotate") && Press("Editing/ZoomIn") && Press("Editing/Place");
+    }
     std::vector<std::string> CandidateEntries() {
         std::vector<std::string> out;
         engine::GameObject* content = Find(kCandidates);

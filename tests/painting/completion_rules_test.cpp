@@ -115,8 +115,9 @@ TEST_F(CompletionRules, AFreshInstallOpeningAModelCanPickColoursAndIsPaidForItsF
     // The palette answers the player's finger.
     for (int c : {0, 1, 4}) EXPECT_TRUE(Toggle(c)->toggle->interactable()) << c;
     // A new player's first model introduces the tools; the player closes it.
-    if (h.RunUntil([] { return engine::UiTesting::Find("TutorialPropDlg/Panel") != nullptr; }, 2.0))
+    if (h.RunUntil([] { return engine::UiTesting::Find("TutorialPropDlg/Panel") != nullptr; }, 2.0)) {
         ASSERT_TRUE(h.Click("TutorialPropDlg/Panel/Close"));
+    }
     h.RunFor(0.5);
     ASSERT_TRUE(SelectColor(4));
     EXPECT_EQ(gc().currentColorIndex, 4);

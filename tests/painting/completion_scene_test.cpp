@@ -77,7 +77,9 @@ TEST_F(CompletionScene, FirstCompletionPaysDoubleThenTheReplayTheSharePanelAndTh
     EXPECT_FALSE(Shown("Canvas/InGame/RestColorPanel"));
     for (engine::Transform* t : gc().modelRoot->transform().children()) {
         EXPECT_TRUE(t->gameObject().activeSelf()) << t->gameObject().name();
-        if (t->gameObject().name() != "Plane") EXPECT_EQ(t->localScale(), (engine::Vector3{1, 1, 1}));
+        if (t->gameObject().name() != "Plane") {
+            EXPECT_EQ(t->localScale(), (engine::Vector3{1, 1, 1}));
+        }
     }
 
     // Again to the share panel; the host offers the next model.

@@ -60,8 +60,11 @@ protected:
     void PaintToTheEnd() {
         for (int guard = 0; guard < 16 && !gc().voxelDataModel->IsAllColorFinished(); ++guard) {
             const int c = gc().currentColorIndex;
-            for (MVVoxel v : VoxelsOfColor(c))
-                if (!gc().voxelDataModel->IsVoxelPainted(v)) ASSERT_TRUE(TapVoxel(v)) << v;
+            for (MVVoxel v : VoxelsOfColor(c)) {
+                if (!gc().voxelDataModel->IsVoxelPainted(v)) {
+                    ASSERT_TRUE(TapVoxel(v)) << v;
+                }
+            }
             h.RunFor(0.2);
         }
         ASSERT_TRUE(gc().voxelDataModel->IsAllColorFinished());

@@ -340,6 +340,28 @@ TEST(VideoRecorder, UnwritableOutputReportsAnErrorThroughTheCallback) {
     EXPECT_EQ(done.result.frames, 15);
 }
 
+namespace {
+
+// Each picture carries its number k (red: 40 + 20 times its ones, green: the same for its tens)
+// and is drawn for frame k + 1 (the first fills frames 0 and 1). Checks that every frame shows
+// that picture or one before it, never a later one, in order, and counts the frames whose
+// picture stood in for a dropped one.
+void CountStandIns(const Decoded& d, int& replaced) {
+    replaced = 0;
+    int previous = -1;
+    for (int k = 0; k < int(d.frames.size()); ++k) {
+        Rgb c = d.At(k, 240, 427);
+        const int shown = int(std::lround((c.r - 40) / 20.0)) + 10 * int(std::lround((c.g - 40) / 20.0));
+        const int drawnFor = std::max(0, k - 1);
+        ASSERT_LE(shown, drawnFor) << "frame " << k;
+        ASSERT_GE(shown, previous) << "frame " << k;
+        if (shown != drawnFor) ++replaced;
+        previous = shown;
+    }
+}
+
+}  // namespace
+
 // The main thread hands pictures over faster than the encoder takes them (no camera: each
 // picture is only painted with its number in red and green). Waiting for the encoder keeps
 // every picture; dropping keeps the timing, the picture before a dropped one filling its
@@ -371,16 +393,8 @@ TEST(VideoRecorder, AFullQueueWaitsByDefaultAndDropsOnlyWhenAskedWithTheTimingKe
 
         Decoded d = DecodeAll(done.result.path, 480, 854);
         ASSERT_EQ(d.frames.size(), 90u);
-        int replaced = 0, previous = -1;
-        for (int k = 0; k < 90; ++k) {
-            Rgb c = d.At(k, 240, 427);
-            int shown = int(std::lround((c.r - 40) / 20.0)) + 10 * int(std::lround((c.g - 40) / 20.0));
-            const int drawnFor = std::max(0, k - 1);
-            ASSERT_LE(shown, drawnFor) << "frame " << k;
-            ASSERT_GE(shown, previous) << "frame " << k;
-            if (shown != drawnFor) ++replaced;
-            previous = shown;
-        }
+        int replaced = 0;
+        ASSERT_NO_FATAL_FAILURE(CountStandIns(d, replaced));
         EXPECT_EQ(replaced, recorder.framesDropped());
         if (!drop) {
             EXPECT_EQ(recorder.framesDropped(), 0);
@@ -545,16 +559,8 @@ TEST(VideoRecorder, ReadOffTheMainThreadDroppingStillKeepsTheTimingAndTheOrder) 
     EXPECT_EQ(done.result.frames, 90);
     Decoded d = DecodeAll(done.result.path, 480, 854);
     ASSERT_EQ(d.frames.size(), 90u);
-    int replaced = 0, previous = -1;
-    for (int k = 0; k < 90; ++k) {
-        Rgb c = d.At(k, 240, 427);
-        const int shown = int(std::lround((c.r - 40) / 20.0)) + 10 * int(std::lround((c.g - 40) / 20.0));
-        const int drawnFor = std::max(0, k - 1);
-        ASSERT_LE(shown, drawnFor) << "frame " << k;
-        ASSERT_GE(shown, previous) << "frame " << k;
-        if (shown != drawnFor) ++replaced;
-        previous = shown;
-    }
+    int replaced = 0;
+    ASSERT_NO_FATAL_FAILURE(CountStandIns(d, replaced));
     EXPECT_EQ(replaced, recorder.framesDropped());
     RecordProperty("dropped", recorder.framesDropped());
 }
