@@ -7,6 +7,7 @@
 // it is this machine's figure, drawing included; the encoder alone is in video_bench).
 #include <benchmark/benchmark.h>
 
+#include "bench/kept_scene.h"
 #include "bench/sponge_scene.h"
 
 #include <chrono>
@@ -35,6 +36,7 @@ using namespace kiln;
 double Now() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
 
 void BM_CompletionVideo_480x854_MengerSpongeL3_8000voxels_scene_llvmpipe(benchmark::State& state) {
+    bench::ReleaseKeptScene();
     engine::Harness h({.screenWidth = 1080, .screenHeight = 1920, .framesPerSecond = 50});
     TutorialManager::SetIsTutorialLevelFinished(true);
     // The player's OK through the scene's own completion rendering, as kiln video makes it.

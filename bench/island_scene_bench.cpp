@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/kept_scene.h"
 #include "core/vox_shapes.h"
 #include "core/vox_writer.h"
 #include "engine/core/engine.h"
@@ -97,8 +98,7 @@ struct IslandBenchScene {
 };
 
 IslandBenchScene& Scene() {
-    static auto* s = new IslandBenchScene();
-    return *s;
+    return kiln::bench::KeptScene<IslandBenchScene>();
 }
 
 void BM_IslandScene_StartToInteractive_20Models(benchmark::State& state) {

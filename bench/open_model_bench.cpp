@@ -8,6 +8,7 @@
 #include <chrono>
 #include <filesystem>
 
+#include "bench/kept_scene.h"
 #include "app/desktop_host.h"
 #include "app/samples.h"
 #include "engine/core/engine.h"
@@ -47,6 +48,7 @@ void BM_OpenLargestSample_ToFirstDrawnFrame(benchmark::State& state) {
     }
     int voxels = 0;
     for (auto _ : state) {
+        kiln::bench::ReleaseKeptScene();
         engine::Harness h{{.screenWidth = 1080, .screenHeight = 1920}};
         kiln::app::DesktopHost::Settings s;
         s.samplesFolder = samples;

@@ -8,6 +8,7 @@
 // timed tap paints.
 #include <benchmark/benchmark.h>
 
+#include "bench/kept_scene.h"
 #include "bench/sponge_scene.h"
 
 #include <algorithm>
@@ -34,6 +35,7 @@ using namespace kiln;
 using Clock = std::chrono::steady_clock;
 
 void BM_Tap_PaintingScene_MengerSpongeL4_145688VisibleVoxels(benchmark::State& state) {
+    bench::ReleaseKeptScene();
     engine::Harness h{{.screenWidth = 1080, .screenHeight = 1920, .framesPerSecond = 60}};
     TutorialManager::SetIsTutorialLevelFinished(true);
     TutorialManager::SetIsComplete(true);

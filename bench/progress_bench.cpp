@@ -10,6 +10,7 @@
 #include <random>
 #include <vector>
 
+#include "bench/kept_scene.h"
 #include "core/mv_importer.h"
 #include "core/mv_vox_model.h"
 #include "engine/core/engine.h"
@@ -35,6 +36,7 @@ using namespace kiln;
 constexpr int kX = 50, kY = 50, kZ = 40;  // 100 000 cells
 
 struct ProgressBench {
+    kiln::bench::NoKeptScene noKeptScene;
     engine::Harness h;
     VoxelDataModel model;
     ColorCounts fullCounts{};
@@ -127,6 +129,7 @@ namespace {
 // each cell is replaced by its cube (Restore), and (RestoreAndFrame) the frame that follows
 // destroys the replaced cells.
 void RestorePicture(benchmark::State& state, bool withFrame) {
+    kiln::bench::ReleaseKeptScene();
     engine::Harness h;
     engine::Log::SetEchoLevel(engine::LogLevel::Error);
     engine::Image img(256, 256);

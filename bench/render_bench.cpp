@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/kept_scene.h"
 #include "core/voxel_shaders.h"
 #include "engine/core/engine.h"
 #include "engine/render/render.h"
@@ -72,8 +73,7 @@ struct VoxelScene {
 };
 
 VoxelScene& Scene() {
-    static auto* s = new VoxelScene();  // built once: 146 000 objects take a while
-    return *s;
+    return kiln::bench::KeptScene<VoxelScene>();  // built once: 146 000 objects take a while
 }
 
 void BM_RenderFrame_146kInstancedVoxels_1080x1920_llvmpipe(benchmark::State& state) {

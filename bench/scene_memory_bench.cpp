@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "bench/kept_scene.h"
 #include "bench/memory_usage.h"
 #include "core/mv_importer.h"
 #include "core/mv_vox_model.h"
@@ -41,7 +42,7 @@ struct Usage {
 
 Usage Measure() {
     engine::ReleaseFreeMemory();  // free heap pages and kept slabs back to the system
-    const bench::MemoryUsage m = bench::CurrentMemoryUsage();
+    const ::bench::MemoryUsage m = ::bench::CurrentMemoryUsage();
     return {double(m.rss), double(m.heap), double(engine::ObjectPool::stats().bytesUsed),
             double(engine::Runtime::Current().GetSystem<engine::PhysicsWorld>().stats().memoryBytes)};
 }
@@ -68,6 +69,7 @@ int VisibleVoxels() {
 void BM_PaintingSceneMemoryPerVisibleVoxel_MengerSpongeL4vsL2(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
+        kiln::bench::ReleaseKeptScene();
         engine::Harness h{{.screenWidth = 1080, .screenHeight = 1920, .framesPerSecond = 60}};
         TutorialManager::SetIsTutorialLevelFinished(true);
         TutorialManager::SetIsComplete(true);

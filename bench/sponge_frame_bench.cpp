@@ -6,6 +6,7 @@
 // exposed face: those turned to the camera (two per face drawn), and those the draw sends.
 #include <benchmark/benchmark.h>
 
+#include "bench/kept_scene.h"
 #include "bench/sponge_scene.h"
 
 #include <chrono>
@@ -44,6 +45,7 @@ bool OpenSettledSponge(engine::Harness& h, benchmark::State& state) {
 }
 
 void BM_SpongeFrame_PaintingScene_MengerSpongeL4_1080x1920_WholeCubesVsFaces_llvmpipe(benchmark::State& state) {
+    bench::ReleaseKeptScene();
     engine::Harness h{{.screenWidth = 1080, .screenHeight = 1920, .framesPerSecond = 60}};
     if (!OpenSettledSponge(h, state)) return;
     GameController& gc = *GameController::instance;
@@ -133,6 +135,7 @@ BENCHMARK(BM_SpongeFrame_PaintingScene_MengerSpongeL4_1080x1920_WholeCubesVsFace
 // the driver's draw calls (where llvmpipe runs the emulated GPU's vertex stage), and waiting for
 // the rasteriser left out.
 void BM_IdleFrame_PaintingScene_MengerSpongeL4_EngineCpu(benchmark::State& state) {
+    bench::ReleaseKeptScene();
     engine::Harness h{{.screenWidth = 1080, .screenHeight = 1920, .framesPerSecond = 60}};
     if (!OpenSettledSponge(h, state)) return;
     engine::GameObject* root = GameController::instance->modelRoot.get();

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <string>
 
+#include "bench/kept_scene.h"
 #include "core/mv_vox_model.h"
 #include "core/vox_shapes.h"
 #include "core/vox_writer.h"
@@ -32,6 +33,7 @@ double Now() { return std::chrono::duration<double>(std::chrono::steady_clock::n
 
 // The sponge open in the painting scene, ready for taps.
 struct SpongeScene {
+    kiln::bench::NoKeptScene noKeptScene;
     engine::Harness h{{.screenWidth = 1080, .screenHeight = 1920, .framesPerSecond = 60}};
     bool ok = false;
 

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/kept_scene.h"
 #include "core/voxel_shaders.h"
 #include "engine/core/engine.h"
 #include "engine/io/file_util.h"
@@ -44,6 +45,7 @@ VideoSettings CompletionVideo(const std::string& path) {
 // rebuilding itself layer by layer, seen by a perspective camera on a pastel background: a
 // picture that changes everywhere every frame, like the completion video.
 struct VoxelBall {
+    kiln::bench::NoKeptScene noKeptScene;
     Harness h{[] { HarnessOptions o; o.screenWidth = 1080; o.screenHeight = 1920; o.framesPerSecond = kFps; return o; }()};
     Camera* camera = nullptr;
     GameObject* root = nullptr;
