@@ -132,7 +132,7 @@ void EngineCpu(benchmark::State& state, PerFrame perFrame) {
     engine::Graphics& g = engine::Graphics::Get();
     g.renderEveryFrame = true;
     double engineCpu = 0, uiDraws = 0, uiCpu = 0, overlayCpu = 0;
-    int64_t frames = 0;
+    int64_t frames = 0, kept = 0;
     for (auto _ : state) {
         g.stats().Reset();
         const double c0 = Now();
@@ -146,6 +146,7 @@ void EngineCpu(benchmark::State& state, PerFrame perFrame) {
         uiDraws += g.stats().overlayDrawCallSeconds;
         uiCpu += g.stats().interfaceSeconds;
         overlayCpu += g.stats().overlayCpuSeconds;
+        kept += g.stats().framesKept;
         ++frames;
     }
     state.counters["engine_cpu_ms"] = engineCpu / double(frames) * 1e3;
@@ -155,12 +156,19 @@ void EngineCpu(benchmark::State& state, PerFrame perFrame) {
     state.counters["ui_submit_ms"] = uiCpu / double(frames) * 1e3;
     state.counters["overlay_cpu_ms"] = overlayCpu / double(frames) * 1e3;
     state.counters["bytes_uploaded"] = double(g.stats().bytesUploaded);
+    state.counters["frames_kept"] = double(kept) / double(frames);
 }
 
+// A frame in which nothing changes, kept from the frame before (arg 1, as the game runs) or
+// drawn again (arg 0: Graphics::keepUnchangedFrames off).
 void BM_IslandScene_UnchangedFrameEngineCpu_20Models(benchmark::State& state) {
+    Scene();
+    engine::Graphics& g = engine::Graphics::Get();
+    g.keepUnchangedFrames = state.range(0) == 1;
     EngineCpu(state, [](IslandBenchScene&, int64_t) {});
+    g.keepUnchangedFrames = true;
 }
-BENCHMARK(BM_IslandScene_UnchangedFrameEngineCpu_20Models)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_IslandScene_UnchangedFrameEngineCpu_20Models)->ArgName("frame_kept")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->MinTime(2);
 
 // The same frame with the interface built and sent every frame (the kept interface off).
 void BM_IslandScene_UnchangedFrameInterfaceRebuiltEngineCpu_20Models(benchmark::State& state) {
@@ -179,7 +187,9 @@ void BM_IslandScene_UnchangedFrameBeforeEngineCpu_20Models(benchmark::State& sta
     g.reuseDrawState = false;
     g.batchOverlay = false;
     g.reuseUnchangedOverlay = false;
+    g.keepUnchangedFrames = false;
     EngineCpu(state, [](IslandBenchScene&, int64_t) {});
+    g.keepUnchangedFrames = true;
     g.reuseUnchangedOverlay = true;
     g.batchOverlay = true;
     g.reuseDrawState = true;

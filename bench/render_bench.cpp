@@ -3,6 +3,7 @@
 // CPU time of frames in which nothing changed or a few voxels changed.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <vector>
@@ -80,6 +81,7 @@ void BM_RenderFrame_146kInstancedVoxels_1080x1920_llvmpipe(benchmark::State& sta
     VoxelScene& s = Scene();
     Graphics& g = Graphics::Get();
     g.renderEveryFrame = true;
+    g.keepUnchangedFrames = false;  // every frame is drawn: its drawing is what is timed
     for (auto _ : state) {
         s.h.Step();
         GraphicsDevice::Finish();  // wait for the software rasteriser too
@@ -88,19 +90,24 @@ void BM_RenderFrame_146kInstancedVoxels_1080x1920_llvmpipe(benchmark::State& sta
     s.h.Step();
     state.counters["draw_calls"] = double(g.stats().drawCalls);
     state.counters["instances"] = double(g.stats().instancesDrawn);
+    g.keepUnchangedFrames = true;
 }
 BENCHMARK(BM_RenderFrame_146kInstancedVoxels_1080x1920_llvmpipe)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 
 // CPU of the engine in a frame where nothing changed: the whole frame on this thread, less the
-// time inside the driver's draw calls (llvmpipe runs the emulated GPU's vertex stage there).
+// time inside the driver's draw calls (llvmpipe runs the emulated GPU's vertex stage there). The
+// frame is kept from the one before (arg 1, as the game runs) or drawn again (arg 0:
+// Graphics::keepUnchangedFrames off).
 void BM_UnchangedFrameEngineCpu_146kInstancedVoxels(benchmark::State& state) {
     VoxelScene& s = Scene();
     Graphics& g = Graphics::Get();
     g.renderEveryFrame = true;
+    g.keepUnchangedFrames = state.range(0) == 1;
     s.h.Step();
     GraphicsDevice::Finish();
     double engineCpu = 0, frameCpu = 0, driver = 0;
-    int64_t refreshed = 0, uploaded = 0, frames = 0;
+    int64_t refreshed = 0, uploaded = 0, frames = 0, kept = 0;
+    std::vector<double> perFrame;
     for (auto _ : state) {
         g.stats().Reset();
         double c0 = Now();
@@ -112,17 +119,24 @@ void BM_UnchangedFrameEngineCpu_146kInstancedVoxels(benchmark::State& state) {
         frameCpu += c1 - c0;
         driver += g.stats().drawCallSeconds;
         engineCpu += (c1 - c0) - g.stats().drawCallSeconds;
+        perFrame.push_back((c1 - c0) - g.stats().drawCallSeconds);
         refreshed += g.stats().instancesRefreshed;
         uploaded += g.stats().bytesUploaded;
+        kept += g.stats().framesKept;
         ++frames;
     }
     state.counters["engine_cpu_ms"] = engineCpu / double(frames) * 1e3;
+    // (the mean counts the frames in which another process took the core; the median does not)
+    std::sort(perFrame.begin(), perFrame.end());
+    if (!perFrame.empty()) state.counters["engine_cpu_ms_median"] = perFrame[perFrame.size() / 2] * 1e3;
     state.counters["frame_cpu_ms"] = frameCpu / double(frames) * 1e3;
     state.counters["in_draw_calls_ms"] = driver / double(frames) * 1e3;
     state.counters["records_rebuilt"] = double(refreshed) / double(frames);
     state.counters["bytes_uploaded"] = double(uploaded) / double(frames);
+    state.counters["frames_kept"] = double(kept) / double(frames);
+    g.keepUnchangedFrames = true;
 }
-BENCHMARK(BM_UnchangedFrameEngineCpu_146kInstancedVoxels)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_UnchangedFrameEngineCpu_146kInstancedVoxels)->ArgName("frame_kept")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->MinTime(2);
 
 // A frame of the painting loop: 20 voxels painted (material switched and highlight cleared),
 // with the face draw (arg 0) and with whole cubes (arg 1, for comparison).

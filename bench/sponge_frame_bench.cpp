@@ -58,6 +58,7 @@ void BM_SpongeFrame_PaintingScene_MengerSpongeL4_1080x1920_WholeCubesVsFaces_llv
     }
     engine::Graphics& g = engine::Graphics::Get();
     g.renderEveryFrame = true;
+    g.keepUnchangedFrames = false;  // every frame is drawn: its drawing is what is timed
 
     engine::InstanceBatch::SetDrawHiddenFaces(false);
     const engine::InstanceBatch::FaceCount faces = batch->CountFaces(*cam);
@@ -149,18 +150,20 @@ void BM_IdleFrame_PaintingScene_MengerSpongeL4_EngineCpu(benchmark::State& state
     engine::InstanceBatch::SetDrawHiddenFaces(false);
     h.Step();
     engine::GraphicsDevice::Finish();
-    // Blocks of frames with the unchanged interface kept and with it built and sent every frame
-    // (Graphics::reuseUnchangedOverlay), side by side; the first frames of a block (the switch
+    // Blocks of frames side by side: the unchanged frame kept (Graphics::keepUnchangedFrames),
+    // drawn again with the unchanged interface kept, and drawn with the interface built and sent
+    // every frame (Graphics::reuseUnchangedOverlay); the first frames of a block (the switch
     // settling) are not counted.
     struct Sums {
         double engineMs = 0, driverMs = 0, uiDrawMs = 0, uiSubmitMs = 0, overlayCpuMs = 0;
-        int64_t frames = 0, refreshed = 0, uploaded = 0, builds = 0;
-    } kept, rebuilt;
+        int64_t frames = 0, refreshed = 0, uploaded = 0, builds = 0, framesKept = 0;
+    } kept, drawn, rebuilt;
     constexpr int kBlock = 8, kSettle = 2;
     for (auto _ : state) {
-        for (bool keep : {true, false}) {
-            g.reuseUnchangedOverlay = keep;
-            Sums& sums = keep ? kept : rebuilt;
+        for (int mode = 0; mode < 3; ++mode) {
+            g.keepUnchangedFrames = mode == 0;
+            g.reuseUnchangedOverlay = mode < 2;
+            Sums& sums = mode == 0 ? kept : mode == 1 ? drawn : rebuilt;
             for (int i = 0; i < kBlock; ++i) {
                 g.stats().Reset();
                 const auto t0 = Clock::now();
@@ -179,11 +182,13 @@ void BM_IdleFrame_PaintingScene_MengerSpongeL4_EngineCpu(benchmark::State& state
                 sums.refreshed += g.stats().instancesRefreshed;
                 sums.uploaded += g.stats().bytesUploaded;
                 sums.builds += g.stats().interfaceBuilds;
+                sums.framesKept += g.stats().framesKept;
                 ++sums.frames;
             }
         }
     }
     g.reuseUnchangedOverlay = true;
+    g.keepUnchangedFrames = true;
     auto report = [&](const std::string& prefix, const Sums& s) {
         const double n = double(s.frames);
         state.counters[prefix + "engine_cpu_ms"] = s.engineMs / n;
@@ -193,10 +198,12 @@ void BM_IdleFrame_PaintingScene_MengerSpongeL4_EngineCpu(benchmark::State& state
         state.counters[prefix + "ui_builds"] = double(s.builds) / n;
         state.counters[prefix + "ui_submit_ms"] = s.uiSubmitMs / n;
         state.counters[prefix + "overlay_cpu_ms"] = s.overlayCpuMs / n;
+        state.counters[prefix + "frames_kept"] = double(s.framesKept) / n;
     };
     state.counters["voxels"] = double(batch->instanceCount());
     state.counters["records_rebuilt"] = double(kept.refreshed) / double(kept.frames);
     report("", kept);
+    report("drawn_", drawn);
     report("ui_rebuilt_", rebuilt);
 }
 BENCHMARK(BM_IdleFrame_PaintingScene_MengerSpongeL4_EngineCpu)->Unit(benchmark::kMillisecond)->MinTime(2);

@@ -6,6 +6,7 @@
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
 #include "engine/core/runtime_state.h"
+#include "engine/core/scene_epoch.h"
 
 namespace engine {
 
@@ -24,6 +25,7 @@ bool Component::isActiveAndEnabled() const { return enabled_ && gameObject_ && g
 void Component::SetEnabled(bool value) {
     if (enabled_ == value) return;
     enabled_ = value;
+    scene_epoch::Bump();
     if (!gameObject_ || !gameObject_->activeInHierarchy() || !awoken_) return;
     if (State().batchDepth > 0) return;  // the batch end settles it
     // Disabling a component calls OnDisable but keeps its routines running.
@@ -72,6 +74,7 @@ void ReleaseHooks(Component& c) {
 
 void ComponentBecameActive(Component& c) {
     RuntimeState& st = State();
+    scene_epoch::Bump();
     if (!c.awoken_) {
         c.awoken_ = true;
         c.Awake();
@@ -95,6 +98,7 @@ void ComponentBecameActive(Component& c) {
 }
 
 void ComponentBecameInactive(Component& c) {
+    scene_epoch::Bump();
     if (!c.enableCalled_) return;
     c.enableCalled_ = false;
     UnregisterHooks(c);
@@ -103,6 +107,7 @@ void ComponentBecameInactive(Component& c) {
 
 void DestroyComponentNow(Component& c) {
     RuntimeState& st = State();
+    scene_epoch::Bump();
     MarkDestroyRequested(c);
     ComponentBecameInactive(c);
     StopRoutinesOf(c);

@@ -5,6 +5,7 @@
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
 #include "engine/core/runtime_state.h"
+#include "engine/core/scene_epoch.h"
 
 namespace engine {
 
@@ -119,6 +120,7 @@ void GameObject::Attach(std::unique_ptr<Component> c, uint8_t hooks, uint16_t ty
 void GameObject::SetActive(bool value) {
     if (activeSelf_ == value) return;
     activeSelf_ = value;
+    scene_epoch::Bump();
     Transform* p = transform_.parent();
     UpdateActiveInHierarchy(p ? p->gameObject().activeInHierarchy_ : true);
 }

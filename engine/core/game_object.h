@@ -11,6 +11,7 @@
 #include "engine/core/component_list.h"
 #include "engine/core/object.h"
 #include "engine/core/object_name.h"
+#include "engine/core/scene_epoch.h"
 #include "engine/core/transform.h"
 
 namespace engine {
@@ -57,7 +58,10 @@ public:
     const ObjectName& name() const { return name_; }
     void SetName(std::string_view name);
     int layer() const { return layer_; }
-    void SetLayer(int layer) { layer_ = uint8_t(layer & 31); }
+    void SetLayer(int layer) {
+        layer_ = uint8_t(layer & 31);
+        scene_epoch::Bump();
+    }
     // Tags are few and shared: an object keeps the number of its tag in one table.
     const std::string& tag() const;
     void SetTag(std::string_view tag);

@@ -7,6 +7,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/runtime_state.h"
+#include "engine/core/scene_epoch.h"
 #include "engine/core/time.h"
 
 namespace engine {
@@ -288,6 +289,7 @@ void DeleteObjectTree(GameObject* root) { DeleteObjectTrees({root}); }
 // their parents (many children of one parent in one pass over its list) and are deleted,
 // children before parents.
 void DeleteObjectTrees(const std::vector<GameObject*>& roots) {
+    scene_epoch::Bump();
     RuntimeState& st = State();
     std::vector<Ref<GameObject>> tops;
     tops.reserve(roots.size());

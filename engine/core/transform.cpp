@@ -7,6 +7,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/runtime_state.h"
+#include "engine/core/scene_epoch.h"
 
 namespace engine {
 
@@ -210,8 +211,9 @@ std::vector<Transform*>& Transform::KidList() {
     return extras_->list;
 }
 
-void Transform::NotifyChanged() {
+void Transform::NotifyChanged(bool moved) {
     hasChanged = true;
+    if (moved) scene_epoch::Bump();
     // by index: a component told may add components to the object
     const ComponentList& comps = gameObject().components_;
     for (size_t i = 0; i < comps.size(); ++i) {
@@ -254,7 +256,11 @@ void Transform::RemoveListener(TransformListener* l) {
     }
 }
 
-void Transform::SetLocalPosition(const Vector3& p) { localPosition_ = p; NotifyChanged(); }
+void Transform::SetLocalPosition(const Vector3& p) {
+    const bool moved = !(p == localPosition_);
+    localPosition_ = p;
+    NotifyChanged(moved);
+}
 void Transform::StoreRotationAndScale(const Quaternion& rotation, const Vector3& scale) {
     if (rotation == kNoRotation && scale == kUnitScale) {
         if (!extras_) return;
@@ -269,17 +275,22 @@ void Transform::StoreRotationAndScale(const Quaternion& rotation, const Vector3&
 }
 
 void Transform::SetLocalRotation(const Quaternion& q) {
-    StoreRotationAndScale(q.normalized(), localScale());
-    NotifyChanged();
+    const Quaternion rotation = q.normalized();
+    const bool moved = !(rotation == localRotation());
+    StoreRotationAndScale(rotation, localScale());
+    NotifyChanged(moved);
 }
 void Transform::SetLocalScale(const Vector3& s) {
+    const bool moved = !(s == localScale());
     StoreRotationAndScale(localRotation(), s);
-    NotifyChanged();
+    NotifyChanged(moved);
 }
 void Transform::SetLocalPositionAndRotation(const Vector3& p, const Quaternion& q) {
+    const Quaternion rotation = q.normalized();
+    const bool moved = !(p == localPosition_) || !(rotation == localRotation());
     localPosition_ = p;
-    StoreRotationAndScale(q.normalized(), localScale());
-    NotifyChanged();
+    StoreRotationAndScale(rotation, localScale());
+    NotifyChanged(moved);
 }
 
 Matrix4x4 Transform::localToWorldMatrix() const {

@@ -123,7 +123,9 @@ private:
     };
     static const std::vector<Transform*>& NoChildren();
     std::vector<Transform*>& KidList();
-    void NotifyChanged();
+    // `moved`: the values changed (not set again to what they were); only then can a drawn
+    // frame differ (scene_epoch).
+    void NotifyChanged(bool moved = true);
     void InsertChild(Transform* child, size_t at);
     void RemoveChild(Transform* child);
     // Many children at once, in one pass over the list (their parent links are already cut).

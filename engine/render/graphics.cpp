@@ -8,6 +8,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
+#include "engine/core/scene_epoch.h"
 #include "engine/render/backend/pipeline.h"
 #include "engine/render/camera.h"
 #include "engine/render/graphics_device.h"
@@ -129,10 +130,6 @@ void Graphics::OnFrameBegin() {
     billboards_.Clear();
 }
 
-void Graphics::OnRender() {
-    if (renderEveryFrame) RenderFrame();
-}
-
 bool Graphics::BindScreen(int& width, int& height) {
     if (!GraphicsDevice::Ensure()) return false;
     ScreenSize(width, height);
@@ -179,6 +176,10 @@ void Graphics::RenderFrame() {
 
 Image Graphics::CaptureFrame() {
     RenderFrame();
+    return ReadShownFrame();
+}
+
+Image Graphics::ReadShownFrame() {
     int w = 0, h = 0;
     if (!BindScreen(w, h)) return {};
     Image img(w, h);
@@ -190,6 +191,9 @@ Image Graphics::CaptureFrame() {
 
 bool Graphics::RenderCamera(Camera& camera, RenderTexture* target) {
     if (!GraphicsDevice::Ensure()) return false;
+    // A texture drawn into may be on the screen, and the screen drawn into is not the kept frame.
+    scene_epoch::Bump();
+    shownKeyValid_ = false;
     if (!target) target = camera.targetTexture.get();
     if (target) {
         if (!target->BindAsTarget()) return false;
@@ -317,6 +321,13 @@ void Graphics::DrawBillboards(const Camera& camera, const DrawContext& ctx) {
     glBindVertexArray(0);
 }
 
+// The same list as the one last sent: its buffers are still on the GPU and its draws stand.
+bool Graphics::OverlayUnchanged() {
+    const Overlay& o = *gpu_;
+    return reuseUnchangedOverlay && o.sentValid && o.sentBatched == batchOverlay && o.vao != 0 &&
+           o.generation == GraphicsDevice::generation() && overlay_.SameAs(o.sent);
+}
+
 void Graphics::DrawOverlay(int width, int height) {
     if (overlay_.empty()) return;
     Shader* sh = Shader::Find("UI/Default");
@@ -325,9 +336,7 @@ void Graphics::DrawOverlay(int width, int height) {
     const auto start = std::chrono::steady_clock::now();
     const double drawsBefore = stats_.overlayDrawCallSeconds;
     Overlay& o = *gpu_;
-    // The same list as the one last sent: its buffers are still on the GPU and its draws stand.
-    const bool kept = reuseUnchangedOverlay && o.sentValid && o.sentBatched == batchOverlay && o.vao != 0 &&
-                      o.generation == GraphicsDevice::generation() && overlay_.SameAs(o.sent);
+    const bool kept = OverlayUnchanged();
     if (!kept) {
         o.vertices.clear();
         o.draws.clear();

@@ -49,6 +49,16 @@ public:
     // by default; off only to measure what it saves).
     bool reuseUnchangedOverlay = true;
 
+    // A frame in which nothing drawn changed (objects, components, materials, meshes, textures,
+    // instances, cameras, the overlay; see engine::scene_epoch) is not drawn again: the screen
+    // keeps the frame before, and a window shows it on (nothing is swapped). On by default; off
+    // to measure the drawing itself. Needs reuseUnchangedOverlay; frames with billboards or a
+    // camera drawing into a texture are always drawn.
+    bool keepUnchangedFrames = true;
+    // For tests: a kept frame is drawn all the same and compared with the frame it kept; each
+    // difference counts in stats().keptFrameMismatches.
+    bool verifyKeptFrames = false;
+
     void OnFrameBegin() override;
     void OnRender() override;
 
@@ -56,6 +66,8 @@ public:
     void RenderFrame();
     // Draws the frame now and reads the screen back, top row first. Empty without a device.
     Image CaptureFrame();
+    // Reads back what the screen holds now, without drawing (a kept frame stays what it was).
+    Image ReadShownFrame();
     // Draws one camera into `target` (null: the camera's targetTexture, else the screen).
     bool RenderCamera(Camera& camera, RenderTexture* target = nullptr);
     // Draws one camera into a new off-screen target of this size and reads it back.
@@ -78,6 +90,16 @@ public:
 
 private:
     bool BindScreen(int& width, int& height);
+    // What decides the look of the next frame drawn in OnRender; equal keys draw equal frames.
+    struct FrameKey {
+        uint64_t epoch = 0, generation = 0, cameras = 0, renderers = 0;
+        int width = 0, height = 0;
+        bool overlayEmpty = true;
+        bool operator==(const FrameKey&) const = default;
+    };
+    // The key of the frame about to be drawn, or false when it must be drawn whatever the key.
+    bool KeyOfFrame(FrameKey& key);
+    bool OverlayUnchanged();
     void DrawCamera(Camera& camera, int targetWidth, int targetHeight);
     void DrawBillboards(const Camera& camera, const struct DrawContext& ctx);
     void DrawOverlay(int width, int height);
@@ -92,6 +114,9 @@ private:
     struct Overlay;
     std::unique_ptr<Overlay> gpu_;        // the overlay's buffers, kept while it is unchanged
     std::unique_ptr<Overlay> billboardGpu_;
+    FrameKey shownKey_;  // of the frame OnRender drew last
+    bool shownKeyValid_ = false;
+    Image shownImage_;   // that frame, read back (verifyKeptFrames only)
 };
 
 }  // namespace engine

@@ -39,8 +39,15 @@ public:
 
     // Windowed: the drawable size in pixels; headless: 0 x 0.
     static void DrawableSize(int& width, int& height);
-    // Windowed: shows the back buffer. Headless: nothing.
+    // Windowed: shows the back buffer, unless the renderer kept the frame shown (KeepShownFrame)
+    // since the last Present. Headless: nothing.
     static void Present();
+    // The frame on the screen stays: the next Present shows nothing new.
+    static void KeepShownFrame();
+    // The window's contents may have been lost (uncovered, restored): the next frame is drawn.
+    static void MarkWindowDamaged();
+    // True once after MarkWindowDamaged.
+    static bool TakeWindowDamage();
     // Waits until the GPU has finished every command issued so far.
     static void Finish();
     // Synchronous interval for Present (1 = wait for the display, 0 = don't).

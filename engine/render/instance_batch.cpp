@@ -10,6 +10,7 @@
 #include "engine/core/log.h"
 #include "engine/core/object_pool.h"
 #include "engine/core/runtime.h"
+#include "engine/core/scene_epoch.h"
 #include "engine/render/backend/pipeline.h"
 #include "engine/render/camera.h"
 #include "engine/render/graphics.h"
@@ -942,6 +943,7 @@ void InstanceBatch::Add(VoxelInstance* v, const std::shared_ptr<Material>& m, co
 }
 
 CubeInstanceRecord InstanceBatch::Remove(VoxelInstance* v) {
+    scene_epoch::Bump();
     Group& g = *groups_[size_t(v->group_)];
     LeaveLattice(v, g.records[v->slot_]);
     g.Touch(v->slot_);
@@ -972,6 +974,7 @@ void InstanceBatch::SetDrawn(VoxelInstance* v, bool drawn) {
     Group& g = *groups_[size_t(v->group_)];
     const bool now = v->slot_ < g.drawn;
     if (now == drawn) return;
+    scene_epoch::Bump();
     g.Touch(v->slot_);
     if (drawn) {
         g.Swap(v->slot_, g.drawn);
@@ -996,6 +999,7 @@ void InstanceBatch::ChangeMaterial(VoxelInstance* v, std::shared_ptr<Material> m
 }
 
 void InstanceBatch::MarkStale(VoxelInstance* v) {
+    scene_epoch::Bump();  // it looks different from the next frame on
     Group& g = *groups_[size_t(v->group_)];
     CubeInstanceRecord& r = g.records[v->slot_];
     if (r.shade[1] & kStaleBit) return;

@@ -1,6 +1,7 @@
 #include "engine/render/material.h"
 
 #include "engine/core/log.h"
+#include "engine/core/scene_epoch.h"
 #include "engine/render/shader.h"
 #include "engine/render/texture.h"
 
@@ -18,6 +19,7 @@ Material::Material(Shader* shader) : shader_(shader ? shader : Shader::Find("Unl
 
 void Material::SetShader(Shader* shader) {
     if (shader) shader_ = shader;
+    scene_epoch::Bump();
 }
 
 const Material::Value* Material::Find(std::string_view n) const {
@@ -27,6 +29,7 @@ const Material::Value* Material::Find(std::string_view n) const {
 }
 
 Material::Value& Material::Slot(const std::string& n, Value::Kind kind) {
+    scene_epoch::Bump();  // a value is about to be set
     for (Value& v : values_)
         if (v.name == n) { v.kind = kind; return v; }
     values_.push_back(Value{n, kind, {}, nullptr});

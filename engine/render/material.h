@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/scene_epoch.h"
 #include "engine/math/color.h"
 #include "engine/math/vector.h"
 
@@ -48,7 +49,10 @@ public:
 
     // -1: the shader's queue.
     int renderQueue() const;
-    void SetRenderQueue(int queue) { renderQueue_ = queue; }
+    void SetRenderQueue(int queue) {
+        renderQueue_ = queue;
+        scene_epoch::Bump();
+    }
 
     // For the backend: the values set on the material.
     struct Value {

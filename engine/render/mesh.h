@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/scene_epoch.h"
 #include "engine/math/math.h"
 
 namespace engine {
@@ -61,7 +62,10 @@ public:
     uint64_t version() const { return version_; }
 
 private:
-    void Changed() { ++version_; }
+    void Changed() {
+        ++version_;
+        scene_epoch::Bump();
+    }
     std::vector<Vector3> vertices_;
     std::vector<Color> colors_;
     std::vector<Vector2> uv_, uv2_;

@@ -64,6 +64,12 @@ struct RenderStats {
     // seconds the overlay's draw took outside the draw calls (batching, upload, states).
     double interfaceSeconds = 0;
     double overlayCpuSeconds = 0;
+    // Frames the loop drew (Graphics::OnRender), frames kept from the frame before because
+    // nothing drawn had changed, and (with Graphics::verifyKeptFrames) kept frames whose fresh
+    // drawing differed from the kept one.
+    int64_t framesDrawn = 0;
+    int64_t framesKept = 0;
+    int64_t keptFrameMismatches = 0;
     void Reset() { *this = {}; }
 };
 

@@ -39,6 +39,13 @@ Bounds MeshRenderer::bounds() const {
     return out;
 }
 
+uint64_t MeshRenderer::LookKey() const {
+    const MeshFilter* f = GetComponent<MeshFilter>();
+    const uint64_t mesh = uint64_t(reinterpret_cast<uintptr_t>(f ? f->mesh.get() : nullptr));
+    const uint64_t material = uint64_t(reinterpret_cast<uintptr_t>(material_.get()));
+    return Renderer::LookKey() ^ (mesh * 0x9E3779B97F4A7C15ull) ^ (material * 0xC2B2AE3D27D4EB4Full);
+}
+
 void MeshRenderer::Collect(const Camera& camera, RenderQueueBuilder& out) {
     MeshFilter* f = GetComponent<MeshFilter>();
     if (!f || !f->mesh || !material_ || !material_->shader()) return;

@@ -26,6 +26,9 @@ public:
     virtual void Collect(const Camera& camera, RenderQueueBuilder& out) = 0;
     // Draws one of the items it collected.
     virtual void Draw(const DrawContext& ctx, const DrawItem& item) = 0;
+    // What of its look lies in plain fields that no call reports changed (a mesh filter's
+    // mesh): the renderer compares it between frames before keeping a frame.
+    virtual uint64_t LookKey() const { return uint64_t(sortingOrder); }
 
 protected:
     bool registered_ = false;
@@ -49,6 +52,7 @@ public:
 
     void Collect(const Camera& camera, RenderQueueBuilder& out) override;
     void Draw(const DrawContext& ctx, const DrawItem& item) override;
+    uint64_t LookKey() const override;
 
 private:
     std::shared_ptr<Material> material_;

@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "engine/core/log.h"
+#include "engine/core/scene_epoch.h"
 #include "engine/render/backend/pipeline.h"
 #include "engine/render/graphics_device.h"
 #include "engine/render/material.h"
@@ -345,10 +346,26 @@ Shader* Shader::Register(ShaderDesc desc) {
     return slot.get();
 }
 
-void Shader::SetGlobalFloat(const std::string& name, float value) { R().globalFloats[name] = value; }
-void Shader::SetGlobalVector(const std::string& name, const Vector4& value) { R().globalVectors[name] = value; }
-void Shader::SetGlobalColor(const std::string& name, const Color& c) { R().globalVectors[name] = {c.r, c.g, c.b, c.a}; }
-void Shader::SetGlobalTexture(const std::string& name, std::shared_ptr<Texture> t) { R().globalTextures[name] = std::move(t); }
+// (a global set again to the value it holds changes no frame)
+void Shader::SetGlobalFloat(const std::string& name, float value) {
+    auto [it, added] = R().globalFloats.try_emplace(name, value);
+    if (!added && it->second == value) return;
+    it->second = value;
+    scene_epoch::Bump();
+}
+void Shader::SetGlobalVector(const std::string& name, const Vector4& value) {
+    auto [it, added] = R().globalVectors.try_emplace(name, value);
+    if (!added && it->second == value) return;
+    it->second = value;
+    scene_epoch::Bump();
+}
+void Shader::SetGlobalColor(const std::string& name, const Color& c) { SetGlobalVector(name, {c.r, c.g, c.b, c.a}); }
+void Shader::SetGlobalTexture(const std::string& name, std::shared_ptr<Texture> t) {
+    std::shared_ptr<Texture>& slot = R().globalTextures[name];
+    if (slot == t) return;
+    slot = std::move(t);
+    scene_epoch::Bump();
+}
 float Shader::GetGlobalFloat(const std::string& name) {
     auto it = R().globalFloats.find(name);
     return it == R().globalFloats.end() ? 0.0f : it->second;

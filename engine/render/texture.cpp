@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/log.h"
+#include "engine/core/scene_epoch.h"
 #include "engine/io/image_codec.h"
 #include "engine/render/backend/gl.h"
 #include "engine/render/graphics_device.h"
@@ -106,6 +107,7 @@ void Texture2D::SetImage(Image image) {
     width_ = image_.width;
     height_ = image_.height;
     pixelsDirty_ = true;
+    scene_epoch::Bump();
 }
 
 void Texture2D::Resize(int width, int height) { SetImage(Image(std::max(width, 0), std::max(height, 0))); }
@@ -133,6 +135,7 @@ void Texture2D::SetPixel32(int x, int y, Color32 c) {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
     image_.Set(x, height_ - 1 - y, c);
     pixelsDirty_ = true;
+    scene_epoch::Bump();
 }
 
 void Texture2D::SetPixel(int x, int y, const Color& c) { SetPixel32(x, y, Color32::From(c)); }
@@ -145,6 +148,7 @@ void Texture2D::SetPixels32(std::span<const Color32> pixels) {
     for (int y = 0; y < height_; ++y)
         for (int x = 0; x < width_; ++x) image_.Set(x, height_ - 1 - y, pixels[size_t(y) * size_t(width_) + size_t(x)]);
     pixelsDirty_ = true;
+    scene_epoch::Bump();
 }
 
 std::vector<Color32> Texture2D::GetPixels32() const {
@@ -159,6 +163,7 @@ void Texture2D::Fill(Color32 c) {
         image_.rgba[i] = c.r; image_.rgba[i + 1] = c.g; image_.rgba[i + 2] = c.b; image_.rgba[i + 3] = c.a;
     }
     pixelsDirty_ = true;
+    scene_epoch::Bump();
 }
 
 std::vector<uint8_t> Texture2D::EncodeToPNG() const { return engine::EncodePNG(image_); }

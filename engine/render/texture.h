@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/scene_epoch.h"
 #include "engine/io/image.h"
 #include "engine/math/color.h"
 #include "engine/math/vector.h"
@@ -35,9 +36,9 @@ public:
     Vector2 texelSize() const { return {width_ > 0 ? 1.0f / float(width_) : 0.0f, height_ > 0 ? 1.0f / float(height_) : 0.0f}; }
 
     FilterMode filterMode() const { return filterMode_; }
-    void SetFilterMode(FilterMode mode) { filterMode_ = mode; samplerDirty_ = true; }
+    void SetFilterMode(FilterMode mode) { filterMode_ = mode; samplerDirty_ = true; scene_epoch::Bump(); }
     TextureWrapMode wrapMode() const { return wrapMode_; }
-    void SetWrapMode(TextureWrapMode mode) { wrapMode_ = mode; samplerDirty_ = true; }
+    void SetWrapMode(TextureWrapMode mode) { wrapMode_ = mode; samplerDirty_ = true; scene_epoch::Bump(); }
 
     // The GPU texture name on the current device, created or refreshed as needed; 0 when no
     // graphics device can be had. For the render backend.
@@ -102,7 +103,7 @@ public:
 
     // Marks the pixels for upload; the GPU copy is refreshed when the texture is next drawn.
     // Pixel setters do this already.
-    void Apply() { pixelsDirty_ = true; }
+    void Apply() { pixelsDirty_ = true; scene_epoch::Bump(); }
 
     std::vector<uint8_t> EncodeToPNG() const;
     std::vector<uint8_t> EncodeToJPG(int quality = 75) const;

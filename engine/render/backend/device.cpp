@@ -178,8 +178,24 @@ void GraphicsDevice::DrawableSize(int& width, int& height) {
     if (D().window) SDL_GL_GetDrawableSize(D().window, &width, &height);
 }
 
+namespace {
+bool gKeepShownFrame = false;
+bool gWindowDamaged = false;
+}  // namespace
+
 void GraphicsDevice::Present() {
-    if (D().window) SDL_GL_SwapWindow(D().window);
+    const bool keep = gKeepShownFrame;
+    gKeepShownFrame = false;
+    if (D().window && !keep) SDL_GL_SwapWindow(D().window);
+}
+
+void GraphicsDevice::KeepShownFrame() { gKeepShownFrame = true; }
+void GraphicsDevice::MarkWindowDamaged() { gWindowDamaged = true; }
+
+bool GraphicsDevice::TakeWindowDamage() {
+    const bool damaged = gWindowDamaged;
+    gWindowDamaged = false;
+    return damaged;
 }
 
 void GraphicsDevice::Finish() {

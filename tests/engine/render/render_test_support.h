@@ -21,6 +21,15 @@ inline bool Near(engine::Color32 a, engine::Color32 b, int tolerance = 2) {
     return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
 }
 
+// Pixels whose colour differs between two frames (every pixel when their sizes differ).
+inline int DifferentPixels(const engine::Image& a, const engine::Image& b) {
+    if (a.width != b.width || a.height != b.height) return a.width * a.height + b.width * b.height;
+    int n = 0;
+    for (size_t i = 0; i + 3 < a.rgba.size(); i += 4)
+        if (a.rgba[i] != b.rgba[i] || a.rgba[i + 1] != b.rgba[i + 1] || a.rgba[i + 2] != b.rgba[i + 2]) ++n;
+    return n;
+}
+
 // The bounding box (in bottom-left pixel coordinates, max exclusive) of pixels near `c`.
 struct Box {
     int x0 = 1 << 30, y0 = 1 << 30, x1 = -1, y1 = -1;

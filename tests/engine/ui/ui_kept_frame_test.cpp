@@ -9,18 +9,12 @@
 #include "engine/render/render.h"
 #include "engine/testing/harness.h"
 #include "engine/ui/ui.h"
+#include "tests/engine/render/render_test_support.h"
 
 using namespace engine;
+using rendertest::DifferentPixels;
 
 namespace {
-
-int DifferentPixels(const Image& a, const Image& b) {
-    if (a.width != b.width || a.height != b.height) return a.width * a.height + b.width * b.height;
-    int n = 0;
-    for (size_t i = 0; i + 3 < a.rgba.size(); i += 4)
-        if (a.rgba[i] != b.rgba[i] || a.rgba[i + 1] != b.rgba[i + 1] || a.rgba[i + 2] != b.rgba[i + 2]) ++n;
-    return n;
-}
 
 // A small interface of every kind of part: images with and without a sprite, a label, a faded
 // group, a clipping window and two overlapping siblings.
