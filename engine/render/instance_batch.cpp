@@ -14,8 +14,10 @@
 #include "engine/render/camera.h"
 #include "engine/render/graphics.h"
 #include "engine/render/graphics_device.h"
+#include "engine/render/mapped_scratch.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
+#include "engine/render/value_search.h"
 
 namespace engine {
 
@@ -24,9 +26,11 @@ namespace {
 constexpr uint32_t kPageShift = 5;  // 32 records (1.25 KiB) per upload page
 constexpr uint32_t kHighlightBit = 1u << 24;
 constexpr uint32_t kResplitShift = 25;
-constexpr uint32_t kStaleBit = 1u << 31;  // the record changed: its transform is rewritten and its page sent
+constexpr uint32_t kStaleBit = 1u << 31;  // the record changed: it is placed again and its page sent
 constexpr uint32_t kAllFaces = 63u;
 constexpr uint32_t kInLatticeBit = 1u << 6;
+constexpr uint32_t kMovedBit = 1u << 7;  // (in faces) its transform changed since it was placed
+constexpr size_t kCubesPerSend = 2048;  // whole cubes placed and sent at a time
 constexpr size_t kMaxTouched = 4096;  // slots touched in a frame before the face lists are rebuilt whole
 
 bool gDrawHiddenFaces = false;
@@ -74,52 +78,15 @@ uint8_t PaletteId(const std::array<uint8_t, 4>& levels, uint8_t covered) {
     return uint8_t(best);
 }
 
-uint16_t ToHalf(float f) {
-    uint32_t x;
-    std::memcpy(&x, &f, 4);
-    const uint32_t sign = (x >> 16) & 0x8000u;
-    const int32_t exp = int32_t((x >> 23) & 255u) - 127 + 15;
-    uint32_t mant = x & 0x7FFFFFu;
-    if (((x >> 23) & 255u) == 255u) return uint16_t(sign | 0x7C00u | (mant ? 0x200u : 0u));  // inf, nan
-    if (exp >= 31) return uint16_t(sign | 0x7C00u);
-    if (exp <= 0) {
-        if (exp < -10) return uint16_t(sign);
-        mant |= 0x800000u;
-        const uint32_t shift = uint32_t(14 - exp);
-        uint32_t h = mant >> shift;
-        const uint32_t rest = mant & ((1u << shift) - 1u), half = 1u << (shift - 1);
-        if (rest > half || (rest == half && (h & 1u))) ++h;
-        return uint16_t(sign | h);
-    }
-    uint32_t h = uint32_t(exp) << 10 | (mant >> 13);
-    const uint32_t rest = mant & 0x1FFFu;
-    if (rest > 0x1000u || (rest == 0x1000u && (h & 1u))) ++h;  // may carry into the exponent: still right
-    return uint16_t(sign | h);
-}
-
-float FromHalf(uint16_t h) {
-    const uint32_t sign = uint32_t(h & 0x8000u) << 16;
-    const uint32_t exp = (h >> 10) & 31u, mant = h & 0x3FFu;
-    if (exp == 0) return (sign ? -1.0f : 1.0f) * std::ldexp(float(mant), -24);
-    uint32_t x = exp == 31 ? (sign | 0x7F800000u | mant << 13) : (sign | (exp + 112u) << 23 | mant << 13);
-    float f;
-    std::memcpy(&f, &x, 4);
-    return f;
-}
-
-int16_t ToSnorm16(float v) { return int16_t(std::lround(std::clamp(v, -1.0f, 1.0f) * 32767.0f)); }
-
-CubeInstanceRecord DefaultRecord() {
-    CubeInstanceRecord r{};
-    r.rotation[3] = 32767;
-    r.scale[0] = r.scale[1] = r.scale[2] = ToHalf(1.0f);
+InstanceRecord DefaultRecord() {
+    InstanceRecord r{};
     r.color[0] = r.color[1] = r.color[2] = 255;
     r.shadePalette = 0;
     r.faces = kAllFaces;
     return r;
 }
 
-uint64_t ShadeBits(const CubeInstanceRecord& r) {
+uint64_t ShadeBits(const InstanceRecord& r) {
     return (uint64_t(r.shade[0]) | uint64_t(r.shade[1]) << 32) & CornerShade::kBitsMask;
 }
 
@@ -184,13 +151,13 @@ struct VoxelInstanceStore {
     struct Entry {
         VoxelInstance* owner;
         std::shared_ptr<Material> material;
-        CubeInstanceRecord record;
+        InstanceRecord record;
     };
     static std::vector<Entry>& Entries() {
         static auto* entries = new std::vector<Entry>;  // outlives every instance
         return *entries;
     }
-    static void Put(VoxelInstance* v, std::shared_ptr<Material> m, const CubeInstanceRecord& r) {
+    static void Put(VoxelInstance* v, std::shared_ptr<Material> m, const InstanceRecord& r) {
         auto& e = Entries();
         v->batchNumber_ = 0;
         v->group_ = VoxelInstance::kStored;
@@ -216,11 +183,33 @@ struct VoxelInstanceStore {
 
 struct InstanceBatch::Group {
     std::shared_ptr<Material> material;
-    std::vector<CubeInstanceRecord> records;  // [0, drawn) are drawn, the rest kept for later
+    std::vector<InstanceRecord> records;  // [0, drawn) are drawn, the rest kept for later
     // The instance of each record, as a handle of its pool cell (half a pointer's size).
     std::vector<uint32_t> owners;
     VoxelInstance* Owner(size_t i) const { return static_cast<VoxelInstance*>(ObjectPool::CellAt(owners[i])); }
     static uint32_t HandleOf(const VoxelInstance* v) { return ObjectPool::CellHandle(static_cast<const void*>(v)); }
+    const Transform* root = nullptr;  // the batch's own
+    // Where record i's instance sits in the root's space now.
+    CubePlacement Place(size_t i) const { return CubePlacement::Of(Owner(i)->transform(), *root); }
+    // Record i as the GPU draws a whole cube.
+    CubeInstanceRecord Cube(size_t i) const {
+        const CubePlacement p = Place(i);
+        const InstanceRecord& r = records[i];
+        CubeInstanceRecord c;
+        std::memcpy(c.position, p.position, sizeof(c.position));
+        std::memcpy(c.rotation, p.rotation, sizeof(c.rotation));
+        std::memcpy(c.scale, p.scale, sizeof(c.scale));
+        std::memcpy(c.color, r.color, sizeof(c.color));
+        c.shadePalette = r.shadePalette;
+        c.cellX = r.cellX;
+        c.cellY = r.cellY;
+        c.shade[0] = r.shade[0];
+        c.shade[1] = r.shade[1];
+        return c;
+    }
+    // Sends the whole cubes of records slots[0..n) (or of records first.. first + n when slots is
+    // null) to the bound buffer from cube `at` on; returns the bytes sent.
+    int64_t SendCubes(const uint32_t* slots, size_t first, size_t n, size_t at) const;
     uint32_t drawn = 0;
     std::vector<uint8_t> pageDirty;
     std::vector<uint32_t> dirtyPages;
@@ -257,10 +246,12 @@ struct InstanceBatch::Group {
     // touched) and, per touched slot, its place when first touched since the lists were last
     // written. Too many touches, or a face that finds no spare in its bucket, rebuild the lists
     // whole.
+    // (a touched slot's place is known when its instance had not moved since it was placed; else
+    // `place` is where it is now, a guess that is checked against the lists)
     struct Touched {
         uint32_t slot;
-        float position[3];
-        uint16_t scale[3];
+        bool known;
+        CubePlacement place;
     };
     std::vector<uint32_t> entries;
     std::vector<uint8_t> listed;
@@ -278,10 +269,10 @@ struct InstanceBatch::Group {
         if (slot < listed.size() && (listed[slot] & 0x80u)) return;
         if (slot >= listed.size()) listed.resize(size_t(slot) + 1, 0);
         listed[slot] |= 0x80u;
-        Touched t{slot, {}, {}};
+        Touched t{slot, true, {}};
         if (slot < records.size()) {
-            std::memcpy(t.position, records[slot].position, sizeof(t.position));
-            std::memcpy(t.scale, records[slot].scale, sizeof(t.scale));
+            t.known = !(records[slot].faces & kMovedBit);
+            t.place = Place(slot);
         }
         touched.push_back(t);
     }
@@ -304,7 +295,8 @@ struct InstanceBatch::Group {
     int64_t UploadFaces();
     int64_t UploadLists();
     int64_t UploadOdd();
-    void SendEntries(size_t first, size_t last);
+    // (places: each drawn record's GridPlace, when the caller has them)
+    void SendEntries(size_t first, size_t last, const uint64_t* places = nullptr);
     // Swaps the records (and owners) of slots a and b.
     void Swap(uint32_t a, uint32_t b) {
         if (a == b) return;
@@ -350,14 +342,9 @@ struct InstanceBatch::Group {
             allDirty = true;
         }
         if (allDirty) {
-            glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(drawn * sizeof(CubeInstanceRecord)), records.data());
-            sent += int64_t(drawn * sizeof(CubeInstanceRecord));
+            sent += SendCubes(nullptr, 0, drawn, 0);
         } else {
-            ForEachDirtyRun([&](size_t first, size_t last) {
-                glBufferSubData(GL_ARRAY_BUFFER, GLintptr(first * sizeof(CubeInstanceRecord)),
-                                GLsizeiptr((last - first) * sizeof(CubeInstanceRecord)), &records[first]);
-                sent += int64_t((last - first) * sizeof(CubeInstanceRecord));
-            });
+            ForEachDirtyRun([&](size_t first, size_t last) { sent += SendCubes(nullptr, first, last - first, first); });
         }
         for (uint32_t p : dirtyPages) pageDirty[p] = 0;
         dirtyPages.clear();
@@ -412,34 +399,22 @@ std::vector<uint32_t>& ChunkScratch() {
     return *chunks;
 }
 
-std::vector<uint32_t>& Scratch() {
-    static auto* words = new std::vector<uint32_t>;  // kept: the lists are rebuilt often
-    return *words;
+constexpr size_t kTexelsPerSend = size_t(4) << kFaceRowShift;  // face texels packed and sent at a time
+
+// A record's place as the face draw packs it: its grid cell (bits 0..29) and scale (half float,
+// bits 32..47), or kOdd when it cannot be drawn face by face (see CubePlacement::GridCell).
+constexpr uint64_t kOdd = ~uint64_t(0);
+uint64_t GridPlace(const CubePlacement& p) {
+    uint32_t cell;
+    return p.GridCell(cell) ? uint64_t(cell) | uint64_t(p.scale[0]) << 32 : kOdd;
 }
 
-// r's cube can be drawn face by face from packed texels: unturned, evenly scaled by a positive
-// finite scale, its centre exactly on the root's half-unit grid within -256..255.5 on each axis
-// (`cell`: the three grid coordinates, 10 bits each).
-bool Packable(const CubeInstanceRecord& r, uint32_t& cell) {
-    if (r.rotation[0] != 0 || r.rotation[1] != 0 || r.rotation[2] != 0) return false;
-    if (r.scale[0] != r.scale[1] || r.scale[1] != r.scale[2]) return false;
-    const float s = FromHalf(r.scale[0]);
-    if (!(s > 0.0f) || !std::isfinite(s)) return false;
-    cell = 0;
-    for (int a = 0; a < 3; ++a) {
-        const float k = std::round(2.0f * r.position[a]);
-        if (!(k >= -512.0f && k <= 511.0f) || k * 0.5f != r.position[a]) return false;
-        cell |= (uint32_t(int32_t(k)) & 1023u) << (10 * a);
-    }
-    return true;
-}
-
-// Face f of a packable record as one RGBA32UI texel: word 0 its cell, word 1 its scale (half
-// float) and number cell (bits 16..23, 24..31), word 2 its rgb, highlight (bit 24), f's re-split
-// bit (25) and kFaceShown, word 3 the shade bytes of f's corners 0..3.
-void PackFace(const CubeInstanceRecord& r, int f, uint32_t cell, uint32_t* out) {
-    out[0] = cell;
-    out[1] = uint32_t(r.scale[0]) | uint32_t(r.cellX) << 16 | uint32_t(r.cellY) << 24;
+// Face f of a record at `place` (a GridPlace) as one RGBA32UI texel: word 0 its cell, word 1 its
+// scale (half float) and number cell (bits 16..23, 24..31), word 2 its rgb, highlight (bit 24),
+// f's re-split bit (25) and kFaceShown, word 3 the shade bytes of f's corners 0..3.
+void PackFace(const InstanceRecord& r, int f, uint64_t place, uint32_t* out) {
+    out[0] = uint32_t(place) & 0x3FFFFFFFu;
+    out[1] = (uint32_t(place >> 32) & 0xFFFFu) | uint32_t(r.cellX) << 16 | uint32_t(r.cellY) << 24;
     out[2] = uint32_t(r.color[0]) | uint32_t(r.color[1]) << 8 | uint32_t(r.color[2]) << 16 |
              (r.shade[1] & kHighlightBit) | ((r.shade[1] >> (kResplitShift + uint32_t(f))) & 1u) << 25 | kFaceShown;
     const uint64_t key = Palettes()[r.shadePalette];
@@ -460,7 +435,13 @@ float PlaneAt(const float* position, const uint16_t* scale, int f) {
     const float h = 0.5f * FromHalf(scale[axis]);
     return position[axis] + (f % 2 == 0 ? h : -h);
 }
-float FacePlane(const CubeInstanceRecord& r, int f) { return PlaneAt(r.position, r.scale, f); }
+float PlaneAt(const CubePlacement& p, int f) { return PlaneAt(p.position, p.scale, f); }
+// The same of a cube at a GridPlace (the same value as of its placement).
+float GridPlane(uint64_t place, int f) {
+    const float h = 0.5f * FromHalf(uint16_t(place >> 32));
+    const float c = GridCoordinate(uint32_t(place), f / 2);
+    return c + (f % 2 == 0 ? h : -h);
+}
 
 uint32_t BucketOf(float c, int k, float bucketMin, float bucketWidth) {
     if (!std::isfinite(c)) return 0;  // drawn with the first bucket, whatever the camera
@@ -518,6 +499,18 @@ int64_t InstanceBatch::Group::UploadFaces() {
     return sent + UploadOdd();
 }
 
+int64_t InstanceBatch::Group::SendCubes(const uint32_t* slots, size_t first, size_t n, size_t at) const {
+    static auto* cubes = new std::vector<CubeInstanceRecord>(kCubesPerSend);  // kept: one send's worth
+    for (size_t done = 0; done < n;) {
+        const size_t m = std::min(kCubesPerSend, n - done);
+        for (size_t j = 0; j < m; ++j) (*cubes)[j] = Cube(slots ? slots[done + j] : first + done + j);
+        glBufferSubData(GL_ARRAY_BUFFER, GLintptr((at + done) * sizeof(CubeInstanceRecord)),
+                        GLsizeiptr(m * sizeof(CubeInstanceRecord)), cubes->data());
+        done += m;
+    }
+    return int64_t(n * sizeof(CubeInstanceRecord));
+}
+
 int64_t InstanceBatch::Group::UploadOdd() {
     if (!oddStale) return 0;
     oddStale = false;
@@ -525,44 +518,45 @@ int64_t InstanceBatch::Group::UploadOdd() {
     const size_t n = std::min(listed.size(), size_t(drawn));
     for (size_t i = 0; i < n; ++i)
         if (listed[i] & kListedOdd) oddSlots.push_back(uint32_t(i));
-    if (oddSlots.empty()) return 0;
-    static auto* gathered = new std::vector<CubeInstanceRecord>;  // kept: refilled while odd ones move
-    gathered->resize(oddSlots.size());
-    for (size_t i = 0; i < oddSlots.size(); ++i) (*gathered)[i] = records[oddSlots[i]];
+    if (oddSlots.empty()) {
+        if (oddSlots.capacity() > 4096) std::vector<uint32_t>().swap(oddSlots);  // the many moving ones came to rest
+        return 0;
+    }
     glBindBuffer(GL_ARRAY_BUFFER, oddVbo);
-    const size_t bytes = oddSlots.size() * sizeof(CubeInstanceRecord);
     if (oddSlots.size() > oddCapacity) {
         oddCapacity = std::max(oddSlots.size() + oddSlots.size() / 4, size_t(64));
         glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(oddCapacity * sizeof(CubeInstanceRecord)), nullptr, GL_DYNAMIC_DRAW);
     }
-    glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), gathered->data());
-    return int64_t(bytes);
+    return SendCubes(oddSlots.data(), 0, oddSlots.size(), 0);
 }
 
-void InstanceBatch::Group::SendEntries(size_t first, size_t last) {
-    std::vector<uint32_t>& words = Scratch();
-    words.resize((last - first) * 4);
+void InstanceBatch::Group::SendEntries(size_t first, size_t last, const uint64_t* places) {
+    static auto* words = new std::vector<uint32_t>(kTexelsPerSend * 4);  // kept: one send's worth
     int k = 0;
-    for (size_t i = first; i < last; ++i) {
-        while (k < 5 && i >= size_t(listStart[k]) + listCount[k]) ++k;
-        uint32_t* out = &words[(i - first) * 4];
-        const uint32_t e = entries[i];
-        uint32_t cell = 0;
-        if (e == kSpare || e >= drawn || !Packable(records[e], cell)) {
-            out[0] = out[1] = out[2] = out[3] = 0;
-            continue;
+    for (size_t from = first; from < last;) {
+        // whole rows at once where the range allows
+        const size_t to = std::min(last, (from / kTexelsPerSend + 1) * kTexelsPerSend);
+        for (size_t i = from; i < to; ++i) {
+            while (k < 5 && i >= size_t(listStart[k]) + listCount[k]) ++k;
+            uint32_t* out = &(*words)[(i - from) * 4];
+            const uint32_t e = entries[i];
+            const uint64_t place = e == kSpare || e >= drawn ? kOdd : places ? places[e] : GridPlace(Place(e));
+            if (place == kOdd) {
+                out[0] = out[1] = out[2] = out[3] = 0;
+                continue;
+            }
+            PackFace(records[e], k, place, out);
         }
-        PackFace(records[e], k, cell, out);
-    }
-    // Row by row, whole rows at once.
-    size_t at = first;
-    while (at < last) {
-        const size_t row = at >> kFaceRowShift, col = at & (kFaceRow - 1);
-        size_t width = std::min(last - at, size_t(kFaceRow) - col), height = 1;
-        if (col == 0 && width == kFaceRow) height = (last - at) >> kFaceRowShift;
-        glTexSubImage2D(GL_TEXTURE_2D, 0, GLint(col), GLint(row), GLsizei(width), GLsizei(height), GL_RGBA_INTEGER,
-                        GL_UNSIGNED_INT, &words[(at - first) * 4]);
-        at += width * height;
+        size_t at = from;
+        while (at < to) {
+            const size_t row = at >> kFaceRowShift, col = at & (kFaceRow - 1);
+            size_t width = std::min(to - at, size_t(kFaceRow) - col), height = 1;
+            if (col == 0 && width == kFaceRow) height = (to - at) >> kFaceRowShift;
+            glTexSubImage2D(GL_TEXTURE_2D, 0, GLint(col), GLint(row), GLsizei(width), GLsizei(height), GL_RGBA_INTEGER,
+                            GL_UNSIGNED_INT, &(*words)[(at - from) * 4]);
+            at += width * height;
+        }
+        from = to;
     }
 }
 
@@ -578,23 +572,50 @@ bool InstanceBatch::Group::UpdateListsInPlace() {
             }
         return false;
     };
+    // The faces `old` of slot are listed in the buckets of a cube placed at p.
+    auto listedAt = [&](uint32_t slot, uint32_t old, const CubePlacement& p) {
+        uint32_t i;
+        for (int k = 0; k < 6; ++k)
+            if (((old >> k) & 1u) && !find(k, PlaneAt(p, k), slot, i)) return false;
+        return true;
+    };
+    // Slots whose place was not known when they were touched (their instance had moved): their
+    // faces are looked for where the instance is now, then there at the unit scale (a cube that
+    // began to shrink or grow), and the rest by one search of the lists, which makes their
+    // entries spares.
+    std::vector<uint32_t> lost;
+    for (Touched& t : touched) {
+        if (t.known) continue;
+        const uint32_t old = listed[t.slot] & kAllFaces;
+        CubePlacement unit = t.place;
+        unit.scale[0] = unit.scale[1] = unit.scale[2] = ToHalf(1.0f);
+        if (!old || listedAt(t.slot, old, t.place)) t.known = true;
+        else if (listedAt(t.slot, old, unit)) t.known = true, t.place = unit;
+        else lost.push_back(t.slot);
+    }
+    if (!lost.empty())
+        FindValues(entries, lost, [&](size_t at, size_t) {
+            entries[at] = kSpare;
+            MarkEntry(uint32_t(at));
+        });
     // Faces that went or moved: their entries become spares. A face that stays where it was
     // keeps its entry, sent again (its look may have changed).
     for (const Touched& t : touched) {
         const uint8_t was = listed[t.slot];
         if (was & kListedOdd) oddStale = true;
-        const uint32_t old = was & kAllFaces;
-        uint32_t keep = 0, cell;
-        if (t.slot < drawn) {
-            const CubeInstanceRecord& r = records[t.slot];
-            if (std::memcmp(r.position, t.position, sizeof(t.position)) == 0 &&
-                std::memcmp(r.scale, t.scale, sizeof(t.scale)) == 0 && Packable(r, cell))
-                keep = old & r.faces;
+        const uint32_t old = t.known ? was & kAllFaces : 0;
+        uint32_t keep = 0;
+        if (t.slot < drawn && old) {
+            const CubePlacement now = Place(t.slot);
+            uint32_t cell;
+            if (std::memcmp(now.position, t.place.position, sizeof(now.position)) == 0 &&
+                std::memcmp(now.scale, t.place.scale, sizeof(now.scale)) == 0 && now.GridCell(cell))
+                keep = old & records[t.slot].faces;
         }
         for (int k = 0; k < 6; ++k) {
             if (!((old >> k) & 1u)) continue;
             uint32_t i;
-            if (!find(k, PlaneAt(t.position, t.scale, k), t.slot, i)) return false;
+            if (!find(k, PlaneAt(t.place, k), t.slot, i)) return false;
             if (!((keep >> k) & 1u)) entries[i] = kSpare;
             MarkEntry(i);
         }
@@ -604,11 +625,11 @@ bool InstanceBatch::Group::UpdateListsInPlace() {
     for (const Touched& t : touched) {
         const uint32_t s = t.slot;
         if (s >= drawn) continue;
-        const CubeInstanceRecord& r = records[s];
+        const InstanceRecord& r = records[s];
         const uint32_t faces = r.faces & kAllFaces;
         if (!faces) continue;
-        uint32_t cell;
-        if (!Packable(r, cell)) {
+        const uint64_t place = GridPlace(Place(s));
+        if (place == kOdd) {
             listed[s] = kListedOdd;
             oddStale = true;
             continue;
@@ -616,7 +637,7 @@ bool InstanceBatch::Group::UpdateListsInPlace() {
         const uint32_t add = faces & ~uint32_t(listed[s]);
         for (int k = 0; k < 6; ++k) {
             if (!((add >> k) & 1u)) continue;
-            const float c = FacePlane(r, k);
+            const float c = GridPlane(place, k);
             const float at = (c - bucketMin[k]) / bucketWidth[k];
             if (!(at >= 0.0f && at < float(kMaxBuckets))) return false;  // outside the buckets (or not finite)
             uint32_t i;
@@ -660,16 +681,18 @@ int64_t InstanceBatch::Group::UploadLists() {
     for (uint32_t page : entryDirtyPages) entryPageDirty[page] = 0;
     entryDirtyPages.clear();
     listed.assign(drawn, 0);
-    // First pass: the range of each face's planes; records that cannot be packed are drawn whole.
+    // First pass: each record's place (for this rebuild only) and the range of each face's
+    // planes; records that cannot be packed are drawn whole.
+    MappedScratch placeScratch(size_t(drawn) * sizeof(uint64_t));
+    uint64_t* places = placeScratch.as<uint64_t>();
     uint32_t counts[6] = {};
     float lo[6], hi[6];
     for (int k = 0; k < 6; ++k) lo[k] = std::numeric_limits<float>::infinity(), hi[k] = -lo[k];
     for (uint32_t i = 0; i < drawn; ++i) {
-        const CubeInstanceRecord& r = records[i];
-        const uint32_t faces = r.faces & kAllFaces;
+        const uint32_t faces = records[i].faces & kAllFaces;
         if (!faces) continue;
-        uint32_t cell;
-        if (!Packable(r, cell)) {
+        places[i] = GridPlace(Place(i));
+        if (places[i] == kOdd) {
             listed[i] = kListedOdd;
             continue;
         }
@@ -677,7 +700,7 @@ int64_t InstanceBatch::Group::UploadLists() {
         for (int k = 0; k < 6; ++k) {
             if (!((faces >> k) & 1u)) continue;
             ++counts[k];
-            const float c = FacePlane(r, k);
+            const float c = GridPlane(places[i], k);
             if (c < lo[k]) lo[k] = c;
             if (c > hi[k]) hi[k] = c;
         }
@@ -691,16 +714,15 @@ int64_t InstanceBatch::Group::UploadLists() {
     // Second pass: counting sort by bucket (each listed face's bucket kept for the third).
     uint32_t live = 0;
     for (int k = 0; k < 6; ++k) live += counts[k];
-    std::vector<uint32_t>& scratch = Scratch();
-    scratch.resize(live);
-    uint32_t* bucketOfEntry = scratch.data();
+    MappedScratch bucketScratch(size_t(live) * sizeof(uint32_t));
+    uint32_t* bucketOfEntry = bucketScratch.as<uint32_t>();
     uint32_t n = 0;
     for (uint32_t i = 0; i < drawn; ++i) {
         const uint32_t faces = listed[i] & kAllFaces;
         if (!faces) continue;
         for (int k = 0; k < 6; ++k)
             if ((faces >> k) & 1u) {
-                const uint32_t bucket = BucketOf(FacePlane(records[i], k), k, bucketMin[k], bucketWidth[k]);
+                const uint32_t bucket = BucketOf(GridPlane(places[i], k), k, bucketMin[k], bucketWidth[k]);
                 bucketOfEntry[n++] = bucket;
                 ++bucketStart[k][bucket + 1];
             }
@@ -738,7 +760,7 @@ int64_t InstanceBatch::Group::UploadLists() {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     }
-    if (total) SendEntries(0, total);
+    if (total) SendEntries(0, total, places);
     return int64_t(total) * int64_t(kFaceEntryBytes);
 }
 
@@ -878,7 +900,7 @@ void InstanceBatch::OnDestroy() {
             v->batchNumber_ = 0;
             v->group_ = VoxelInstance::kNoRecord;
             if (!treeGoes) {
-                CubeInstanceRecord r = g->records[i];
+                InstanceRecord r = g->records[i];
                 r.shade[1] &= ~kStaleBit;
                 r.faces = kAllFaces;
                 VoxelInstanceStore::Put(v, g->material, r);
@@ -900,6 +922,7 @@ int InstanceBatch::GroupOf(const std::shared_ptr<Material>& m) {
     groups_.push_back(std::make_unique<Group>());
     Group& g = *groups_.back();
     g.material = m;
+    g.root = &transform();
     if (reserve_ > 0 && m) {
         g.records.reserve(size_t(reserve_));
         g.owners.reserve(size_t(reserve_));
@@ -908,7 +931,7 @@ int InstanceBatch::GroupOf(const std::shared_ptr<Material>& m) {
     return int(groups_.size() - 1);
 }
 
-void InstanceBatch::Add(VoxelInstance* v, const std::shared_ptr<Material>& m, const CubeInstanceRecord& r, bool drawn) {
+void InstanceBatch::Add(VoxelInstance* v, const std::shared_ptr<Material>& m, const InstanceRecord& r, bool drawn) {
     const int gi = number_ == 0 ? -1 : GroupOf(m);
     if (gi < 0) {
         VoxelInstanceStore::Put(v, m, r);
@@ -929,10 +952,10 @@ void InstanceBatch::Add(VoxelInstance* v, const std::shared_ptr<Material>& m, co
     }
     g.records.push_back(r);
     g.owners.push_back(Group::HandleOf(v));
-    g.Touch(v->slot_);
     g.records.back().shade[1] &= ~kStaleBit;
     g.records.back().faces = kAllFaces;
-    MarkStale(v);  // its transform is written (and its cell taken) before the next draw
+    g.Touch(v->slot_);
+    MarkStale(v);  // it takes its cell before the next draw
     if (drawn) {
         g.Swap(v->slot_, g.drawn);
         ++g.drawn;
@@ -941,9 +964,9 @@ void InstanceBatch::Add(VoxelInstance* v, const std::shared_ptr<Material>& m, co
     }
 }
 
-CubeInstanceRecord InstanceBatch::Remove(VoxelInstance* v) {
+InstanceRecord InstanceBatch::Remove(VoxelInstance* v) {
     Group& g = *groups_[size_t(v->group_)];
-    LeaveLattice(v, g.records[v->slot_]);
+    LeaveLattice(v);
     g.Touch(v->slot_);
     if (v->slot_ < g.drawn) {
         g.Swap(v->slot_, g.drawn - 1);
@@ -952,12 +975,12 @@ CubeInstanceRecord InstanceBatch::Remove(VoxelInstance* v) {
     }
     const uint32_t last = uint32_t(g.records.size() - 1);
     g.Swap(v->slot_, last);
-    CubeInstanceRecord r = g.records.back();
+    InstanceRecord r = g.records.back();
     g.records.pop_back();
     g.owners.pop_back();
     if (g.records.empty() && g.records.capacity() > 1024) {
         // a large group emptied (everything left or went): give its memory back
-        std::vector<CubeInstanceRecord>().swap(g.records);
+        std::vector<InstanceRecord>().swap(g.records);
         std::vector<uint32_t>().swap(g.owners);
     } else if (g.records.capacity() > 4096 && g.records.size() < g.records.capacity() / 4) {
         g.records.shrink_to_fit();
@@ -980,7 +1003,7 @@ void InstanceBatch::SetDrawn(VoxelInstance* v, bool drawn) {
         g.MarkDirty(v->slot_);
         MarkStale(v);  // takes its cell again before the next draw
     } else {
-        LeaveLattice(v, g.records[v->slot_]);
+        LeaveLattice(v);
         g.Swap(v->slot_, g.drawn - 1);
         --g.drawn;
         --memberCount_;
@@ -991,21 +1014,26 @@ bool InstanceBatch::Drawn(const VoxelInstance* v) const { return v->slot_ < grou
 
 void InstanceBatch::ChangeMaterial(VoxelInstance* v, std::shared_ptr<Material> m) {
     const bool drawn = Drawn(v);
-    const CubeInstanceRecord r = Remove(v);
+    const InstanceRecord r = Remove(v);
     Add(v, m, r, drawn);
 }
 
 void InstanceBatch::MarkStale(VoxelInstance* v) {
     Group& g = *groups_[size_t(v->group_)];
-    CubeInstanceRecord& r = g.records[v->slot_];
+    InstanceRecord& r = g.records[v->slot_];
     if (r.shade[1] & kStaleBit) return;
     r.shade[1] |= kStaleBit;
     g.MarkStale(v->slot_);
 }
 
+void InstanceBatch::MarkMoved(VoxelInstance* v) {
+    groups_[size_t(v->group_)]->records[v->slot_].faces |= kMovedBit;
+    MarkStale(v);
+}
+
 void InstanceBatch::Changed(VoxelInstance* v) { MarkStale(v); }
 
-CubeInstanceRecord& InstanceBatch::RecordOf(const VoxelInstance* v) const {
+InstanceRecord& InstanceBatch::RecordOf(const VoxelInstance* v) const {
     return groups_[size_t(v->group_)]->records[v->slot_];
 }
 
@@ -1013,40 +1041,7 @@ const std::shared_ptr<Material>& InstanceBatch::MaterialOf(const VoxelInstance* 
     return groups_[size_t(v->group_)]->material;
 }
 
-void InstanceBatch::WriteTransform(const VoxelInstance* v, CubeInstanceRecord& r) const {
-    // Instance space to batch root space: the local values up to the root (objects in between
-    // that are turned and scaled unevenly are taken as if their scale were even).
-    const Transform& t = v->transform();
-    Vector3 p = t.localPosition();
-    Quaternion q = t.localRotation();
-    Vector3 s = t.localScale();
-    if (t.parent() != &transform()) {
-        Matrix4x4 m = t.localMatrix();
-        for (const Transform* a = t.parent(); a && a != &transform(); a = a->parent()) {
-            m = a->localMatrix() * m;
-            q = a->localRotation() * q;
-            const Vector3& as = a->localScale();
-            s = {s.x * as.x, s.y * as.y, s.z * as.z};
-        }
-        p = {m(0, 3), m(1, 3), m(2, 3)};
-    }
-    r.position[0] = p.x;
-    r.position[1] = p.y;
-    r.position[2] = p.z;
-    const float len = std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w);
-    if (len > 0.0f && std::isfinite(len)) {
-        r.rotation[0] = ToSnorm16(q.x / len);
-        r.rotation[1] = ToSnorm16(q.y / len);
-        r.rotation[2] = ToSnorm16(q.z / len);
-        r.rotation[3] = ToSnorm16(q.w / len);
-    } else {
-        r.rotation[0] = r.rotation[1] = r.rotation[2] = 0;
-        r.rotation[3] = 32767;
-    }
-    r.scale[0] = ToHalf(s.x);
-    r.scale[1] = ToHalf(s.y);
-    r.scale[2] = ToHalf(s.z);
-}
+CubePlacement InstanceBatch::PlaceOf(const VoxelInstance* v) const { return CubePlacement::Of(v->transform(), transform()); }
 
 // ---- hidden faces ----
 
@@ -1060,52 +1055,86 @@ uint8_t InstanceBatch::FacesDrawn(const VoxelInstance& v) {
     return uint8_t(b->RecordOf(&v).faces & kAllFaces);
 }
 
-bool InstanceBatch::Solid(const VoxelInstance* v, const CubeInstanceRecord& r) const {
+bool InstanceBatch::Solid(const VoxelInstance* v, const CubePlacement& p) const {
     if (!unitCube_) return false;
     const Material* m = MaterialOf(v).get();
     const Shader* sh = m ? m->shader() : nullptr;
     if (!sh || sh->desc().blend != BlendMode::Opaque || !sh->desc().zWrite) return false;
-    if (r.rotation[0] != 0 || r.rotation[1] != 0 || r.rotation[2] != 0 || std::abs(int(r.rotation[3])) != 32767) return false;
-    return r.scale[0] == r.scale[1] && r.scale[1] == r.scale[2];
+    return p.Unturned() && std::abs(int(p.rotation[3])) == 32767 && p.EvenScale();
 }
 
 void InstanceBatch::SetNeighbourFace(VoxelInstance* n, int face, bool shown) {
     Group& g = *groups_[size_t(n->group_)];
-    CubeInstanceRecord& r = g.records[n->slot_];
+    InstanceRecord& r = g.records[n->slot_];
     const uint32_t bit = 1u << face;
     g.Touch(n->slot_);
-    r.faces = shown ? (r.faces | bit) : (r.faces & ~bit);
+    r.faces = uint8_t(shown ? (r.faces | bit) : (r.faces & ~bit));
     g.MarkDirty(n->slot_);
 }
 
-void InstanceBatch::JoinLattice(VoxelInstance* v, CubeInstanceRecord& r) {
+void InstanceBatch::JoinLattice(VoxelInstance* v, InstanceRecord& r) {
     if (r.faces & kInLatticeBit) return;
-    r.faces = kAllFaces;
-    if (!Solid(v, r)) return;
-    const uint32_t cell = InstanceLattice::CellOf(r.position, FromHalf(r.scale[0]));
+    r.faces = uint8_t((r.faces & ~kAllFaces) | kAllFaces);
+    const CubePlacement p = PlaceOf(v);
+    if (!Solid(v, p)) return;
+    const uint32_t cell = InstanceLattice::CellOf(p.position, FromHalf(p.scale[0]));
     if (!lattice_.Insert(cell, v)) return;  // outside the lattice, or the cell is taken
     r.faces |= kInLatticeBit;
     for (int f = 0; f < 6; ++f) {
+        // (every member of the lattice is where its transform says: those that moved left first)
         VoxelInstance* n = lattice_.Find(InstanceLattice::Step(cell, f / 2, f % 2 == 0 ? 1 : -1));
-        if (!n || RecordOf(n).scale[0] != r.scale[0]) continue;
-        r.faces &= ~(1u << f);
+        if (!n || PlaceOf(n).scale[0] != p.scale[0]) continue;
+        r.faces &= uint8_t(~(1u << f));
         SetNeighbourFace(n, f ^ 1, false);
     }
     groups_[size_t(v->group_)]->MarkDirty(v->slot_);
     groups_[size_t(v->group_)]->Touch(v->slot_);
 }
 
-void InstanceBatch::LeaveLattice(VoxelInstance* v, CubeInstanceRecord& r) {
-    if (!(r.faces & kInLatticeBit)) return;
-    const uint32_t cell = InstanceLattice::CellOf(r.position, FromHalf(r.scale[0]));
-    lattice_.Erase(cell, v);
-    r.faces = kAllFaces;
-    for (int f = 0; f < 6; ++f) {
-        VoxelInstance* n = lattice_.Find(InstanceLattice::Step(cell, f / 2, f % 2 == 0 ? 1 : -1));
-        if (n && RecordOf(n).scale[0] == r.scale[0]) SetNeighbourFace(n, f ^ 1, true);
+void InstanceBatch::LeaveLattice(VoxelInstance* v) {
+    if (RecordOf(v).faces & kInLatticeBit) LeaveLattice(std::span<VoxelInstance* const>(&v, 1));
+}
+
+void InstanceBatch::LeaveLattice(std::span<VoxelInstance* const> members) {
+    // A member's cell is the one its transform gives, unless it moved since it took it; then it
+    // is looked for there and, for one that began to shrink or grow, where it would be at the
+    // unit scale, and found by a search of the table when it is in neither.
+    std::vector<uint32_t> cells(members.size(), InstanceLattice::kNone);
+    std::vector<VoxelInstance*> lost;
+    std::vector<size_t> lostAt;
+    for (size_t i = 0; i < members.size(); ++i) {
+        const CubePlacement p = PlaceOf(members[i]);
+        for (const float edge : {FromHalf(p.scale[0]), 1.0f}) {
+            const uint32_t c = InstanceLattice::CellOf(p.position, edge);
+            if (lattice_.Find(c) == members[i]) {
+                cells[i] = c;
+                break;
+            }
+        }
+        if (cells[i] == InstanceLattice::kNone) {
+            lost.push_back(members[i]);
+            lostAt.push_back(i);
+        }
     }
-    groups_[size_t(v->group_)]->MarkDirty(v->slot_);
-    groups_[size_t(v->group_)]->Touch(v->slot_);
+    if (!lost.empty()) {
+        std::vector<uint32_t> found(lost.size());
+        lattice_.CellsOf(lost, found);
+        for (size_t k = 0; k < lost.size(); ++k) cells[lostAt[k]] = found[k];
+    }
+    for (size_t i = 0; i < members.size(); ++i) {
+        VoxelInstance* v = members[i];
+        InstanceRecord& r = RecordOf(v);
+        const uint32_t cell = cells[i];
+        r.faces = uint8_t((r.faces & kMovedBit) | kAllFaces);
+        groups_[size_t(v->group_)]->MarkDirty(v->slot_);
+        groups_[size_t(v->group_)]->Touch(v->slot_);
+        if (cell == InstanceLattice::kNone) continue;
+        lattice_.Erase(cell, v);
+        // Only the cube in this cell covered the face of a neighbour turned to it.
+        for (int f = 0; f < 6; ++f)
+            if (VoxelInstance* n = lattice_.Find(InstanceLattice::Step(cell, f / 2, f % 2 == 0 ? 1 : -1)))
+                SetNeighbourFace(n, f ^ 1, true);
+    }
 }
 
 InstanceBatch::FaceCount InstanceBatch::CountFaces(const Camera& camera) {
@@ -1122,13 +1151,14 @@ InstanceBatch::FaceCount InstanceBatch::CountFaces(const Camera& camera) {
         if (!sh || g.drawn == 0) continue;
         const bool culls = sh->desc().cull == CullMode::Back;
         for (uint32_t i = 0; i < g.drawn; ++i) {
-            const CubeInstanceRecord& r = g.records[i];
+            const InstanceRecord& r = g.records[i];
+            const CubePlacement pl = g.Place(i);
             const uint32_t faces = masked ? (r.faces & kAllFaces) : kAllFaces;
             ++out.instances;
-            const Quaternion q{r.rotation[0] / 32767.0f, r.rotation[1] / 32767.0f, r.rotation[2] / 32767.0f,
-                               r.rotation[3] / 32767.0f};
-            const Vector3 p{r.position[0], r.position[1], r.position[2]};
-            const float sc[3] = {FromHalf(r.scale[0]), FromHalf(r.scale[1]), FromHalf(r.scale[2])};
+            const Quaternion q{pl.rotation[0] / 32767.0f, pl.rotation[1] / 32767.0f, pl.rotation[2] / 32767.0f,
+                               pl.rotation[3] / 32767.0f};
+            const Vector3 p{pl.position[0], pl.position[1], pl.position[2]};
+            const float sc[3] = {FromHalf(pl.scale[0]), FromHalf(pl.scale[1]), FromHalf(pl.scale[2])};
             for (int f = 0; f < 6; ++f) {
                 if (!(faces & (1u << f))) continue;
                 ++out.faces;
@@ -1148,6 +1178,23 @@ InstanceBatch::FaceCount InstanceBatch::CountFaces(const Camera& camera) {
 }
 
 void InstanceBatch::Refresh() {
+    bool any = false;
+    for (auto& gp : groups_) any = any || !gp->stalePages.empty();
+    if (!any) return;
+    // Members of the lattice that moved leave their cells first, all of them: every member left
+    // is then where its transform says when the others take their new cells.
+    std::vector<VoxelInstance*> moved;
+    for (auto& gp : groups_)
+        for (uint32_t page : gp->stalePages) {
+            const size_t first = size_t(page) << kPageShift;
+            const size_t last = std::min(gp->records.size(), first + (size_t(1) << kPageShift));
+            for (size_t i = first; i < last; ++i) {
+                const InstanceRecord& r = gp->records[i];
+                if ((r.shade[1] & kStaleBit) && (r.faces & kMovedBit) && (r.faces & kInLatticeBit))
+                    moved.push_back(gp->Owner(i));
+            }
+        }
+    if (!moved.empty()) LeaveLattice(moved);
     int64_t n = 0;
     for (auto& gp : groups_) {
         Group& g = *gp;
@@ -1157,24 +1204,12 @@ void InstanceBatch::Refresh() {
             const size_t first = size_t(page) << kPageShift;
             const size_t last = std::min(g.records.size(), first + (size_t(1) << kPageShift));
             for (size_t i = first; i < last; ++i) {
-                CubeInstanceRecord& r = g.records[i];
+                InstanceRecord& r = g.records[i];
                 if (!(r.shade[1] & kStaleBit)) continue;
                 r.shade[1] &= ~kStaleBit;
-                CubeInstanceRecord fresh = r;
-                WriteTransform(g.Owner(i), fresh);
-                const bool sameCell = (r.faces & kInLatticeBit) && i < g.drawn &&
-                                      std::memcmp(r.position, fresh.position, sizeof(r.position)) == 0 &&
-                                      std::memcmp(r.rotation, fresh.rotation, sizeof(r.rotation)) == 0 &&
-                                      std::memcmp(r.scale, fresh.scale, sizeof(r.scale)) == 0;
                 g.Touch(uint32_t(i));  // its faces are sent again, where it lies now
-                if (!sameCell) {
-                    // it leaves its cell (uncovering its neighbours) and takes the new one, if any
-                    LeaveLattice(g.Owner(i), r);
-                    std::memcpy(r.position, fresh.position, sizeof(r.position));
-                    std::memcpy(r.rotation, fresh.rotation, sizeof(r.rotation));
-                    std::memcpy(r.scale, fresh.scale, sizeof(r.scale));
-                    if (i < g.drawn) JoinLattice(g.Owner(i), r);
-                }
+                r.faces &= uint8_t(~kMovedBit);
+                if (i < g.drawn && !(r.faces & kInLatticeBit)) JoinLattice(g.Owner(i), r);
                 g.MarkDirty(uint32_t(i));
                 ++n;
             }
@@ -1340,7 +1375,7 @@ void InstanceBatch::Draw(const DrawContext& ctx, const DrawItem& item) {
 
 VoxelInstance::~VoxelInstance() { Drop(); }
 
-const CubeInstanceRecord* VoxelInstance::Record() const {
+const InstanceRecord* VoxelInstance::Record() const {
     if (holder()) return &holder()->RecordOf(this);
     if (group_ == kStored) return &VoxelInstanceStore::Entries()[slot_].record;
     return nullptr;
@@ -1368,7 +1403,7 @@ void VoxelInstance::MakeRecord(std::shared_ptr<Material> m) {
     else VoxelInstanceStore::Put(this, std::move(m), DefaultRecord());
 }
 
-CubeInstanceRecord& VoxelInstance::OwnRecord() {
+InstanceRecord& VoxelInstance::OwnRecord() {
     if (!holder() && group_ != kStored) MakeRecord(nullptr);
     if (holder()) return holder()->RecordOf(this);
     return VoxelInstanceStore::Entries()[slot_].record;
@@ -1391,18 +1426,18 @@ void VoxelInstance::Rehome() {
     if (InstanceBatch* h = holder(); h && parent == &h->transform()) {
         // still under the batch's own object: the nearest batch, no search
         h->SetDrawn(this, joined_);
-        h->MarkStale(this);
+        h->MarkMoved(this);
         return;
     }
     InstanceBatch* home = HomeOf(parent);
     if (holder() && home == holder()) {
         holder()->SetDrawn(this, joined_);
-        holder()->MarkStale(this);
+        holder()->MarkMoved(this);
         return;
     }
     if (!holder() && group_ == kStored && !home) return;
     std::shared_ptr<Material> m;
-    CubeInstanceRecord r = DefaultRecord();
+    InstanceRecord r = DefaultRecord();
     if (holder()) {
         m = holder()->MaterialOf(this);
         r = holder()->Remove(this);
@@ -1444,7 +1479,7 @@ void VoxelInstance::OnTransformChanged() {
     }
     const Transform* parent = transform().parent();
     if (parent == &holder()->transform()) {
-        holder()->MarkStale(this);
+        holder()->MarkMoved(this);
         return;
     }
     Rehome();
@@ -1465,14 +1500,14 @@ void VoxelInstance::SetMaterial(std::shared_ptr<Material> m) {
 }
 
 Color32 VoxelInstance::color() const {
-    const CubeInstanceRecord* r = Record();
+    const InstanceRecord* r = Record();
     return r ? Color32{r->color[0], r->color[1], r->color[2], 255} : Color32{255, 255, 255, 255};
 }
 
 void VoxelInstance::SetColor(Color32 c) {
     c.a = 255;
     if (c == color()) return;
-    CubeInstanceRecord& r = OwnRecord();
+    InstanceRecord& r = OwnRecord();
     r.color[0] = c.r;
     r.color[1] = c.g;
     r.color[2] = c.b;
@@ -1480,7 +1515,7 @@ void VoxelInstance::SetColor(Color32 c) {
 }
 
 CornerShade VoxelInstance::cornerShade() const {
-    const CubeInstanceRecord* r = Record();
+    const InstanceRecord* r = Record();
     if (!r) return {};
     const uint64_t key = Palettes()[r->shadePalette];
     CornerShade s;
@@ -1492,10 +1527,10 @@ CornerShade VoxelInstance::cornerShade() const {
 
 void VoxelInstance::SetShade(const CornerShade& s) {
     const uint64_t bits = s.bits & CornerShade::kBitsMask;
-    const CubeInstanceRecord* now = Record();
+    const InstanceRecord* now = Record();
     const uint8_t id = PaletteId(s.levels, s.covered);
     if (now ? (now->shadePalette == id && ShadeBits(*now) == bits) : (id == 0 && s.Shows(CornerShade{}))) return;
-    CubeInstanceRecord& r = OwnRecord();
+    InstanceRecord& r = OwnRecord();
     r.shadePalette = id;
     r.shade[0] = uint32_t(bits);
     r.shade[1] = (r.shade[1] & ~0x3FFFFFu) | uint32_t(bits >> 32);
@@ -1520,45 +1555,45 @@ void VoxelInstance::SetVertexColors(std::span<const Color> colors) {
 }
 
 int VoxelInstance::numberCellX() const {
-    const CubeInstanceRecord* r = Record();
+    const InstanceRecord* r = Record();
     return r ? r->cellX : 0;
 }
 
 int VoxelInstance::numberCellY() const {
-    const CubeInstanceRecord* r = Record();
+    const InstanceRecord* r = Record();
     return r ? r->cellY : 0;
 }
 
 void VoxelInstance::SetNumberCell(int cellX, int cellY) {
     const uint8_t x = uint8_t(std::clamp(cellX, 0, 255)), y = uint8_t(std::clamp(cellY, 0, 255));
     if (x == numberCellX() && y == numberCellY()) return;
-    CubeInstanceRecord& r = OwnRecord();
+    InstanceRecord& r = OwnRecord();
     r.cellX = x;
     r.cellY = y;
     Changed();
 }
 
 bool VoxelInstance::highlight() const {
-    const CubeInstanceRecord* r = Record();
+    const InstanceRecord* r = Record();
     return r && (r->shade[1] & kHighlightBit);
 }
 
 void VoxelInstance::SetHighlight(bool on) {
     if (on == highlight()) return;
-    CubeInstanceRecord& r = OwnRecord();
+    InstanceRecord& r = OwnRecord();
     r.shade[1] = on ? (r.shade[1] | kHighlightBit) : (r.shade[1] & ~kHighlightBit);
     Changed();
 }
 
 uint8_t VoxelInstance::resplitMask() const {
-    const CubeInstanceRecord* r = Record();
+    const InstanceRecord* r = Record();
     return r ? uint8_t((r->shade[1] >> kResplitShift) & 63u) : 0;
 }
 
 void VoxelInstance::SetLook(const Look& look) {
     const uint64_t bits = look.shade.bits & CornerShade::kBitsMask;
     const uint8_t palette = PaletteId(look.shade.levels, look.shade.covered);
-    CubeInstanceRecord& r = OwnRecord();
+    InstanceRecord& r = OwnRecord();
     r.color[0] = look.color.r;
     r.color[1] = look.color.g;
     r.color[2] = look.color.b;
@@ -1575,7 +1610,7 @@ void VoxelInstance::SetLook(const Look& look) {
 void VoxelInstance::SetResplitMask(uint8_t mask) {
     mask &= 63u;
     if (mask == resplitMask()) return;
-    CubeInstanceRecord& r = OwnRecord();
+    InstanceRecord& r = OwnRecord();
     r.shade[1] = (r.shade[1] & ~(63u << kResplitShift)) | uint32_t(mask) << kResplitShift;
     Changed();
 }

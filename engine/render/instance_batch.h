@@ -9,11 +9,11 @@
 // A VoxelInstance joins the batch of its nearest ancestor with an InstanceBatch while it is
 // enabled and its object active (when no ancestor has one, its parent gets one), and leaves it
 // when disabled, deactivated or destroyed. The instance keeps none of its values itself: they
-// live in its 44-byte record in the batch (the CPU copy of what is uploaded), together with its
-// transform relative to the batch root (position, rotation, scale; changes of the instance's own
-// transform are followed through a component hook, those of objects between it and the root are
-// not). A member that is disabled keeps its record in the batch, past the drawn ones, so it comes
-// back with the same look; an instance under no parent keeps its values in a side store. Records
+// live in its 16-byte record in the batch. Its place relative to the batch root (position,
+// rotation, scale) is not kept but taken from its transform when it is packed or uploaded;
+// changes of the instance's own transform are followed through a component hook, those of
+// objects between it and the root are not. A member that is disabled keeps its record in the
+// batch, past the drawn ones, so it comes back with the same look; an instance under no parent keeps its values in a side store. Records
 // are grouped by material (switching material moves the record to another group) and only the
 // pages of records that changed are uploaded. A frame in which nothing changed touches no record.
 //
@@ -39,7 +39,8 @@
 // camera is drawn (all or none for an orthographic camera), as indexed quads in chunks of up to
 // 1024 faces, all chunks of a material in one instanced call (one chunk an instance). A record
 // that cannot be packed so (turned, unevenly scaled, off the grid) is drawn as a whole cube from
-// a small buffer of such records. A changed record sends only the texels of its faces.
+// a small buffer of such records, placed when it is sent. A changed record sends only the
+// texels of its faces.
 // SetDrawHiddenFaces(true) draws whole cubes from the record buffer instead (the same pixels,
 // for comparison).
 #include <array>
@@ -50,6 +51,7 @@
 
 #include "engine/core/transform.h"
 #include "engine/physics/collider.h"
+#include "engine/render/cube_placement.h"
 #include "engine/render/instance_lattice.h"
 #include "engine/render/renderer.h"
 
@@ -86,23 +88,36 @@ struct CornerShade {
     bool operator==(const CornerShade&) const = default;
 };
 
-// One instance as the GPU reads it.
-struct CubeInstanceRecord {
-    float position[3];      // instance space -> batch root space: translation,
-    int16_t rotation[4];    // rotation (x, y, z, w; snorm16 of a unit quaternion),
-    uint16_t scale[3];      // scale (half floats)
+// What the batch keeps of one instance (its place is not kept: it is taken from the instance's
+// transform when the instance is packed or uploaded, see CubePlacement).
+struct InstanceRecord {
     uint8_t color[3];       // rgb
     uint8_t shadePalette;   // levels and covered byte: entry of the shade palette table
     uint8_t cellX, cellY;   // number cell
+    // bits 0..5: the faces drawn when hidden faces are left out (a face against a whole cube of
+    // the same batch in the next cell is not); bit 6: the cube is in the batch's lattice; bit 7:
+    // its transform changed since it was last placed
+    uint8_t faces;
+    uint8_t unused = 0;
     // word 0: levels of vertices 0..15 (2 bits each); word 1: bits 0..15 levels of vertices
     // 16..23, bits 16..21 exposed faces, bit 24 highlight, bits 25..30 re-split mask, bit 31
-    // (CPU only) the record changed since the last frame: its transform is rewritten then
+    // the record changed since the last frame (it is placed and sent again then)
     uint32_t shade[2];
-    // bits 0..5: the faces drawn when hidden faces are left out (a face against a whole cube of
-    // the same batch in the next cell is not); bit 6 (CPU only): the cube is in the batch's lattice
-    uint32_t faces;
 };
-static_assert(sizeof(CubeInstanceRecord) == 44);
+static_assert(sizeof(InstanceRecord) == 16);
+
+// One instance as the GPU reads it when it is drawn as a whole cube: its placement and its record
+// (the CPU-only bits of the record are sent too; the shaders ignore them).
+struct CubeInstanceRecord {
+    float position[3];
+    int16_t rotation[4];
+    uint16_t scale[3];
+    uint8_t color[3];
+    uint8_t shadePalette;
+    uint8_t cellX, cellY;
+    uint32_t shade[2];
+};
+static_assert(sizeof(CubeInstanceRecord) == 40);
 
 class InstanceBatch : public Renderer {
 public:
@@ -154,24 +169,26 @@ private:
     friend class VoxelInstance;
     struct Group;
     int GroupOf(const std::shared_ptr<Material>& m);  // its index, made when missing
-    // A record for v (values `r`, transform written here) in its material's group, drawn or not.
-    void Add(VoxelInstance* v, const std::shared_ptr<Material>& m, const CubeInstanceRecord& r, bool drawn);
+    // A record for v (values `r`) in its material's group, drawn or not.
+    void Add(VoxelInstance* v, const std::shared_ptr<Material>& m, const InstanceRecord& r, bool drawn);
     // Takes v's record out of its group; returns it.
-    CubeInstanceRecord Remove(VoxelInstance* v);
+    InstanceRecord Remove(VoxelInstance* v);
     void SetDrawn(VoxelInstance* v, bool drawn);
     void ChangeMaterial(VoxelInstance* v, std::shared_ptr<Material> m);
     void MarkStale(VoxelInstance* v);
     void Changed(VoxelInstance* v);  // its values changed: finish and upload it before the next draw
-    CubeInstanceRecord& RecordOf(const VoxelInstance* v) const;
+    InstanceRecord& RecordOf(const VoxelInstance* v) const;
     const std::shared_ptr<Material>& MaterialOf(const VoxelInstance* v) const;
     bool Drawn(const VoxelInstance* v) const;
-    void Refresh();  // rewrite the transforms of changed records and mark their pages
-    void WriteTransform(const VoxelInstance* v, CubeInstanceRecord& r) const;
+    void Refresh();  // place the changed records again and mark what they send
+    void MarkMoved(VoxelInstance* v);  // its transform changed
+    CubePlacement PlaceOf(const VoxelInstance* v) const;
     // The lattice of whole cubes: v takes its cell (when it is a whole cube and drawn) and covers
-    // its neighbours, or leaves it and uncovers them.
-    bool Solid(const VoxelInstance* v, const CubeInstanceRecord& r) const;
-    void JoinLattice(VoxelInstance* v, CubeInstanceRecord& r);
-    void LeaveLattice(VoxelInstance* v, CubeInstanceRecord& r);
+    // its neighbours, or members leave theirs and uncover them.
+    bool Solid(const VoxelInstance* v, const CubePlacement& p) const;
+    void JoinLattice(VoxelInstance* v, InstanceRecord& r);
+    void LeaveLattice(VoxelInstance* v);
+    void LeaveLattice(std::span<VoxelInstance* const> members);
     void SetNeighbourFace(VoxelInstance* n, int face, bool shown);
 
     friend class VoxelInstance;
@@ -240,8 +257,8 @@ private:
     friend class InstanceBatch;
     friend struct VoxelInstanceStore;
     static constexpr int16_t kNoRecord = -1, kStored = -2;
-    const CubeInstanceRecord* Record() const;  // null: defaults
-    CubeInstanceRecord& OwnRecord();           // made (in the home batch or the side store) when missing
+    const InstanceRecord* Record() const;  // null: defaults
+    InstanceRecord& OwnRecord();           // made (in the home batch or the side store) when missing
     void MakeRecord(std::shared_ptr<Material> m);
     void Changed();
     void Rehome();  // into the batch its parent gives (or the side store), drawn when active and enabled
