@@ -78,15 +78,15 @@ uint8_t PaletteId(const std::array<uint8_t, 4>& levels, uint8_t covered) {
     return uint8_t(best);
 }
 
-InstanceRecord DefaultRecord() {
-    InstanceRecord r{};
+CubeInstanceRecord DefaultRecord() {
+    CubeInstanceRecord r{};
     r.color[0] = r.color[1] = r.color[2] = 255;
     r.shadePalette = 0;
     r.faces = kAllFaces;
     return r;
 }
 
-uint64_t ShadeBits(const InstanceRecord& r) {
+uint64_t ShadeBits(const CubeInstanceRecord& r) {
     return (uint64_t(r.shade[0]) | uint64_t(r.shade[1]) << 32) & CornerShade::kBitsMask;
 }
 
@@ -151,13 +151,13 @@ struct VoxelInstanceStore {
     struct Entry {
         VoxelInstance* owner;
         std::shared_ptr<Material> material;
-        InstanceRecord record;
+        CubeInstanceRecord record;
     };
     static std::vector<Entry>& Entries() {
         static auto* entries = new std::vector<Entry>;  // outlives every instance
         return *entries;
     }
-    static void Put(VoxelInstance* v, std::shared_ptr<Material> m, const InstanceRecord& r) {
+    static void Put(VoxelInstance* v, std::shared_ptr<Material> m, const CubeInstanceRecord& r) {
         auto& e = Entries();
         v->batchNumber_ = 0;
         v->group_ = VoxelInstance::kStored;
@@ -183,7 +183,7 @@ struct VoxelInstanceStore {
 
 struct InstanceBatch::Group {
     std::shared_ptr<Material> material;
-    std::vector<InstanceRecord> records;  // [0, drawn) are drawn, the rest kept for later
+    std::vector<CubeInstanceRecord> records;  // [0, drawn) are drawn, the rest kept for later
     // The instance of each record, as a handle of its pool cell (half a pointer's size).
     std::vector<uint32_t> owners;
     VoxelInstance* Owner(size_t i) const { return static_cast<VoxelInstance*>(ObjectPool::CellAt(owners[i])); }
@@ -191,31 +191,17 @@ struct InstanceBatch::Group {
     const Transform* root = nullptr;  // the batch's own
     // Where record i's instance sits in the root's space now.
     CubePlacement Place(size_t i) const { return CubePlacement::Of(Owner(i)->transform(), *root); }
-    // Record i as the GPU draws a whole cube.
-    CubeInstanceRecord Cube(size_t i) const {
-        const CubePlacement p = Place(i);
-        const InstanceRecord& r = records[i];
-        CubeInstanceRecord c;
-        std::memcpy(c.position, p.position, sizeof(c.position));
-        std::memcpy(c.rotation, p.rotation, sizeof(c.rotation));
-        std::memcpy(c.scale, p.scale, sizeof(c.scale));
-        std::memcpy(c.color, r.color, sizeof(c.color));
-        c.shadePalette = r.shadePalette;
-        c.cellX = r.cellX;
-        c.cellY = r.cellY;
-        c.shade[0] = r.shade[0];
-        c.shade[1] = r.shade[1];
-        return c;
-    }
-    // Sends the whole cubes of records slots[0..n) (or of records first.. first + n when slots is
-    // null) to the bound buffer from cube `at` on; returns the bytes sent.
-    int64_t SendCubes(const uint32_t* slots, size_t first, size_t n, size_t at) const;
+    // Sends the placements of records slots[0..n) (or of records first.. first + n when slots
+    // is null) to the bound buffer from entry `at` on; returns the bytes sent.
+    int64_t SendPlaces(const uint32_t* slots, size_t first, size_t n, size_t at) const;
     uint32_t drawn = 0;
     std::vector<uint8_t> pageDirty;
     std::vector<uint32_t> dirtyPages;
     std::vector<uint8_t> pageStale;
     std::vector<uint32_t> stalePages;
-    GLuint vbo = 0, vao = 0;
+    std::vector<uint8_t> placePageFlags;  // pages with records whose placeStale is set
+    std::vector<uint32_t> placePages;
+    GLuint vbo = 0, placeVbo = 0, vao = 0;
     uint64_t generation = 0;
     size_t gpuCapacity = 0;  // records the GPU buffer holds
     bool allDirty = true;
@@ -223,7 +209,7 @@ struct InstanceBatch::Group {
     // texel each (see PackFace) in a texture of kFaceRow texels per row (six runs one after the
     // other), drawn as indexed quads; records that cannot be packed so (turned, unevenly scaled,
     // off the half-unit grid) are drawn as whole cubes from a buffer of their own.
-    GLuint faceTex = 0, faceVao = 0, oddVbo = 0, oddVao = 0, chunkVbo = 0;
+    GLuint faceTex = 0, faceVao = 0, oddVbo = 0, oddPlaceVbo = 0, oddVao = 0, chunkVbo = 0;
     std::vector<uint32_t> chunks;  // as the chunk buffer holds them (see Draw)
     size_t chunkCapacity = 0;
     uint64_t faceGeneration = 0;
@@ -308,59 +294,98 @@ struct InstanceBatch::Group {
         Owner(b)->slot_ = b;
         MarkDirty(a);
         MarkDirty(b);
+        MarkPlace(a);
+        MarkPlace(b);
         if (records[a].shade[1] & kStaleBit) MarkStale(a);
         if (records[b].shade[1] & kStaleBit) MarkStale(b);
     }
     ~Group() {
         gl::DeleteBuffer(vbo, generation);
+        gl::DeleteBuffer(placeVbo, generation);
         gl::DeleteVertexArray(vao, generation);
         gl::DeleteTexture(faceTex, faceGeneration);
         gl::DeleteVertexArray(faceVao, faceGeneration);
         gl::DeleteBuffer(chunkVbo, faceGeneration);
         gl::DeleteBuffer(oddVbo, faceGeneration);
+        gl::DeleteBuffer(oddPlaceVbo, faceGeneration);
         gl::DeleteVertexArray(oddVao, faceGeneration);
     }
-    // Sends what changed of the drawn records; returns the bytes sent.
+    // Sends what changed of the drawn records and of their placements; returns the bytes sent.
     int64_t Upload() {
         const uint64_t gen = GraphicsDevice::generation();
         if (generation != gen || vao == 0) {
             glGenVertexArrays(1, &vao);
             glGenBuffers(1, &vbo);
+            glGenBuffers(1, &placeVbo);
             generation = gen;
             gpuCapacity = 0;
             glBindVertexArray(vao);
-            glBindBuffer(GL_ARRAY_BUFFER, vbo);
-            SetRecordAttributes();
+            SetCubeAttributes(vbo, placeVbo);
         } else {
             glBindVertexArray(vao);
-            glBindBuffer(GL_ARRAY_BUFFER, vbo);
         }
-        int64_t sent = 0;
         if (drawn > gpuCapacity) {
             gpuCapacity = std::max(size_t(drawn) + drawn / 4, size_t(256));
+            glBindBuffer(GL_ARRAY_BUFFER, vbo);
             glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(gpuCapacity * sizeof(CubeInstanceRecord)), nullptr, GL_DYNAMIC_DRAW);
+            glBindBuffer(GL_ARRAY_BUFFER, placeVbo);
+            glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(gpuCapacity * sizeof(CubePlacement)), nullptr, GL_DYNAMIC_DRAW);
             allDirty = true;
         }
+        int64_t sent = 0;
+        glBindBuffer(GL_ARRAY_BUFFER, vbo);
         if (allDirty) {
-            sent += SendCubes(nullptr, 0, drawn, 0);
+            glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(drawn * sizeof(CubeInstanceRecord)), records.data());
+            sent += int64_t(drawn * sizeof(CubeInstanceRecord));
         } else {
-            ForEachDirtyRun([&](size_t first, size_t last) { sent += SendCubes(nullptr, first, last - first, first); });
+            ForEachDirtyRun([&](size_t first, size_t last) {
+                glBufferSubData(GL_ARRAY_BUFFER, GLintptr(first * sizeof(CubeInstanceRecord)),
+                                GLsizeiptr((last - first) * sizeof(CubeInstanceRecord)), &records[first]);
+                sent += int64_t((last - first) * sizeof(CubeInstanceRecord));
+            });
         }
         for (uint32_t p : dirtyPages) pageDirty[p] = 0;
         dirtyPages.clear();
+        // Placements: of every record, or of the runs of records whose placement is out of date.
+        glBindBuffer(GL_ARRAY_BUFFER, placeVbo);
+        if (allDirty) sent += SendPlaces(nullptr, 0, drawn, 0);
+        std::sort(placePages.begin(), placePages.end());
+        for (uint32_t page : placePages) {
+            placePageFlags[page] = 0;
+            const size_t last = std::min(records.size(), (size_t(page) + 1) << kPageShift);
+            for (size_t i = size_t(page) << kPageShift; i < last;) {
+                if (!records[i].placeStale) {
+                    ++i;
+                    continue;
+                }
+                size_t j = i;
+                for (; j < last && records[j].placeStale; ++j) records[j].placeStale = 0;
+                const size_t end = std::min(j, size_t(drawn));
+                if (!allDirty && i < end) sent += SendPlaces(nullptr, i, end - i, i);
+                i = j;
+            }
+        }
+        placePages.clear();
         allDirty = false;
         return sent;
     }
-    // The bound buffer of records as the instanced cube program's per-instance inputs.
-    static void SetRecordAttributes() {
-        const GLsizei stride = sizeof(CubeInstanceRecord);
+    void MarkPlace(uint32_t slot) {
+        records[slot].placeStale = 1;
+        Mark(placePageFlags, placePages, slot);
+    }
+    // The instanced cube program's per-instance inputs: placements from one buffer, records from another.
+    static void SetCubeAttributes(GLuint recordBuffer, GLuint placeBuffer) {
         auto at = [](size_t offset) { return reinterpret_cast<void*>(offset); };
+        glBindBuffer(GL_ARRAY_BUFFER, placeBuffer);
+        const GLsizei placeStride = sizeof(CubePlacement);
         glEnableVertexAttribArray(5);
-        glVertexAttribPointer(5, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(CubeInstanceRecord, position)));
+        glVertexAttribPointer(5, 3, GL_FLOAT, GL_FALSE, placeStride, at(offsetof(CubePlacement, position)));
         glEnableVertexAttribArray(6);
-        glVertexAttribPointer(6, 4, GL_SHORT, GL_TRUE, stride, at(offsetof(CubeInstanceRecord, rotation)));
+        glVertexAttribPointer(6, 4, GL_SHORT, GL_TRUE, placeStride, at(offsetof(CubePlacement, rotation)));
         glEnableVertexAttribArray(7);
-        glVertexAttribPointer(7, 3, GL_HALF_FLOAT, GL_FALSE, stride, at(offsetof(CubeInstanceRecord, scale)));
+        glVertexAttribPointer(7, 3, GL_HALF_FLOAT, GL_FALSE, placeStride, at(offsetof(CubePlacement, scale)));
+        glBindBuffer(GL_ARRAY_BUFFER, recordBuffer);
+        const GLsizei stride = sizeof(CubeInstanceRecord);
         glEnableVertexAttribArray(8);
         glVertexAttribPointer(8, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, at(offsetof(CubeInstanceRecord, color)));
         glEnableVertexAttribArray(9);
@@ -412,7 +437,7 @@ uint64_t GridPlace(const CubePlacement& p) {
 // Face f of a record at `place` (a GridPlace) as one RGBA32UI texel: word 0 its cell, word 1 its
 // scale (half float) and number cell (bits 16..23, 24..31), word 2 its rgb, highlight (bit 24),
 // f's re-split bit (25) and kFaceShown, word 3 the shade bytes of f's corners 0..3.
-void PackFace(const InstanceRecord& r, int f, uint64_t place, uint32_t* out) {
+void PackFace(const CubeInstanceRecord& r, int f, uint64_t place, uint32_t* out) {
     out[0] = uint32_t(place) & 0x3FFFFFFFu;
     out[1] = (uint32_t(place >> 32) & 0xFFFFu) | uint32_t(r.cellX) << 16 | uint32_t(r.cellY) << 24;
     out[2] = uint32_t(r.color[0]) | uint32_t(r.color[1]) << 8 | uint32_t(r.color[2]) << 16 |
@@ -475,6 +500,7 @@ int64_t InstanceBatch::Group::UploadFaces() {
         glGenTextures(1, &faceTex);
         glGenVertexArrays(1, &faceVao);
         glGenBuffers(1, &oddVbo);
+        glGenBuffers(1, &oddPlaceVbo);
         glGenVertexArrays(1, &oddVao);
         faceGeneration = gen;
         texRows = 0;
@@ -490,8 +516,7 @@ int64_t InstanceBatch::Group::UploadFaces() {
         glVertexAttribIPointer(5, 2, GL_UNSIGNED_INT, 8, nullptr);
         glVertexAttribDivisor(5, 1);
         glBindVertexArray(oddVao);
-        glBindBuffer(GL_ARRAY_BUFFER, oddVbo);
-        SetRecordAttributes();
+        SetCubeAttributes(oddVbo, oddPlaceVbo);
         glBindVertexArray(0);
     }
     glBindTexture(GL_TEXTURE_2D, faceTex);
@@ -499,35 +524,48 @@ int64_t InstanceBatch::Group::UploadFaces() {
     return sent + UploadOdd();
 }
 
-int64_t InstanceBatch::Group::SendCubes(const uint32_t* slots, size_t first, size_t n, size_t at) const {
-    static auto* cubes = new std::vector<CubeInstanceRecord>(kCubesPerSend);  // kept: one send's worth
+int64_t InstanceBatch::Group::SendPlaces(const uint32_t* slots, size_t first, size_t n, size_t at) const {
+    static auto* places = new std::vector<CubePlacement>(kCubesPerSend);  // kept: one send's worth
     for (size_t done = 0; done < n;) {
         const size_t m = std::min(kCubesPerSend, n - done);
-        for (size_t j = 0; j < m; ++j) (*cubes)[j] = Cube(slots ? slots[done + j] : first + done + j);
-        glBufferSubData(GL_ARRAY_BUFFER, GLintptr((at + done) * sizeof(CubeInstanceRecord)),
-                        GLsizeiptr(m * sizeof(CubeInstanceRecord)), cubes->data());
+        for (size_t j = 0; j < m; ++j) (*places)[j] = Place(slots ? slots[done + j] : first + done + j);
+        glBufferSubData(GL_ARRAY_BUFFER, GLintptr((at + done) * sizeof(CubePlacement)), GLsizeiptr(m * sizeof(CubePlacement)),
+                        places->data());
         done += m;
     }
-    return int64_t(n * sizeof(CubeInstanceRecord));
+    return int64_t(n * sizeof(CubePlacement));
 }
 
 int64_t InstanceBatch::Group::UploadOdd() {
     if (!oddStale) return 0;
     oddStale = false;
     oddSlots.clear();
-    const size_t n = std::min(listed.size(), size_t(drawn));
-    for (size_t i = 0; i < n; ++i)
+    const size_t listedDrawn = std::min(listed.size(), size_t(drawn));
+    for (size_t i = 0; i < listedDrawn; ++i)
         if (listed[i] & kListedOdd) oddSlots.push_back(uint32_t(i));
     if (oddSlots.empty()) {
         if (oddSlots.capacity() > 4096) std::vector<uint32_t>().swap(oddSlots);  // the many moving ones came to rest
         return 0;
     }
-    glBindBuffer(GL_ARRAY_BUFFER, oddVbo);
-    if (oddSlots.size() > oddCapacity) {
-        oddCapacity = std::max(oddSlots.size() + oddSlots.size() / 4, size_t(64));
+    const size_t n = oddSlots.size();
+    if (n > oddCapacity) {
+        oddCapacity = std::max(n + n / 4, size_t(64));
+        glBindBuffer(GL_ARRAY_BUFFER, oddVbo);
         glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(oddCapacity * sizeof(CubeInstanceRecord)), nullptr, GL_DYNAMIC_DRAW);
+        glBindBuffer(GL_ARRAY_BUFFER, oddPlaceVbo);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(oddCapacity * sizeof(CubePlacement)), nullptr, GL_DYNAMIC_DRAW);
     }
-    return SendCubes(oddSlots.data(), 0, oddSlots.size(), 0);
+    static auto* gathered = new std::vector<CubeInstanceRecord>(kCubesPerSend);  // kept: one send's worth
+    glBindBuffer(GL_ARRAY_BUFFER, oddVbo);
+    for (size_t done = 0; done < n;) {
+        const size_t m = std::min(kCubesPerSend, n - done);
+        for (size_t j = 0; j < m; ++j) (*gathered)[j] = records[oddSlots[done + j]];
+        glBufferSubData(GL_ARRAY_BUFFER, GLintptr(done * sizeof(CubeInstanceRecord)), GLsizeiptr(m * sizeof(CubeInstanceRecord)),
+                        gathered->data());
+        done += m;
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, oddPlaceVbo);
+    return int64_t(n * sizeof(CubeInstanceRecord)) + SendPlaces(oddSlots.data(), 0, n, 0);
 }
 
 void InstanceBatch::Group::SendEntries(size_t first, size_t last, const uint64_t* places) {
@@ -625,7 +663,7 @@ bool InstanceBatch::Group::UpdateListsInPlace() {
     for (const Touched& t : touched) {
         const uint32_t s = t.slot;
         if (s >= drawn) continue;
-        const InstanceRecord& r = records[s];
+        const CubeInstanceRecord& r = records[s];
         const uint32_t faces = r.faces & kAllFaces;
         if (!faces) continue;
         const uint64_t place = GridPlace(Place(s));
@@ -900,7 +938,7 @@ void InstanceBatch::OnDestroy() {
             v->batchNumber_ = 0;
             v->group_ = VoxelInstance::kNoRecord;
             if (!treeGoes) {
-                InstanceRecord r = g->records[i];
+                CubeInstanceRecord r = g->records[i];
                 r.shade[1] &= ~kStaleBit;
                 r.faces = kAllFaces;
                 VoxelInstanceStore::Put(v, g->material, r);
@@ -931,7 +969,7 @@ int InstanceBatch::GroupOf(const std::shared_ptr<Material>& m) {
     return int(groups_.size() - 1);
 }
 
-void InstanceBatch::Add(VoxelInstance* v, const std::shared_ptr<Material>& m, const InstanceRecord& r, bool drawn) {
+void InstanceBatch::Add(VoxelInstance* v, const std::shared_ptr<Material>& m, const CubeInstanceRecord& r, bool drawn) {
     const int gi = number_ == 0 ? -1 : GroupOf(m);
     if (gi < 0) {
         VoxelInstanceStore::Put(v, m, r);
@@ -954,6 +992,7 @@ void InstanceBatch::Add(VoxelInstance* v, const std::shared_ptr<Material>& m, co
     g.owners.push_back(Group::HandleOf(v));
     g.records.back().shade[1] &= ~kStaleBit;
     g.records.back().faces = kAllFaces;
+    g.MarkPlace(v->slot_);
     g.Touch(v->slot_);
     MarkStale(v);  // it takes its cell before the next draw
     if (drawn) {
@@ -964,7 +1003,7 @@ void InstanceBatch::Add(VoxelInstance* v, const std::shared_ptr<Material>& m, co
     }
 }
 
-InstanceRecord InstanceBatch::Remove(VoxelInstance* v) {
+CubeInstanceRecord InstanceBatch::Remove(VoxelInstance* v) {
     Group& g = *groups_[size_t(v->group_)];
     LeaveLattice(v);
     g.Touch(v->slot_);
@@ -975,12 +1014,12 @@ InstanceRecord InstanceBatch::Remove(VoxelInstance* v) {
     }
     const uint32_t last = uint32_t(g.records.size() - 1);
     g.Swap(v->slot_, last);
-    InstanceRecord r = g.records.back();
+    CubeInstanceRecord r = g.records.back();
     g.records.pop_back();
     g.owners.pop_back();
     if (g.records.empty() && g.records.capacity() > 1024) {
         // a large group emptied (everything left or went): give its memory back
-        std::vector<InstanceRecord>().swap(g.records);
+        std::vector<CubeInstanceRecord>().swap(g.records);
         std::vector<uint32_t>().swap(g.owners);
     } else if (g.records.capacity() > 4096 && g.records.size() < g.records.capacity() / 4) {
         g.records.shrink_to_fit();
@@ -1014,13 +1053,13 @@ bool InstanceBatch::Drawn(const VoxelInstance* v) const { return v->slot_ < grou
 
 void InstanceBatch::ChangeMaterial(VoxelInstance* v, std::shared_ptr<Material> m) {
     const bool drawn = Drawn(v);
-    const InstanceRecord r = Remove(v);
+    const CubeInstanceRecord r = Remove(v);
     Add(v, m, r, drawn);
 }
 
 void InstanceBatch::MarkStale(VoxelInstance* v) {
     Group& g = *groups_[size_t(v->group_)];
-    InstanceRecord& r = g.records[v->slot_];
+    CubeInstanceRecord& r = g.records[v->slot_];
     if (r.shade[1] & kStaleBit) return;
     r.shade[1] |= kStaleBit;
     g.MarkStale(v->slot_);
@@ -1033,7 +1072,7 @@ void InstanceBatch::MarkMoved(VoxelInstance* v) {
 
 void InstanceBatch::Changed(VoxelInstance* v) { MarkStale(v); }
 
-InstanceRecord& InstanceBatch::RecordOf(const VoxelInstance* v) const {
+CubeInstanceRecord& InstanceBatch::RecordOf(const VoxelInstance* v) const {
     return groups_[size_t(v->group_)]->records[v->slot_];
 }
 
@@ -1065,14 +1104,14 @@ bool InstanceBatch::Solid(const VoxelInstance* v, const CubePlacement& p) const 
 
 void InstanceBatch::SetNeighbourFace(VoxelInstance* n, int face, bool shown) {
     Group& g = *groups_[size_t(n->group_)];
-    InstanceRecord& r = g.records[n->slot_];
+    CubeInstanceRecord& r = g.records[n->slot_];
     const uint32_t bit = 1u << face;
     g.Touch(n->slot_);
     r.faces = uint8_t(shown ? (r.faces | bit) : (r.faces & ~bit));
     g.MarkDirty(n->slot_);
 }
 
-void InstanceBatch::JoinLattice(VoxelInstance* v, InstanceRecord& r) {
+void InstanceBatch::JoinLattice(VoxelInstance* v, CubeInstanceRecord& r) {
     if (r.faces & kInLatticeBit) return;
     r.faces = uint8_t((r.faces & ~kAllFaces) | kAllFaces);
     const CubePlacement p = PlaceOf(v);
@@ -1099,19 +1138,23 @@ void InstanceBatch::LeaveLattice(std::span<VoxelInstance* const> members) {
     // A member's cell is the one its transform gives, unless it moved since it took it; then it
     // is looked for there and, for one that began to shrink or grow, where it would be at the
     // unit scale, and found by a search of the table when it is in neither.
-    std::vector<uint32_t> cells(members.size(), InstanceLattice::kNone);
+    auto cellOf = [&](VoxelInstance* v) {
+        const CubePlacement p = PlaceOf(v);
+        for (const float edge : {FromHalf(p.scale[0]), 1.0f}) {
+            const uint32_t c = InstanceLattice::CellOf(p.position, edge);
+            if (lattice_.Find(c) == v) return c;
+        }
+        return InstanceLattice::kNone;
+    };
+    uint32_t one = InstanceLattice::kNone;  // (one member, the usual case, needs no lists)
+    std::vector<uint32_t> many;
     std::vector<VoxelInstance*> lost;
     std::vector<size_t> lostAt;
     for (size_t i = 0; i < members.size(); ++i) {
-        const CubePlacement p = PlaceOf(members[i]);
-        for (const float edge : {FromHalf(p.scale[0]), 1.0f}) {
-            const uint32_t c = InstanceLattice::CellOf(p.position, edge);
-            if (lattice_.Find(c) == members[i]) {
-                cells[i] = c;
-                break;
-            }
-        }
-        if (cells[i] == InstanceLattice::kNone) {
+        const uint32_t c = cellOf(members[i]);
+        if (members.size() == 1) one = c;
+        else many.push_back(c);
+        if (c == InstanceLattice::kNone) {
             lost.push_back(members[i]);
             lostAt.push_back(i);
         }
@@ -1119,12 +1162,12 @@ void InstanceBatch::LeaveLattice(std::span<VoxelInstance* const> members) {
     if (!lost.empty()) {
         std::vector<uint32_t> found(lost.size());
         lattice_.CellsOf(lost, found);
-        for (size_t k = 0; k < lost.size(); ++k) cells[lostAt[k]] = found[k];
+        for (size_t k = 0; k < lost.size(); ++k) (members.size() == 1 ? one : many[lostAt[k]]) = found[k];
     }
     for (size_t i = 0; i < members.size(); ++i) {
         VoxelInstance* v = members[i];
-        InstanceRecord& r = RecordOf(v);
-        const uint32_t cell = cells[i];
+        CubeInstanceRecord& r = RecordOf(v);
+        const uint32_t cell = members.size() == 1 ? one : many[i];
         r.faces = uint8_t((r.faces & kMovedBit) | kAllFaces);
         groups_[size_t(v->group_)]->MarkDirty(v->slot_);
         groups_[size_t(v->group_)]->Touch(v->slot_);
@@ -1151,7 +1194,7 @@ InstanceBatch::FaceCount InstanceBatch::CountFaces(const Camera& camera) {
         if (!sh || g.drawn == 0) continue;
         const bool culls = sh->desc().cull == CullMode::Back;
         for (uint32_t i = 0; i < g.drawn; ++i) {
-            const InstanceRecord& r = g.records[i];
+            const CubeInstanceRecord& r = g.records[i];
             const CubePlacement pl = g.Place(i);
             const uint32_t faces = masked ? (r.faces & kAllFaces) : kAllFaces;
             ++out.instances;
@@ -1189,7 +1232,7 @@ void InstanceBatch::Refresh() {
             const size_t first = size_t(page) << kPageShift;
             const size_t last = std::min(gp->records.size(), first + (size_t(1) << kPageShift));
             for (size_t i = first; i < last; ++i) {
-                const InstanceRecord& r = gp->records[i];
+                const CubeInstanceRecord& r = gp->records[i];
                 if ((r.shade[1] & kStaleBit) && (r.faces & kMovedBit) && (r.faces & kInLatticeBit))
                     moved.push_back(gp->Owner(i));
             }
@@ -1204,10 +1247,11 @@ void InstanceBatch::Refresh() {
             const size_t first = size_t(page) << kPageShift;
             const size_t last = std::min(g.records.size(), first + (size_t(1) << kPageShift));
             for (size_t i = first; i < last; ++i) {
-                InstanceRecord& r = g.records[i];
+                CubeInstanceRecord& r = g.records[i];
                 if (!(r.shade[1] & kStaleBit)) continue;
                 r.shade[1] &= ~kStaleBit;
                 g.Touch(uint32_t(i));  // its faces are sent again, where it lies now
+                if (r.faces & kMovedBit) g.MarkPlace(uint32_t(i));
                 r.faces &= uint8_t(~kMovedBit);
                 if (i < g.drawn && !(r.faces & kInLatticeBit)) JoinLattice(g.Owner(i), r);
                 g.MarkDirty(uint32_t(i));
@@ -1375,7 +1419,7 @@ void InstanceBatch::Draw(const DrawContext& ctx, const DrawItem& item) {
 
 VoxelInstance::~VoxelInstance() { Drop(); }
 
-const InstanceRecord* VoxelInstance::Record() const {
+const CubeInstanceRecord* VoxelInstance::Record() const {
     if (holder()) return &holder()->RecordOf(this);
     if (group_ == kStored) return &VoxelInstanceStore::Entries()[slot_].record;
     return nullptr;
@@ -1403,7 +1447,7 @@ void VoxelInstance::MakeRecord(std::shared_ptr<Material> m) {
     else VoxelInstanceStore::Put(this, std::move(m), DefaultRecord());
 }
 
-InstanceRecord& VoxelInstance::OwnRecord() {
+CubeInstanceRecord& VoxelInstance::OwnRecord() {
     if (!holder() && group_ != kStored) MakeRecord(nullptr);
     if (holder()) return holder()->RecordOf(this);
     return VoxelInstanceStore::Entries()[slot_].record;
@@ -1437,7 +1481,7 @@ void VoxelInstance::Rehome() {
     }
     if (!holder() && group_ == kStored && !home) return;
     std::shared_ptr<Material> m;
-    InstanceRecord r = DefaultRecord();
+    CubeInstanceRecord r = DefaultRecord();
     if (holder()) {
         m = holder()->MaterialOf(this);
         r = holder()->Remove(this);
@@ -1500,14 +1544,14 @@ void VoxelInstance::SetMaterial(std::shared_ptr<Material> m) {
 }
 
 Color32 VoxelInstance::color() const {
-    const InstanceRecord* r = Record();
+    const CubeInstanceRecord* r = Record();
     return r ? Color32{r->color[0], r->color[1], r->color[2], 255} : Color32{255, 255, 255, 255};
 }
 
 void VoxelInstance::SetColor(Color32 c) {
     c.a = 255;
     if (c == color()) return;
-    InstanceRecord& r = OwnRecord();
+    CubeInstanceRecord& r = OwnRecord();
     r.color[0] = c.r;
     r.color[1] = c.g;
     r.color[2] = c.b;
@@ -1515,7 +1559,7 @@ void VoxelInstance::SetColor(Color32 c) {
 }
 
 CornerShade VoxelInstance::cornerShade() const {
-    const InstanceRecord* r = Record();
+    const CubeInstanceRecord* r = Record();
     if (!r) return {};
     const uint64_t key = Palettes()[r->shadePalette];
     CornerShade s;
@@ -1527,10 +1571,10 @@ CornerShade VoxelInstance::cornerShade() const {
 
 void VoxelInstance::SetShade(const CornerShade& s) {
     const uint64_t bits = s.bits & CornerShade::kBitsMask;
-    const InstanceRecord* now = Record();
+    const CubeInstanceRecord* now = Record();
     const uint8_t id = PaletteId(s.levels, s.covered);
     if (now ? (now->shadePalette == id && ShadeBits(*now) == bits) : (id == 0 && s.Shows(CornerShade{}))) return;
-    InstanceRecord& r = OwnRecord();
+    CubeInstanceRecord& r = OwnRecord();
     r.shadePalette = id;
     r.shade[0] = uint32_t(bits);
     r.shade[1] = (r.shade[1] & ~0x3FFFFFu) | uint32_t(bits >> 32);
@@ -1555,45 +1599,45 @@ void VoxelInstance::SetVertexColors(std::span<const Color> colors) {
 }
 
 int VoxelInstance::numberCellX() const {
-    const InstanceRecord* r = Record();
+    const CubeInstanceRecord* r = Record();
     return r ? r->cellX : 0;
 }
 
 int VoxelInstance::numberCellY() const {
-    const InstanceRecord* r = Record();
+    const CubeInstanceRecord* r = Record();
     return r ? r->cellY : 0;
 }
 
 void VoxelInstance::SetNumberCell(int cellX, int cellY) {
     const uint8_t x = uint8_t(std::clamp(cellX, 0, 255)), y = uint8_t(std::clamp(cellY, 0, 255));
     if (x == numberCellX() && y == numberCellY()) return;
-    InstanceRecord& r = OwnRecord();
+    CubeInstanceRecord& r = OwnRecord();
     r.cellX = x;
     r.cellY = y;
     Changed();
 }
 
 bool VoxelInstance::highlight() const {
-    const InstanceRecord* r = Record();
+    const CubeInstanceRecord* r = Record();
     return r && (r->shade[1] & kHighlightBit);
 }
 
 void VoxelInstance::SetHighlight(bool on) {
     if (on == highlight()) return;
-    InstanceRecord& r = OwnRecord();
+    CubeInstanceRecord& r = OwnRecord();
     r.shade[1] = on ? (r.shade[1] | kHighlightBit) : (r.shade[1] & ~kHighlightBit);
     Changed();
 }
 
 uint8_t VoxelInstance::resplitMask() const {
-    const InstanceRecord* r = Record();
+    const CubeInstanceRecord* r = Record();
     return r ? uint8_t((r->shade[1] >> kResplitShift) & 63u) : 0;
 }
 
 void VoxelInstance::SetLook(const Look& look) {
     const uint64_t bits = look.shade.bits & CornerShade::kBitsMask;
     const uint8_t palette = PaletteId(look.shade.levels, look.shade.covered);
-    InstanceRecord& r = OwnRecord();
+    CubeInstanceRecord& r = OwnRecord();
     r.color[0] = look.color.r;
     r.color[1] = look.color.g;
     r.color[2] = look.color.b;
@@ -1610,7 +1654,7 @@ void VoxelInstance::SetLook(const Look& look) {
 void VoxelInstance::SetResplitMask(uint8_t mask) {
     mask &= 63u;
     if (mask == resplitMask()) return;
-    InstanceRecord& r = OwnRecord();
+    CubeInstanceRecord& r = OwnRecord();
     r.shade[1] = (r.shade[1] & ~(63u << kResplitShift)) | uint32_t(mask) << kResplitShift;
     Changed();
 }

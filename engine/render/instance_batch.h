@@ -88,36 +88,25 @@ struct CornerShade {
     bool operator==(const CornerShade&) const = default;
 };
 
-// What the batch keeps of one instance (its place is not kept: it is taken from the instance's
-// transform when the instance is packed or uploaded, see CubePlacement).
-struct InstanceRecord {
+// One instance as the batch keeps it and the GPU reads it (its place is not kept: it is taken
+// from the instance's transform when the instance is packed or sent, see CubePlacement; whole
+// cubes read it from a buffer of their own).
+struct CubeInstanceRecord {
     uint8_t color[3];       // rgb
     uint8_t shadePalette;   // levels and covered byte: entry of the shade palette table
     uint8_t cellX, cellY;   // number cell
-    // bits 0..5: the faces drawn when hidden faces are left out (a face against a whole cube of
-    // the same batch in the next cell is not); bit 6: the cube is in the batch's lattice; bit 7:
-    // its transform changed since it was last placed
+    // (CPU only) bits 0..5: the faces drawn when hidden faces are left out (a face against a
+    // whole cube of the same batch in the next cell is not); bit 6: the cube is in the batch's
+    // lattice; bit 7: its transform changed since it was last placed
     uint8_t faces;
-    uint8_t unused = 0;
+    // (CPU only) the placement the GPU holds for the record's slot is out of date
+    uint8_t placeStale;
     // word 0: levels of vertices 0..15 (2 bits each); word 1: bits 0..15 levels of vertices
     // 16..23, bits 16..21 exposed faces, bit 24 highlight, bits 25..30 re-split mask, bit 31
-    // the record changed since the last frame (it is placed and sent again then)
+    // (CPU only) the record changed since the last frame (it is placed and sent again then)
     uint32_t shade[2];
 };
-static_assert(sizeof(InstanceRecord) == 16);
-
-// One instance as the GPU reads it when it is drawn as a whole cube: its placement and its record
-// (the CPU-only bits of the record are sent too; the shaders ignore them).
-struct CubeInstanceRecord {
-    float position[3];
-    int16_t rotation[4];
-    uint16_t scale[3];
-    uint8_t color[3];
-    uint8_t shadePalette;
-    uint8_t cellX, cellY;
-    uint32_t shade[2];
-};
-static_assert(sizeof(CubeInstanceRecord) == 40);
+static_assert(sizeof(CubeInstanceRecord) == 16);
 
 class InstanceBatch : public Renderer {
 public:
@@ -170,14 +159,14 @@ private:
     struct Group;
     int GroupOf(const std::shared_ptr<Material>& m);  // its index, made when missing
     // A record for v (values `r`) in its material's group, drawn or not.
-    void Add(VoxelInstance* v, const std::shared_ptr<Material>& m, const InstanceRecord& r, bool drawn);
+    void Add(VoxelInstance* v, const std::shared_ptr<Material>& m, const CubeInstanceRecord& r, bool drawn);
     // Takes v's record out of its group; returns it.
-    InstanceRecord Remove(VoxelInstance* v);
+    CubeInstanceRecord Remove(VoxelInstance* v);
     void SetDrawn(VoxelInstance* v, bool drawn);
     void ChangeMaterial(VoxelInstance* v, std::shared_ptr<Material> m);
     void MarkStale(VoxelInstance* v);
     void Changed(VoxelInstance* v);  // its values changed: finish and upload it before the next draw
-    InstanceRecord& RecordOf(const VoxelInstance* v) const;
+    CubeInstanceRecord& RecordOf(const VoxelInstance* v) const;
     const std::shared_ptr<Material>& MaterialOf(const VoxelInstance* v) const;
     bool Drawn(const VoxelInstance* v) const;
     void Refresh();  // place the changed records again and mark what they send
@@ -186,7 +175,7 @@ private:
     // The lattice of whole cubes: v takes its cell (when it is a whole cube and drawn) and covers
     // its neighbours, or members leave theirs and uncover them.
     bool Solid(const VoxelInstance* v, const CubePlacement& p) const;
-    void JoinLattice(VoxelInstance* v, InstanceRecord& r);
+    void JoinLattice(VoxelInstance* v, CubeInstanceRecord& r);
     void LeaveLattice(VoxelInstance* v);
     void LeaveLattice(std::span<VoxelInstance* const> members);
     void SetNeighbourFace(VoxelInstance* n, int face, bool shown);
@@ -257,8 +246,8 @@ private:
     friend class InstanceBatch;
     friend struct VoxelInstanceStore;
     static constexpr int16_t kNoRecord = -1, kStored = -2;
-    const InstanceRecord* Record() const;  // null: defaults
-    InstanceRecord& OwnRecord();           // made (in the home batch or the side store) when missing
+    const CubeInstanceRecord* Record() const;  // null: defaults
+    CubeInstanceRecord& OwnRecord();           // made (in the home batch or the side store) when missing
     void MakeRecord(std::shared_ptr<Material> m);
     void Changed();
     void Rehome();  // into the batch its parent gives (or the side store), drawn when active and enabled

@@ -287,3 +287,48 @@ TEST(InstancePlacement, CubesMovedOneAFrameAreFollowedInPlace) {
         ExpectSamePicture(whole, img);
     }
 }
+
+TEST(InstancePlacement, WholeCubesThatChangeSlotsKeepTheirPlaces) {
+    // Drawn as whole cubes, records change slots when an instance leaves (the last drawn one takes
+    // its slot) or switches material: each cube still draws at its own place.
+    Harness h(SquareScreen(120));
+    Graphics::Get().renderEveryFrame = true;
+    rendertest::MakeCamera({0, 0, -10}, true, Color::black());  // 12 pixels per unit
+    InstanceBatch::SetDrawHiddenFaces(true);
+    auto* root = GameObject::Create("Row");
+    root->AddComponent<InstanceBatch>();
+    auto first = std::make_shared<Material>("Unlit/VertexColorShaded");
+    auto second = std::make_shared<Material>("Unlit/VertexColorShaded");
+    constexpr int kCubes = 4;
+    std::vector<GameObject*> cubes;
+    auto colourOf = [](int i) { return Color32{uint8_t(60 + 60 * i), 90, uint8_t(240 - 60 * i), 255}; };
+    for (int i = 0; i < kCubes; ++i) {
+        auto* go = GameObject::Create("V", &root->transform());
+        go->transform().SetLocalPosition({float(2 * i - 3), 0, 0});
+        auto* vi = go->AddComponent<VoxelInstance>();
+        vi->SetColor(colourOf(i));
+        vi->SetMaterial(first);
+        cubes.push_back(go);
+    }
+    auto expectRow = [&](const char* when) {
+        SCOPED_TRACE(when);
+        const Image img = Graphics::Get().CaptureFrame();
+        for (int i = 0; i < kCubes; ++i) {
+            const Color32 want = cubes[size_t(i)]->activeSelf() ? colourOf(i) : Color32{0, 0, 0, 255};
+            EXPECT_EQ(rendertest::At(img, 60 + 12 * (2 * i - 3), 60), want) << i;
+        }
+    };
+    h.Step();
+    expectRow("first frame");
+    cubes[0]->SetActive(false);
+    h.Step();
+    expectRow("the first one left: the last took its slot");
+    cubes[1]->GetComponent<VoxelInstance>()->SetMaterial(second);
+    h.Step();
+    expectRow("the second one switched material");
+    cubes[0]->SetActive(true);
+    cubes[1]->GetComponent<VoxelInstance>()->SetMaterial(first);
+    h.Step();
+    expectRow("both back");
+    InstanceBatch::SetDrawHiddenFaces(false);
+}
