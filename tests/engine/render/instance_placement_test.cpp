@@ -100,6 +100,14 @@ void ExpectSamePicture(const Image& a, const Image& b) {
     EXPECT_GT(d.drawn, 0);
 }
 
+// The frame drawn with whole cubes shows what `faces` (the frame drawn face by face) shows.
+void ExpectSameAsWholeCubes(const Image& faces) {
+    InstanceBatch::SetDrawHiddenFaces(true);
+    const Image whole = Graphics::Get().CaptureFrame();
+    InstanceBatch::SetDrawHiddenFaces(false);
+    ExpectSamePicture(whole, faces);
+}
+
 }  // namespace
 
 TEST(InstancePlacement, CubesMovedAfterTheyWerePackedDrawWhereTheyAreNow) {
@@ -138,10 +146,7 @@ TEST(InstancePlacement, CubesMovedAfterTheyWerePackedDrawWhereTheyAreNow) {
         ASSERT_EQ(b.WrongFaces(), 0) << "round " << round;
         if (round % 4 != 3) continue;
         SCOPED_TRACE(round);
-        InstanceBatch::SetDrawHiddenFaces(true);
-        Image whole = Graphics::Get().CaptureFrame();
-        InstanceBatch::SetDrawHiddenFaces(false);
-        ExpectSamePicture(whole, Graphics::Get().CaptureFrame());
+        ExpectSameAsWholeCubes(Graphics::Get().CaptureFrame());
     }
     const Image moved = Graphics::Get().CaptureFrame();
     // The same state built afresh: a new batch that never saw a cube move.
@@ -189,10 +194,7 @@ TEST(InstancePlacement, AShrinkingCubeUncoversTheFacesBehindItFrameByFrame) {
         const rendertest::Box behind = rendertest::Find(img, behindColour, 0);
         if (s == 1.0f) EXPECT_TRUE(behind.empty());
         else EXPECT_NEAR(float(behind.count), 144.0f * (1.0f - s * s), 24.0f + 1.0f);
-        InstanceBatch::SetDrawHiddenFaces(true);
-        const Image whole = Graphics::Get().CaptureFrame();
-        InstanceBatch::SetDrawHiddenFaces(false);
-        ExpectSamePicture(whole, img);
+        ExpectSameAsWholeCubes(img);
     }
 }
 
@@ -231,10 +233,7 @@ TEST(InstancePlacement, ACubeMovedToAnotherBatchDrawsInItsPlaceThere) {
     // Where it was, the cube behind it shows its front face.
     const rendertest::Box behind = rendertest::Find(img, Color32{110, 110, 110, 255}, 0);
     EXPECT_EQ(behind.count, 144);
-    InstanceBatch::SetDrawHiddenFaces(true);
-    const Image whole = Graphics::Get().CaptureFrame();
-    InstanceBatch::SetDrawHiddenFaces(false);
-    ExpectSamePicture(whole, img);
+    ExpectSameAsWholeCubes(img);
 }
 
 TEST(InstancePlacement, CubesMovedOneAFrameAreFollowedInPlace) {
@@ -281,10 +280,7 @@ TEST(InstancePlacement, CubesMovedOneAFrameAreFollowedInPlace) {
         for (int x = 0; x < 14; ++x)
             EXPECT_EQ(drawnAt(img, centre(x), centre(kRow)), x != hole + 1) << x;
         EXPECT_TRUE(drawnAt(img, centre(hole + 1), centre(kRow + 1)));
-        InstanceBatch::SetDrawHiddenFaces(true);
-        const Image whole = Graphics::Get().CaptureFrame();
-        InstanceBatch::SetDrawHiddenFaces(false);
-        ExpectSamePicture(whole, img);
+        ExpectSameAsWholeCubes(img);
     }
 }
 
