@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <bit>
 #include <limits>
 
 #include "engine/core/game_object.h"
@@ -23,7 +24,8 @@ namespace engine {
 
 namespace {
 
-constexpr uint32_t kPageShift = 5;  // 32 records (1.25 KiB) per upload page
+constexpr uint32_t kPageShift = 5;  // 32 records or face entries per upload page
+static_assert((1u << kPageShift) == 32, "a page's changed entries are a 32-bit mask");
 constexpr uint32_t kHighlightBit = 1u << 24;
 constexpr uint32_t kResplitShift = 25;
 constexpr uint32_t kStaleBit = 1u << 31;  // the record changed: it is placed again and its page sent
@@ -242,7 +244,7 @@ struct InstanceBatch::Group {
     std::vector<uint32_t> entries;
     std::vector<uint8_t> listed;
     std::vector<Touched> touched;
-    std::vector<uint8_t> entryPageDirty;
+    std::vector<uint32_t> entryPageDirty;  // per page of entries: a bit per changed entry
     std::vector<uint32_t> entryDirtyPages;
     bool inPlace = false;  // entries and listed hold the lists as last written
     // slot's faces may change in the lists: note where it lies now (before it changes)
@@ -263,7 +265,12 @@ struct InstanceBatch::Group {
         touched.push_back(t);
     }
     bool UpdateListsInPlace();
-    void MarkEntry(uint32_t at) { Mark(entryPageDirty, entryDirtyPages, at); }
+    void MarkEntry(uint32_t at) {
+        const uint32_t page = at >> kPageShift;
+        if (page >= entryPageDirty.size()) entryPageDirty.resize(page + 1, 0);
+        if (!entryPageDirty[page]) entryDirtyPages.push_back(page);
+        entryPageDirty[page] |= 1u << (at & ((1u << kPageShift) - 1u));
+    }
 
     static void Mark(std::vector<uint8_t>& flags, std::vector<uint32_t>& list, uint32_t slot) {
         const uint32_t page = slot >> kPageShift;
@@ -636,20 +643,18 @@ bool InstanceBatch::Group::UpdateListsInPlace() {
             entries[at] = kSpare;
             MarkEntry(uint32_t(at));
         });
+    // Where each touched slot's record is now (kOdd: not drawn or not packable).
+    std::vector<uint64_t> now(touched.size(), kOdd);
+    for (size_t n = 0; n < touched.size(); ++n)
+        if (touched[n].slot < drawn) now[n] = GridPlace(Place(touched[n].slot));
     // Faces that went or moved: their entries become spares. A face that stays where it was
     // keeps its entry, sent again (its look may have changed).
-    for (const Touched& t : touched) {
+    for (size_t n = 0; n < touched.size(); ++n) {
+        const Touched& t = touched[n];
         const uint8_t was = listed[t.slot];
         if (was & kListedOdd) oddStale = true;
         const uint32_t old = t.known ? was & kAllFaces : 0;
-        uint32_t keep = 0;
-        if (t.slot < drawn && old) {
-            const CubePlacement now = Place(t.slot);
-            uint32_t cell;
-            if (std::memcmp(now.position, t.place.position, sizeof(now.position)) == 0 &&
-                std::memcmp(now.scale, t.place.scale, sizeof(now.scale)) == 0 && now.GridCell(cell))
-                keep = old & records[t.slot].faces;
-        }
+        const uint32_t keep = now[n] != kOdd && now[n] == GridPlace(t.place) ? old & records[t.slot].faces : 0;
         for (int k = 0; k < 6; ++k) {
             if (!((old >> k) & 1u)) continue;
             uint32_t i;
@@ -660,13 +665,13 @@ bool InstanceBatch::Group::UpdateListsInPlace() {
         listed[t.slot] = uint8_t(keep);
     }
     // Faces that came (or moved): into a spare of their bucket.
-    for (const Touched& t : touched) {
-        const uint32_t s = t.slot;
+    for (size_t n = 0; n < touched.size(); ++n) {
+        const uint32_t s = touched[n].slot;
         if (s >= drawn) continue;
         const CubeInstanceRecord& r = records[s];
         const uint32_t faces = r.faces & kAllFaces;
         if (!faces) continue;
-        const uint64_t place = GridPlace(Place(s));
+        const uint64_t place = now[n];
         if (place == kOdd) {
             listed[s] = kListedOdd;
             oddStale = true;
@@ -693,19 +698,29 @@ int64_t InstanceBatch::Group::UploadLists() {
     if (!listsStale) {
         if (touched.empty()) return 0;
         if (UpdateListsInPlace()) {
+            // Each page sends the span from its first changed entry to its last; spans that meet
+            // go in one send.
             int64_t sent = 0;
             std::sort(entryDirtyPages.begin(), entryDirtyPages.end());
-            for (size_t i = 0; i < entryDirtyPages.size();) {
-                size_t j = i;
-                while (j + 1 < entryDirtyPages.size() && entryDirtyPages[j + 1] == entryDirtyPages[j] + 1) ++j;
-                const size_t first = size_t(entryDirtyPages[i]) << kPageShift;
-                const size_t last = std::min(entries.size(), (size_t(entryDirtyPages[j]) + 1) << kPageShift);
+            size_t first = 0, last = 0;
+            auto send = [&] {
+                last = std::min(last, entries.size());
                 if (first < last) {
                     SendEntries(first, last);
                     sent += int64_t(last - first) * int64_t(kFaceEntryBytes);
                 }
-                i = j + 1;
+            };
+            for (uint32_t page : entryDirtyPages) {
+                const uint32_t mask = entryPageDirty[page];
+                const size_t base = size_t(page) << kPageShift;
+                const size_t from = base + size_t(std::countr_zero(mask)), to = base + 32 - size_t(std::countl_zero(mask));
+                if (from != last) {
+                    send();
+                    first = from;
+                }
+                last = to;
             }
+            send();
             for (uint32_t page : entryDirtyPages) entryPageDirty[page] = 0;
             entryDirtyPages.clear();
             return sent;

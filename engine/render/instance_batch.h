@@ -10,12 +10,16 @@
 // enabled and its object active (when no ancestor has one, its parent gets one), and leaves it
 // when disabled, deactivated or destroyed. The instance keeps none of its values itself: they
 // live in its 16-byte record in the batch. Its place relative to the batch root (position,
-// rotation, scale) is not kept but taken from its transform when it is packed or uploaded;
-// changes of the instance's own transform are followed through a component hook, those of
-// objects between it and the root are not. A member that is disabled keeps its record in the
-// batch, past the drawn ones, so it comes back with the same look; an instance under no parent keeps its values in a side store. Records
-// are grouped by material (switching material moves the record to another group) and only the
-// pages of records that changed are uploaded. A frame in which nothing changed touches no record.
+// rotation, scale) is not kept but taken from its transform whenever it is needed (packing its
+// faces, sending its whole cube, finding its cell); changes of the instance's own transform are
+// followed through a component hook, those of objects between it and the root are not. Where an
+// instance that moved was packed is looked for where it is now, then there at the unit scale (a
+// cube that began to shrink or grow), and found by one search of the lists or the lattice when
+// it is in neither. A member that is disabled keeps its record in the batch, past the drawn
+// ones, so it comes back with the same look; an instance under no parent keeps its values in a
+// side store. Records are grouped by material (switching material moves the record to another
+// group) and only the pages of records that changed are uploaded. A frame in which nothing
+// changed touches no record.
 //
 // The shared cube has 24 vertices in six quads: vertices 4f..4f+3 of quad f are its
 // bottom-left, bottom-right, top-right and top-left corners seen from outside; quad f is drawn
@@ -39,10 +43,10 @@
 // camera is drawn (all or none for an orthographic camera), as indexed quads in chunks of up to
 // 1024 faces, all chunks of a material in one instanced call (one chunk an instance). A record
 // that cannot be packed so (turned, unevenly scaled, off the grid) is drawn as a whole cube from
-// a small buffer of such records, placed when it is sent. A changed record sends only the
-// texels of its faces.
-// SetDrawHiddenFaces(true) draws whole cubes from the record buffer instead (the same pixels,
-// for comparison).
+// a small buffer of such records and their placements, gathered when they change. A changed
+// record sends only the texels of its faces. SetDrawHiddenFaces(true) draws whole cubes from a
+// buffer of all records and one of their placements instead (the same pixels, for comparison);
+// a placement is sent again when its slot gets another record or its instance moves.
 #include <array>
 #include <cstdint>
 #include <memory>
