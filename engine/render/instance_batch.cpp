@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <bit>
 #include <limits>
 
 #include "engine/core/game_object.h"
@@ -15,19 +16,24 @@
 #include "engine/render/camera.h"
 #include "engine/render/graphics.h"
 #include "engine/render/graphics_device.h"
+#include "engine/render/mapped_scratch.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
+#include "engine/render/value_search.h"
 
 namespace engine {
 
 namespace {
 
-constexpr uint32_t kPageShift = 5;  // 32 records (1.25 KiB) per upload page
+constexpr uint32_t kPageShift = 5;  // 32 records or face entries per upload page
+static_assert((1u << kPageShift) == 32, "a page's changed entries are a 32-bit mask");
 constexpr uint32_t kHighlightBit = 1u << 24;
 constexpr uint32_t kResplitShift = 25;
-constexpr uint32_t kStaleBit = 1u << 31;  // the record changed: its transform is rewritten and its page sent
+constexpr uint32_t kStaleBit = 1u << 31;  // the record changed: it is placed again and its page sent
 constexpr uint32_t kAllFaces = 63u;
 constexpr uint32_t kInLatticeBit = 1u << 6;
+constexpr uint32_t kMovedBit = 1u << 7;  // (in faces) its transform changed since it was placed
+constexpr size_t kCubesPerSend = 2048;  // whole cubes placed and sent at a time
 constexpr size_t kMaxTouched = 4096;  // slots touched in a frame before the face lists are rebuilt whole
 
 bool gDrawHiddenFaces = false;
@@ -75,45 +81,8 @@ uint8_t PaletteId(const std::array<uint8_t, 4>& levels, uint8_t covered) {
     return uint8_t(best);
 }
 
-uint16_t ToHalf(float f) {
-    uint32_t x;
-    std::memcpy(&x, &f, 4);
-    const uint32_t sign = (x >> 16) & 0x8000u;
-    const int32_t exp = int32_t((x >> 23) & 255u) - 127 + 15;
-    uint32_t mant = x & 0x7FFFFFu;
-    if (((x >> 23) & 255u) == 255u) return uint16_t(sign | 0x7C00u | (mant ? 0x200u : 0u));  // inf, nan
-    if (exp >= 31) return uint16_t(sign | 0x7C00u);
-    if (exp <= 0) {
-        if (exp < -10) return uint16_t(sign);
-        mant |= 0x800000u;
-        const uint32_t shift = uint32_t(14 - exp);
-        uint32_t h = mant >> shift;
-        const uint32_t rest = mant & ((1u << shift) - 1u), half = 1u << (shift - 1);
-        if (rest > half || (rest == half && (h & 1u))) ++h;
-        return uint16_t(sign | h);
-    }
-    uint32_t h = uint32_t(exp) << 10 | (mant >> 13);
-    const uint32_t rest = mant & 0x1FFFu;
-    if (rest > 0x1000u || (rest == 0x1000u && (h & 1u))) ++h;  // may carry into the exponent: still right
-    return uint16_t(sign | h);
-}
-
-float FromHalf(uint16_t h) {
-    const uint32_t sign = uint32_t(h & 0x8000u) << 16;
-    const uint32_t exp = (h >> 10) & 31u, mant = h & 0x3FFu;
-    if (exp == 0) return (sign ? -1.0f : 1.0f) * std::ldexp(float(mant), -24);
-    uint32_t x = exp == 31 ? (sign | 0x7F800000u | mant << 13) : (sign | (exp + 112u) << 23 | mant << 13);
-    float f;
-    std::memcpy(&f, &x, 4);
-    return f;
-}
-
-int16_t ToSnorm16(float v) { return int16_t(std::lround(std::clamp(v, -1.0f, 1.0f) * 32767.0f)); }
-
 CubeInstanceRecord DefaultRecord() {
     CubeInstanceRecord r{};
-    r.rotation[3] = 32767;
-    r.scale[0] = r.scale[1] = r.scale[2] = ToHalf(1.0f);
     r.color[0] = r.color[1] = r.color[2] = 255;
     r.shadePalette = 0;
     r.faces = kAllFaces;
@@ -222,12 +191,20 @@ struct InstanceBatch::Group {
     std::vector<uint32_t> owners;
     VoxelInstance* Owner(size_t i) const { return static_cast<VoxelInstance*>(ObjectPool::CellAt(owners[i])); }
     static uint32_t HandleOf(const VoxelInstance* v) { return ObjectPool::CellHandle(static_cast<const void*>(v)); }
+    const Transform* root = nullptr;  // the batch's own
+    // Where record i's instance sits in the root's space now.
+    CubePlacement Place(size_t i) const { return CubePlacement::Of(Owner(i)->transform(), *root); }
+    // Sends the placements of records slots[0..n) (or of records first.. first + n when slots
+    // is null) to the bound buffer from entry `at` on; returns the bytes sent.
+    int64_t SendPlaces(const uint32_t* slots, size_t first, size_t n, size_t at) const;
     uint32_t drawn = 0;
     std::vector<uint8_t> pageDirty;
     std::vector<uint32_t> dirtyPages;
     std::vector<uint8_t> pageStale;
     std::vector<uint32_t> stalePages;
-    GLuint vbo = 0, vao = 0;
+    std::vector<uint8_t> placePageFlags;  // pages with records whose placeStale is set
+    std::vector<uint32_t> placePages;
+    GLuint vbo = 0, placeVbo = 0, vao = 0;
     uint64_t generation = 0;
     size_t gpuCapacity = 0;  // records the GPU buffer holds
     bool allDirty = true;
@@ -235,7 +212,7 @@ struct InstanceBatch::Group {
     // texel each (see PackFace) in a texture of kFaceRow texels per row (six runs one after the
     // other), drawn as indexed quads; records that cannot be packed so (turned, unevenly scaled,
     // off the half-unit grid) are drawn as whole cubes from a buffer of their own.
-    GLuint faceTex = 0, faceVao = 0, oddVbo = 0, oddVao = 0, chunkVbo = 0;
+    GLuint faceTex = 0, faceVao = 0, oddVbo = 0, oddPlaceVbo = 0, oddVao = 0, chunkVbo = 0;
     std::vector<uint32_t> chunks;  // as the chunk buffer holds them (see Draw)
     size_t chunkCapacity = 0;
     uint64_t faceGeneration = 0;
@@ -258,15 +235,17 @@ struct InstanceBatch::Group {
     // touched) and, per touched slot, its place when first touched since the lists were last
     // written. Too many touches, or a face that finds no spare in its bucket, rebuild the lists
     // whole.
+    // (a touched slot's place is known when its instance had not moved since it was placed; else
+    // `place` is where it is now, a guess that is checked against the lists)
     struct Touched {
         uint32_t slot;
-        float position[3];
-        uint16_t scale[3];
+        bool known;
+        CubePlacement place;
     };
     std::vector<uint32_t> entries;
     std::vector<uint8_t> listed;
     std::vector<Touched> touched;
-    std::vector<uint8_t> entryPageDirty;
+    std::vector<uint32_t> entryPageDirty;  // per page of entries: a bit per changed entry
     std::vector<uint32_t> entryDirtyPages;
     bool inPlace = false;  // entries and listed hold the lists as last written
     // slot's faces may change in the lists: note where it lies now (before it changes)
@@ -279,15 +258,20 @@ struct InstanceBatch::Group {
         if (slot < listed.size() && (listed[slot] & 0x80u)) return;
         if (slot >= listed.size()) listed.resize(size_t(slot) + 1, 0);
         listed[slot] |= 0x80u;
-        Touched t{slot, {}, {}};
+        Touched t{slot, true, {}};
         if (slot < records.size()) {
-            std::memcpy(t.position, records[slot].position, sizeof(t.position));
-            std::memcpy(t.scale, records[slot].scale, sizeof(t.scale));
+            t.known = !(records[slot].faces & kMovedBit);
+            t.place = Place(slot);
         }
         touched.push_back(t);
     }
     bool UpdateListsInPlace();
-    void MarkEntry(uint32_t at) { Mark(entryPageDirty, entryDirtyPages, at); }
+    void MarkEntry(uint32_t at) {
+        const uint32_t page = at >> kPageShift;
+        if (page >= entryPageDirty.size()) entryPageDirty.resize(page + 1, 0);
+        if (!entryPageDirty[page]) entryDirtyPages.push_back(page);
+        entryPageDirty[page] |= 1u << (at & ((1u << kPageShift) - 1u));
+    }
 
     static void Mark(std::vector<uint8_t>& flags, std::vector<uint32_t>& list, uint32_t slot) {
         const uint32_t page = slot >> kPageShift;
@@ -305,7 +289,8 @@ struct InstanceBatch::Group {
     int64_t UploadFaces();
     int64_t UploadLists();
     int64_t UploadOdd();
-    void SendEntries(size_t first, size_t last);
+    // (places: each drawn record's GridPlace, when the caller has them)
+    void SendEntries(size_t first, size_t last, const uint64_t* places = nullptr);
     // Swaps the records (and owners) of slots a and b.
     void Swap(uint32_t a, uint32_t b) {
         if (a == b) return;
@@ -317,39 +302,46 @@ struct InstanceBatch::Group {
         Owner(b)->slot_ = b;
         MarkDirty(a);
         MarkDirty(b);
+        MarkPlace(a);
+        MarkPlace(b);
         if (records[a].shade[1] & kStaleBit) MarkStale(a);
         if (records[b].shade[1] & kStaleBit) MarkStale(b);
     }
     ~Group() {
         gl::DeleteBuffer(vbo, generation);
+        gl::DeleteBuffer(placeVbo, generation);
         gl::DeleteVertexArray(vao, generation);
         gl::DeleteTexture(faceTex, faceGeneration);
         gl::DeleteVertexArray(faceVao, faceGeneration);
         gl::DeleteBuffer(chunkVbo, faceGeneration);
         gl::DeleteBuffer(oddVbo, faceGeneration);
+        gl::DeleteBuffer(oddPlaceVbo, faceGeneration);
         gl::DeleteVertexArray(oddVao, faceGeneration);
     }
-    // Sends what changed of the drawn records; returns the bytes sent.
+    // Sends what changed of the drawn records and of their placements; returns the bytes sent.
     int64_t Upload() {
         const uint64_t gen = GraphicsDevice::generation();
         if (generation != gen || vao == 0) {
             glGenVertexArrays(1, &vao);
             glGenBuffers(1, &vbo);
+            glGenBuffers(1, &placeVbo);
             generation = gen;
             gpuCapacity = 0;
             glBindVertexArray(vao);
-            glBindBuffer(GL_ARRAY_BUFFER, vbo);
-            SetRecordAttributes();
+            SetCubeAttributes(vbo, placeVbo);
         } else {
             glBindVertexArray(vao);
-            glBindBuffer(GL_ARRAY_BUFFER, vbo);
         }
-        int64_t sent = 0;
         if (drawn > gpuCapacity) {
             gpuCapacity = std::max(size_t(drawn) + drawn / 4, size_t(256));
+            glBindBuffer(GL_ARRAY_BUFFER, vbo);
             glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(gpuCapacity * sizeof(CubeInstanceRecord)), nullptr, GL_DYNAMIC_DRAW);
+            glBindBuffer(GL_ARRAY_BUFFER, placeVbo);
+            glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(gpuCapacity * sizeof(CubePlacement)), nullptr, GL_DYNAMIC_DRAW);
             allDirty = true;
         }
+        int64_t sent = 0;
+        glBindBuffer(GL_ARRAY_BUFFER, vbo);
         if (allDirty) {
             glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(drawn * sizeof(CubeInstanceRecord)), records.data());
             sent += int64_t(drawn * sizeof(CubeInstanceRecord));
@@ -362,19 +354,46 @@ struct InstanceBatch::Group {
         }
         for (uint32_t p : dirtyPages) pageDirty[p] = 0;
         dirtyPages.clear();
+        // Placements: of every record, or of the runs of records whose placement is out of date.
+        glBindBuffer(GL_ARRAY_BUFFER, placeVbo);
+        if (allDirty) sent += SendPlaces(nullptr, 0, drawn, 0);
+        std::sort(placePages.begin(), placePages.end());
+        for (uint32_t page : placePages) {
+            placePageFlags[page] = 0;
+            const size_t last = std::min(records.size(), (size_t(page) + 1) << kPageShift);
+            for (size_t i = size_t(page) << kPageShift; i < last;) {
+                if (!records[i].placeStale) {
+                    ++i;
+                    continue;
+                }
+                size_t j = i;
+                for (; j < last && records[j].placeStale; ++j) records[j].placeStale = 0;
+                const size_t end = std::min(j, size_t(drawn));
+                if (!allDirty && i < end) sent += SendPlaces(nullptr, i, end - i, i);
+                i = j;
+            }
+        }
+        placePages.clear();
         allDirty = false;
         return sent;
     }
-    // The bound buffer of records as the instanced cube program's per-instance inputs.
-    static void SetRecordAttributes() {
-        const GLsizei stride = sizeof(CubeInstanceRecord);
+    void MarkPlace(uint32_t slot) {
+        records[slot].placeStale = 1;
+        Mark(placePageFlags, placePages, slot);
+    }
+    // The instanced cube program's per-instance inputs: placements from one buffer, records from another.
+    static void SetCubeAttributes(GLuint recordBuffer, GLuint placeBuffer) {
         auto at = [](size_t offset) { return reinterpret_cast<void*>(offset); };
+        glBindBuffer(GL_ARRAY_BUFFER, placeBuffer);
+        const GLsizei placeStride = sizeof(CubePlacement);
         glEnableVertexAttribArray(5);
-        glVertexAttribPointer(5, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(CubeInstanceRecord, position)));
+        glVertexAttribPointer(5, 3, GL_FLOAT, GL_FALSE, placeStride, at(offsetof(CubePlacement, position)));
         glEnableVertexAttribArray(6);
-        glVertexAttribPointer(6, 4, GL_SHORT, GL_TRUE, stride, at(offsetof(CubeInstanceRecord, rotation)));
+        glVertexAttribPointer(6, 4, GL_SHORT, GL_TRUE, placeStride, at(offsetof(CubePlacement, rotation)));
         glEnableVertexAttribArray(7);
-        glVertexAttribPointer(7, 3, GL_HALF_FLOAT, GL_FALSE, stride, at(offsetof(CubeInstanceRecord, scale)));
+        glVertexAttribPointer(7, 3, GL_HALF_FLOAT, GL_FALSE, placeStride, at(offsetof(CubePlacement, scale)));
+        glBindBuffer(GL_ARRAY_BUFFER, recordBuffer);
+        const GLsizei stride = sizeof(CubeInstanceRecord);
         glEnableVertexAttribArray(8);
         glVertexAttribPointer(8, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, at(offsetof(CubeInstanceRecord, color)));
         glEnableVertexAttribArray(9);
@@ -413,34 +432,22 @@ std::vector<uint32_t>& ChunkScratch() {
     return *chunks;
 }
 
-std::vector<uint32_t>& Scratch() {
-    static auto* words = new std::vector<uint32_t>;  // kept: the lists are rebuilt often
-    return *words;
+constexpr size_t kTexelsPerSend = size_t(4) << kFaceRowShift;  // face texels packed and sent at a time
+
+// A record's place as the face draw packs it: its grid cell (bits 0..29) and scale (half float,
+// bits 32..47), or kOdd when it cannot be drawn face by face (see CubePlacement::GridCell).
+constexpr uint64_t kOdd = ~uint64_t(0);
+uint64_t GridPlace(const CubePlacement& p) {
+    uint32_t cell;
+    return p.GridCell(cell) ? uint64_t(cell) | uint64_t(p.scale[0]) << 32 : kOdd;
 }
 
-// r's cube can be drawn face by face from packed texels: unturned, evenly scaled by a positive
-// finite scale, its centre exactly on the root's half-unit grid within -256..255.5 on each axis
-// (`cell`: the three grid coordinates, 10 bits each).
-bool Packable(const CubeInstanceRecord& r, uint32_t& cell) {
-    if (r.rotation[0] != 0 || r.rotation[1] != 0 || r.rotation[2] != 0) return false;
-    if (r.scale[0] != r.scale[1] || r.scale[1] != r.scale[2]) return false;
-    const float s = FromHalf(r.scale[0]);
-    if (!(s > 0.0f) || !std::isfinite(s)) return false;
-    cell = 0;
-    for (int a = 0; a < 3; ++a) {
-        const float k = std::round(2.0f * r.position[a]);
-        if (!(k >= -512.0f && k <= 511.0f) || k * 0.5f != r.position[a]) return false;
-        cell |= (uint32_t(int32_t(k)) & 1023u) << (10 * a);
-    }
-    return true;
-}
-
-// Face f of a packable record as one RGBA32UI texel: word 0 its cell, word 1 its scale (half
-// float) and number cell (bits 16..23, 24..31), word 2 its rgb, highlight (bit 24), f's re-split
-// bit (25) and kFaceShown, word 3 the shade bytes of f's corners 0..3.
-void PackFace(const CubeInstanceRecord& r, int f, uint32_t cell, uint32_t* out) {
-    out[0] = cell;
-    out[1] = uint32_t(r.scale[0]) | uint32_t(r.cellX) << 16 | uint32_t(r.cellY) << 24;
+// Face f of a record at `place` (a GridPlace) as one RGBA32UI texel: word 0 its cell, word 1 its
+// scale (half float) and number cell (bits 16..23, 24..31), word 2 its rgb, highlight (bit 24),
+// f's re-split bit (25) and kFaceShown, word 3 the shade bytes of f's corners 0..3.
+void PackFace(const CubeInstanceRecord& r, int f, uint64_t place, uint32_t* out) {
+    out[0] = uint32_t(place) & 0x3FFFFFFFu;
+    out[1] = (uint32_t(place >> 32) & 0xFFFFu) | uint32_t(r.cellX) << 16 | uint32_t(r.cellY) << 24;
     out[2] = uint32_t(r.color[0]) | uint32_t(r.color[1]) << 8 | uint32_t(r.color[2]) << 16 |
              (r.shade[1] & kHighlightBit) | ((r.shade[1] >> (kResplitShift + uint32_t(f))) & 1u) << 25 | kFaceShown;
     const uint64_t key = Palettes()[r.shadePalette];
@@ -461,7 +468,13 @@ float PlaneAt(const float* position, const uint16_t* scale, int f) {
     const float h = 0.5f * FromHalf(scale[axis]);
     return position[axis] + (f % 2 == 0 ? h : -h);
 }
-float FacePlane(const CubeInstanceRecord& r, int f) { return PlaneAt(r.position, r.scale, f); }
+float PlaneAt(const CubePlacement& p, int f) { return PlaneAt(p.position, p.scale, f); }
+// The same of a cube at a GridPlace (the same value as of its placement).
+float GridPlane(uint64_t place, int f) {
+    const float h = 0.5f * FromHalf(uint16_t(place >> 32));
+    const float c = GridCoordinate(uint32_t(place), f / 2);
+    return c + (f % 2 == 0 ? h : -h);
+}
 
 uint32_t BucketOf(float c, int k, float bucketMin, float bucketWidth) {
     if (!std::isfinite(c)) return 0;  // drawn with the first bucket, whatever the camera
@@ -495,6 +508,7 @@ int64_t InstanceBatch::Group::UploadFaces() {
         glGenTextures(1, &faceTex);
         glGenVertexArrays(1, &faceVao);
         glGenBuffers(1, &oddVbo);
+        glGenBuffers(1, &oddPlaceVbo);
         glGenVertexArrays(1, &oddVao);
         faceGeneration = gen;
         texRows = 0;
@@ -510,8 +524,7 @@ int64_t InstanceBatch::Group::UploadFaces() {
         glVertexAttribIPointer(5, 2, GL_UNSIGNED_INT, 8, nullptr);
         glVertexAttribDivisor(5, 1);
         glBindVertexArray(oddVao);
-        glBindBuffer(GL_ARRAY_BUFFER, oddVbo);
-        SetRecordAttributes();
+        SetCubeAttributes(oddVbo, oddPlaceVbo);
         glBindVertexArray(0);
     }
     glBindTexture(GL_TEXTURE_2D, faceTex);
@@ -519,51 +532,77 @@ int64_t InstanceBatch::Group::UploadFaces() {
     return sent + UploadOdd();
 }
 
+int64_t InstanceBatch::Group::SendPlaces(const uint32_t* slots, size_t first, size_t n, size_t at) const {
+    static auto* places = new std::vector<CubePlacement>(kCubesPerSend);  // kept: one send's worth
+    for (size_t done = 0; done < n;) {
+        const size_t m = std::min(kCubesPerSend, n - done);
+        for (size_t j = 0; j < m; ++j) (*places)[j] = Place(slots ? slots[done + j] : first + done + j);
+        glBufferSubData(GL_ARRAY_BUFFER, GLintptr((at + done) * sizeof(CubePlacement)), GLsizeiptr(m * sizeof(CubePlacement)),
+                        places->data());
+        done += m;
+    }
+    return int64_t(n * sizeof(CubePlacement));
+}
+
 int64_t InstanceBatch::Group::UploadOdd() {
     if (!oddStale) return 0;
     oddStale = false;
     oddSlots.clear();
-    const size_t n = std::min(listed.size(), size_t(drawn));
-    for (size_t i = 0; i < n; ++i)
+    const size_t listedDrawn = std::min(listed.size(), size_t(drawn));
+    for (size_t i = 0; i < listedDrawn; ++i)
         if (listed[i] & kListedOdd) oddSlots.push_back(uint32_t(i));
-    if (oddSlots.empty()) return 0;
-    static auto* gathered = new std::vector<CubeInstanceRecord>;  // kept: refilled while odd ones move
-    gathered->resize(oddSlots.size());
-    for (size_t i = 0; i < oddSlots.size(); ++i) (*gathered)[i] = records[oddSlots[i]];
-    glBindBuffer(GL_ARRAY_BUFFER, oddVbo);
-    const size_t bytes = oddSlots.size() * sizeof(CubeInstanceRecord);
-    if (oddSlots.size() > oddCapacity) {
-        oddCapacity = std::max(oddSlots.size() + oddSlots.size() / 4, size_t(64));
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(oddCapacity * sizeof(CubeInstanceRecord)), nullptr, GL_DYNAMIC_DRAW);
+    if (oddSlots.empty()) {
+        if (oddSlots.capacity() > 4096) std::vector<uint32_t>().swap(oddSlots);  // the many moving ones came to rest
+        return 0;
     }
-    glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), gathered->data());
-    return int64_t(bytes);
+    const size_t n = oddSlots.size();
+    if (n > oddCapacity) {
+        oddCapacity = std::max(n + n / 4, size_t(64));
+        glBindBuffer(GL_ARRAY_BUFFER, oddVbo);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(oddCapacity * sizeof(CubeInstanceRecord)), nullptr, GL_DYNAMIC_DRAW);
+        glBindBuffer(GL_ARRAY_BUFFER, oddPlaceVbo);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(oddCapacity * sizeof(CubePlacement)), nullptr, GL_DYNAMIC_DRAW);
+    }
+    static auto* gathered = new std::vector<CubeInstanceRecord>(kCubesPerSend);  // kept: one send's worth
+    glBindBuffer(GL_ARRAY_BUFFER, oddVbo);
+    for (size_t done = 0; done < n;) {
+        const size_t m = std::min(kCubesPerSend, n - done);
+        for (size_t j = 0; j < m; ++j) (*gathered)[j] = records[oddSlots[done + j]];
+        glBufferSubData(GL_ARRAY_BUFFER, GLintptr(done * sizeof(CubeInstanceRecord)), GLsizeiptr(m * sizeof(CubeInstanceRecord)),
+                        gathered->data());
+        done += m;
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, oddPlaceVbo);
+    return int64_t(n * sizeof(CubeInstanceRecord)) + SendPlaces(oddSlots.data(), 0, n, 0);
 }
 
-void InstanceBatch::Group::SendEntries(size_t first, size_t last) {
-    std::vector<uint32_t>& words = Scratch();
-    words.resize((last - first) * 4);
+void InstanceBatch::Group::SendEntries(size_t first, size_t last, const uint64_t* places) {
+    static auto* words = new std::vector<uint32_t>(kTexelsPerSend * 4);  // kept: one send's worth
     int k = 0;
-    for (size_t i = first; i < last; ++i) {
-        while (k < 5 && i >= size_t(listStart[k]) + listCount[k]) ++k;
-        uint32_t* out = &words[(i - first) * 4];
-        const uint32_t e = entries[i];
-        uint32_t cell = 0;
-        if (e == kSpare || e >= drawn || !Packable(records[e], cell)) {
-            out[0] = out[1] = out[2] = out[3] = 0;
-            continue;
+    for (size_t from = first; from < last;) {
+        // whole rows at once where the range allows
+        const size_t to = std::min(last, (from / kTexelsPerSend + 1) * kTexelsPerSend);
+        for (size_t i = from; i < to; ++i) {
+            while (k < 5 && i >= size_t(listStart[k]) + listCount[k]) ++k;
+            uint32_t* out = &(*words)[(i - from) * 4];
+            const uint32_t e = entries[i];
+            const uint64_t place = e == kSpare || e >= drawn ? kOdd : places ? places[e] : GridPlace(Place(e));
+            if (place == kOdd) {
+                out[0] = out[1] = out[2] = out[3] = 0;
+                continue;
+            }
+            PackFace(records[e], k, place, out);
         }
-        PackFace(records[e], k, cell, out);
-    }
-    // Row by row, whole rows at once.
-    size_t at = first;
-    while (at < last) {
-        const size_t row = at >> kFaceRowShift, col = at & (kFaceRow - 1);
-        size_t width = std::min(last - at, size_t(kFaceRow) - col), height = 1;
-        if (col == 0 && width == kFaceRow) height = (last - at) >> kFaceRowShift;
-        glTexSubImage2D(GL_TEXTURE_2D, 0, GLint(col), GLint(row), GLsizei(width), GLsizei(height), GL_RGBA_INTEGER,
-                        GL_UNSIGNED_INT, &words[(at - first) * 4]);
-        at += width * height;
+        size_t at = from;
+        while (at < to) {
+            const size_t row = at >> kFaceRowShift, col = at & (kFaceRow - 1);
+            size_t width = std::min(to - at, size_t(kFaceRow) - col), height = 1;
+            if (col == 0 && width == kFaceRow) height = (to - at) >> kFaceRowShift;
+            glTexSubImage2D(GL_TEXTURE_2D, 0, GLint(col), GLint(row), GLsizei(width), GLsizei(height), GL_RGBA_INTEGER,
+                            GL_UNSIGNED_INT, &(*words)[(at - from) * 4]);
+            at += width * height;
+        }
+        from = to;
     }
 }
 
@@ -579,37 +618,62 @@ bool InstanceBatch::Group::UpdateListsInPlace() {
             }
         return false;
     };
+    // The faces `old` of slot are listed in the buckets of a cube placed at p.
+    auto listedAt = [&](uint32_t slot, uint32_t old, const CubePlacement& p) {
+        uint32_t i;
+        for (int k = 0; k < 6; ++k)
+            if (((old >> k) & 1u) && !find(k, PlaneAt(p, k), slot, i)) return false;
+        return true;
+    };
+    // Slots whose place was not known when they were touched (their instance had moved): their
+    // faces are looked for where the instance is now, then there at the unit scale (a cube that
+    // began to shrink or grow), and the rest by one search of the lists, which makes their
+    // entries spares.
+    std::vector<uint32_t> lost;
+    for (Touched& t : touched) {
+        if (t.known) continue;
+        const uint32_t old = listed[t.slot] & kAllFaces;
+        CubePlacement unit = t.place;
+        unit.scale[0] = unit.scale[1] = unit.scale[2] = ToHalf(1.0f);
+        if (!old || listedAt(t.slot, old, t.place)) t.known = true;
+        else if (listedAt(t.slot, old, unit)) t.known = true, t.place = unit;
+        else lost.push_back(t.slot);
+    }
+    if (!lost.empty())
+        FindValues(entries, lost, [&](size_t at, size_t) {
+            entries[at] = kSpare;
+            MarkEntry(uint32_t(at));
+        });
+    // Where each touched slot's record is now (kOdd: not drawn or not packable).
+    std::vector<uint64_t> now(touched.size(), kOdd);
+    for (size_t n = 0; n < touched.size(); ++n)
+        if (touched[n].slot < drawn) now[n] = GridPlace(Place(touched[n].slot));
     // Faces that went or moved: their entries become spares. A face that stays where it was
     // keeps its entry, sent again (its look may have changed).
-    for (const Touched& t : touched) {
+    for (size_t n = 0; n < touched.size(); ++n) {
+        const Touched& t = touched[n];
         const uint8_t was = listed[t.slot];
         if (was & kListedOdd) oddStale = true;
-        const uint32_t old = was & kAllFaces;
-        uint32_t keep = 0, cell;
-        if (t.slot < drawn) {
-            const CubeInstanceRecord& r = records[t.slot];
-            if (std::memcmp(r.position, t.position, sizeof(t.position)) == 0 &&
-                std::memcmp(r.scale, t.scale, sizeof(t.scale)) == 0 && Packable(r, cell))
-                keep = old & r.faces;
-        }
+        const uint32_t old = t.known ? was & kAllFaces : 0;
+        const uint32_t keep = now[n] != kOdd && now[n] == GridPlace(t.place) ? old & records[t.slot].faces : 0;
         for (int k = 0; k < 6; ++k) {
             if (!((old >> k) & 1u)) continue;
             uint32_t i;
-            if (!find(k, PlaneAt(t.position, t.scale, k), t.slot, i)) return false;
+            if (!find(k, PlaneAt(t.place, k), t.slot, i)) return false;
             if (!((keep >> k) & 1u)) entries[i] = kSpare;
             MarkEntry(i);
         }
         listed[t.slot] = uint8_t(keep);
     }
     // Faces that came (or moved): into a spare of their bucket.
-    for (const Touched& t : touched) {
-        const uint32_t s = t.slot;
+    for (size_t n = 0; n < touched.size(); ++n) {
+        const uint32_t s = touched[n].slot;
         if (s >= drawn) continue;
         const CubeInstanceRecord& r = records[s];
         const uint32_t faces = r.faces & kAllFaces;
         if (!faces) continue;
-        uint32_t cell;
-        if (!Packable(r, cell)) {
+        const uint64_t place = now[n];
+        if (place == kOdd) {
             listed[s] = kListedOdd;
             oddStale = true;
             continue;
@@ -617,7 +681,7 @@ bool InstanceBatch::Group::UpdateListsInPlace() {
         const uint32_t add = faces & ~uint32_t(listed[s]);
         for (int k = 0; k < 6; ++k) {
             if (!((add >> k) & 1u)) continue;
-            const float c = FacePlane(r, k);
+            const float c = GridPlane(place, k);
             const float at = (c - bucketMin[k]) / bucketWidth[k];
             if (!(at >= 0.0f && at < float(kMaxBuckets))) return false;  // outside the buckets (or not finite)
             uint32_t i;
@@ -635,19 +699,29 @@ int64_t InstanceBatch::Group::UploadLists() {
     if (!listsStale) {
         if (touched.empty()) return 0;
         if (UpdateListsInPlace()) {
+            // Each page sends the span from its first changed entry to its last; spans that meet
+            // go in one send.
             int64_t sent = 0;
             std::sort(entryDirtyPages.begin(), entryDirtyPages.end());
-            for (size_t i = 0; i < entryDirtyPages.size();) {
-                size_t j = i;
-                while (j + 1 < entryDirtyPages.size() && entryDirtyPages[j + 1] == entryDirtyPages[j] + 1) ++j;
-                const size_t first = size_t(entryDirtyPages[i]) << kPageShift;
-                const size_t last = std::min(entries.size(), (size_t(entryDirtyPages[j]) + 1) << kPageShift);
+            size_t first = 0, last = 0;
+            auto send = [&] {
+                last = std::min(last, entries.size());
                 if (first < last) {
                     SendEntries(first, last);
                     sent += int64_t(last - first) * int64_t(kFaceEntryBytes);
                 }
-                i = j + 1;
+            };
+            for (uint32_t page : entryDirtyPages) {
+                const uint32_t mask = entryPageDirty[page];
+                const size_t base = size_t(page) << kPageShift;
+                const size_t from = base + size_t(std::countr_zero(mask)), to = base + 32 - size_t(std::countl_zero(mask));
+                if (from != last) {
+                    send();
+                    first = from;
+                }
+                last = to;
             }
+            send();
             for (uint32_t page : entryDirtyPages) entryPageDirty[page] = 0;
             entryDirtyPages.clear();
             return sent;
@@ -661,16 +735,18 @@ int64_t InstanceBatch::Group::UploadLists() {
     for (uint32_t page : entryDirtyPages) entryPageDirty[page] = 0;
     entryDirtyPages.clear();
     listed.assign(drawn, 0);
-    // First pass: the range of each face's planes; records that cannot be packed are drawn whole.
+    // First pass: each record's place (for this rebuild only) and the range of each face's
+    // planes; records that cannot be packed are drawn whole.
+    MappedScratch placeScratch(size_t(drawn) * sizeof(uint64_t));
+    uint64_t* places = placeScratch.as<uint64_t>();
     uint32_t counts[6] = {};
     float lo[6], hi[6];
     for (int k = 0; k < 6; ++k) lo[k] = std::numeric_limits<float>::infinity(), hi[k] = -lo[k];
     for (uint32_t i = 0; i < drawn; ++i) {
-        const CubeInstanceRecord& r = records[i];
-        const uint32_t faces = r.faces & kAllFaces;
+        const uint32_t faces = records[i].faces & kAllFaces;
         if (!faces) continue;
-        uint32_t cell;
-        if (!Packable(r, cell)) {
+        places[i] = GridPlace(Place(i));
+        if (places[i] == kOdd) {
             listed[i] = kListedOdd;
             continue;
         }
@@ -678,7 +754,7 @@ int64_t InstanceBatch::Group::UploadLists() {
         for (int k = 0; k < 6; ++k) {
             if (!((faces >> k) & 1u)) continue;
             ++counts[k];
-            const float c = FacePlane(r, k);
+            const float c = GridPlane(places[i], k);
             if (c < lo[k]) lo[k] = c;
             if (c > hi[k]) hi[k] = c;
         }
@@ -692,16 +768,15 @@ int64_t InstanceBatch::Group::UploadLists() {
     // Second pass: counting sort by bucket (each listed face's bucket kept for the third).
     uint32_t live = 0;
     for (int k = 0; k < 6; ++k) live += counts[k];
-    std::vector<uint32_t>& scratch = Scratch();
-    scratch.resize(live);
-    uint32_t* bucketOfEntry = scratch.data();
+    MappedScratch bucketScratch(size_t(live) * sizeof(uint32_t));
+    uint32_t* bucketOfEntry = bucketScratch.as<uint32_t>();
     uint32_t n = 0;
     for (uint32_t i = 0; i < drawn; ++i) {
         const uint32_t faces = listed[i] & kAllFaces;
         if (!faces) continue;
         for (int k = 0; k < 6; ++k)
             if ((faces >> k) & 1u) {
-                const uint32_t bucket = BucketOf(FacePlane(records[i], k), k, bucketMin[k], bucketWidth[k]);
+                const uint32_t bucket = BucketOf(GridPlane(places[i], k), k, bucketMin[k], bucketWidth[k]);
                 bucketOfEntry[n++] = bucket;
                 ++bucketStart[k][bucket + 1];
             }
@@ -739,7 +814,7 @@ int64_t InstanceBatch::Group::UploadLists() {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     }
-    if (total) SendEntries(0, total);
+    if (total) SendEntries(0, total, places);
     return int64_t(total) * int64_t(kFaceEntryBytes);
 }
 
@@ -901,6 +976,7 @@ int InstanceBatch::GroupOf(const std::shared_ptr<Material>& m) {
     groups_.push_back(std::make_unique<Group>());
     Group& g = *groups_.back();
     g.material = m;
+    g.root = &transform();
     if (reserve_ > 0 && m) {
         g.records.reserve(size_t(reserve_));
         g.owners.reserve(size_t(reserve_));
@@ -930,10 +1006,11 @@ void InstanceBatch::Add(VoxelInstance* v, const std::shared_ptr<Material>& m, co
     }
     g.records.push_back(r);
     g.owners.push_back(Group::HandleOf(v));
-    g.Touch(v->slot_);
     g.records.back().shade[1] &= ~kStaleBit;
     g.records.back().faces = kAllFaces;
-    MarkStale(v);  // its transform is written (and its cell taken) before the next draw
+    g.MarkPlace(v->slot_);
+    g.Touch(v->slot_);
+    MarkStale(v);  // it takes its cell before the next draw
     if (drawn) {
         g.Swap(v->slot_, g.drawn);
         ++g.drawn;
@@ -945,7 +1022,7 @@ void InstanceBatch::Add(VoxelInstance* v, const std::shared_ptr<Material>& m, co
 CubeInstanceRecord InstanceBatch::Remove(VoxelInstance* v) {
     scene_epoch::Bump();
     Group& g = *groups_[size_t(v->group_)];
-    LeaveLattice(v, g.records[v->slot_]);
+    LeaveLattice(v);
     g.Touch(v->slot_);
     if (v->slot_ < g.drawn) {
         g.Swap(v->slot_, g.drawn - 1);
@@ -983,7 +1060,7 @@ void InstanceBatch::SetDrawn(VoxelInstance* v, bool drawn) {
         g.MarkDirty(v->slot_);
         MarkStale(v);  // takes its cell again before the next draw
     } else {
-        LeaveLattice(v, g.records[v->slot_]);
+        LeaveLattice(v);
         g.Swap(v->slot_, g.drawn - 1);
         --g.drawn;
         --memberCount_;
@@ -1007,6 +1084,11 @@ void InstanceBatch::MarkStale(VoxelInstance* v) {
     g.MarkStale(v->slot_);
 }
 
+void InstanceBatch::MarkMoved(VoxelInstance* v) {
+    groups_[size_t(v->group_)]->records[v->slot_].faces |= kMovedBit;
+    MarkStale(v);
+}
+
 void InstanceBatch::Changed(VoxelInstance* v) { MarkStale(v); }
 
 CubeInstanceRecord& InstanceBatch::RecordOf(const VoxelInstance* v) const {
@@ -1017,40 +1099,7 @@ const std::shared_ptr<Material>& InstanceBatch::MaterialOf(const VoxelInstance* 
     return groups_[size_t(v->group_)]->material;
 }
 
-void InstanceBatch::WriteTransform(const VoxelInstance* v, CubeInstanceRecord& r) const {
-    // Instance space to batch root space: the local values up to the root (objects in between
-    // that are turned and scaled unevenly are taken as if their scale were even).
-    const Transform& t = v->transform();
-    Vector3 p = t.localPosition();
-    Quaternion q = t.localRotation();
-    Vector3 s = t.localScale();
-    if (t.parent() != &transform()) {
-        Matrix4x4 m = t.localMatrix();
-        for (const Transform* a = t.parent(); a && a != &transform(); a = a->parent()) {
-            m = a->localMatrix() * m;
-            q = a->localRotation() * q;
-            const Vector3& as = a->localScale();
-            s = {s.x * as.x, s.y * as.y, s.z * as.z};
-        }
-        p = {m(0, 3), m(1, 3), m(2, 3)};
-    }
-    r.position[0] = p.x;
-    r.position[1] = p.y;
-    r.position[2] = p.z;
-    const float len = std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w);
-    if (len > 0.0f && std::isfinite(len)) {
-        r.rotation[0] = ToSnorm16(q.x / len);
-        r.rotation[1] = ToSnorm16(q.y / len);
-        r.rotation[2] = ToSnorm16(q.z / len);
-        r.rotation[3] = ToSnorm16(q.w / len);
-    } else {
-        r.rotation[0] = r.rotation[1] = r.rotation[2] = 0;
-        r.rotation[3] = 32767;
-    }
-    r.scale[0] = ToHalf(s.x);
-    r.scale[1] = ToHalf(s.y);
-    r.scale[2] = ToHalf(s.z);
-}
+CubePlacement InstanceBatch::PlaceOf(const VoxelInstance* v) const { return CubePlacement::Of(v->transform(), transform()); }
 
 // ---- hidden faces ----
 
@@ -1064,13 +1113,12 @@ uint8_t InstanceBatch::FacesDrawn(const VoxelInstance& v) {
     return uint8_t(b->RecordOf(&v).faces & kAllFaces);
 }
 
-bool InstanceBatch::Solid(const VoxelInstance* v, const CubeInstanceRecord& r) const {
+bool InstanceBatch::Solid(const VoxelInstance* v, const CubePlacement& p) const {
     if (!unitCube_) return false;
     const Material* m = MaterialOf(v).get();
     const Shader* sh = m ? m->shader() : nullptr;
     if (!sh || sh->desc().blend != BlendMode::Opaque || !sh->desc().zWrite) return false;
-    if (r.rotation[0] != 0 || r.rotation[1] != 0 || r.rotation[2] != 0 || std::abs(int(r.rotation[3])) != 32767) return false;
-    return r.scale[0] == r.scale[1] && r.scale[1] == r.scale[2];
+    return p.Unturned() && std::abs(int(p.rotation[3])) == 32767 && p.EvenScale();
 }
 
 void InstanceBatch::SetNeighbourFace(VoxelInstance* n, int face, bool shown) {
@@ -1078,38 +1126,77 @@ void InstanceBatch::SetNeighbourFace(VoxelInstance* n, int face, bool shown) {
     CubeInstanceRecord& r = g.records[n->slot_];
     const uint32_t bit = 1u << face;
     g.Touch(n->slot_);
-    r.faces = shown ? (r.faces | bit) : (r.faces & ~bit);
+    r.faces = uint8_t(shown ? (r.faces | bit) : (r.faces & ~bit));
     g.MarkDirty(n->slot_);
 }
 
 void InstanceBatch::JoinLattice(VoxelInstance* v, CubeInstanceRecord& r) {
     if (r.faces & kInLatticeBit) return;
-    r.faces = kAllFaces;
-    if (!Solid(v, r)) return;
-    const uint32_t cell = InstanceLattice::CellOf(r.position, FromHalf(r.scale[0]));
+    r.faces = uint8_t((r.faces & ~kAllFaces) | kAllFaces);
+    const CubePlacement p = PlaceOf(v);
+    if (!Solid(v, p)) return;
+    const uint32_t cell = InstanceLattice::CellOf(p.position, FromHalf(p.scale[0]));
     if (!lattice_.Insert(cell, v)) return;  // outside the lattice, or the cell is taken
     r.faces |= kInLatticeBit;
     for (int f = 0; f < 6; ++f) {
+        // (every member of the lattice is where its transform says: those that moved left first)
         VoxelInstance* n = lattice_.Find(InstanceLattice::Step(cell, f / 2, f % 2 == 0 ? 1 : -1));
-        if (!n || RecordOf(n).scale[0] != r.scale[0]) continue;
-        r.faces &= ~(1u << f);
+        if (!n || PlaceOf(n).scale[0] != p.scale[0]) continue;
+        r.faces &= uint8_t(~(1u << f));
         SetNeighbourFace(n, f ^ 1, false);
     }
     groups_[size_t(v->group_)]->MarkDirty(v->slot_);
     groups_[size_t(v->group_)]->Touch(v->slot_);
 }
 
-void InstanceBatch::LeaveLattice(VoxelInstance* v, CubeInstanceRecord& r) {
-    if (!(r.faces & kInLatticeBit)) return;
-    const uint32_t cell = InstanceLattice::CellOf(r.position, FromHalf(r.scale[0]));
-    lattice_.Erase(cell, v);
-    r.faces = kAllFaces;
-    for (int f = 0; f < 6; ++f) {
-        VoxelInstance* n = lattice_.Find(InstanceLattice::Step(cell, f / 2, f % 2 == 0 ? 1 : -1));
-        if (n && RecordOf(n).scale[0] == r.scale[0]) SetNeighbourFace(n, f ^ 1, true);
+void InstanceBatch::LeaveLattice(VoxelInstance* v) {
+    if (RecordOf(v).faces & kInLatticeBit) LeaveLattice(std::span<VoxelInstance* const>(&v, 1));
+}
+
+void InstanceBatch::LeaveLattice(std::span<VoxelInstance* const> members) {
+    // A member's cell is the one its transform gives, unless it moved since it took it; then it
+    // is looked for there and, for one that began to shrink or grow, where it would be at the
+    // unit scale, and found by a search of the table when it is in neither.
+    auto cellOf = [&](VoxelInstance* v) {
+        const CubePlacement p = PlaceOf(v);
+        for (const float edge : {FromHalf(p.scale[0]), 1.0f}) {
+            const uint32_t c = InstanceLattice::CellOf(p.position, edge);
+            if (lattice_.Find(c) == v) return c;
+        }
+        return InstanceLattice::kNone;
+    };
+    uint32_t one = InstanceLattice::kNone;  // (one member, the usual case, needs no lists)
+    std::vector<uint32_t> many;
+    std::vector<VoxelInstance*> lost;
+    std::vector<size_t> lostAt;
+    for (size_t i = 0; i < members.size(); ++i) {
+        const uint32_t c = cellOf(members[i]);
+        if (members.size() == 1) one = c;
+        else many.push_back(c);
+        if (c == InstanceLattice::kNone) {
+            lost.push_back(members[i]);
+            lostAt.push_back(i);
+        }
     }
-    groups_[size_t(v->group_)]->MarkDirty(v->slot_);
-    groups_[size_t(v->group_)]->Touch(v->slot_);
+    if (!lost.empty()) {
+        std::vector<uint32_t> found(lost.size());
+        lattice_.CellsOf(lost, found);
+        for (size_t k = 0; k < lost.size(); ++k) (members.size() == 1 ? one : many[lostAt[k]]) = found[k];
+    }
+    for (size_t i = 0; i < members.size(); ++i) {
+        VoxelInstance* v = members[i];
+        CubeInstanceRecord& r = RecordOf(v);
+        const uint32_t cell = members.size() == 1 ? one : many[i];
+        r.faces = uint8_t((r.faces & kMovedBit) | kAllFaces);
+        groups_[size_t(v->group_)]->MarkDirty(v->slot_);
+        groups_[size_t(v->group_)]->Touch(v->slot_);
+        if (cell == InstanceLattice::kNone) continue;
+        lattice_.Erase(cell, v);
+        // Only the cube in this cell covered the face of a neighbour turned to it.
+        for (int f = 0; f < 6; ++f)
+            if (VoxelInstance* n = lattice_.Find(InstanceLattice::Step(cell, f / 2, f % 2 == 0 ? 1 : -1)))
+                SetNeighbourFace(n, f ^ 1, true);
+    }
 }
 
 InstanceBatch::FaceCount InstanceBatch::CountFaces(const Camera& camera) {
@@ -1127,12 +1214,13 @@ InstanceBatch::FaceCount InstanceBatch::CountFaces(const Camera& camera) {
         const bool culls = sh->desc().cull == CullMode::Back;
         for (uint32_t i = 0; i < g.drawn; ++i) {
             const CubeInstanceRecord& r = g.records[i];
+            const CubePlacement pl = g.Place(i);
             const uint32_t faces = masked ? (r.faces & kAllFaces) : kAllFaces;
             ++out.instances;
-            const Quaternion q{r.rotation[0] / 32767.0f, r.rotation[1] / 32767.0f, r.rotation[2] / 32767.0f,
-                               r.rotation[3] / 32767.0f};
-            const Vector3 p{r.position[0], r.position[1], r.position[2]};
-            const float sc[3] = {FromHalf(r.scale[0]), FromHalf(r.scale[1]), FromHalf(r.scale[2])};
+            const Quaternion q{pl.rotation[0] / 32767.0f, pl.rotation[1] / 32767.0f, pl.rotation[2] / 32767.0f,
+                               pl.rotation[3] / 32767.0f};
+            const Vector3 p{pl.position[0], pl.position[1], pl.position[2]};
+            const float sc[3] = {FromHalf(pl.scale[0]), FromHalf(pl.scale[1]), FromHalf(pl.scale[2])};
             for (int f = 0; f < 6; ++f) {
                 if (!(faces & (1u << f))) continue;
                 ++out.faces;
@@ -1152,6 +1240,23 @@ InstanceBatch::FaceCount InstanceBatch::CountFaces(const Camera& camera) {
 }
 
 void InstanceBatch::Refresh() {
+    bool any = false;
+    for (auto& gp : groups_) any = any || !gp->stalePages.empty();
+    if (!any) return;
+    // Members of the lattice that moved leave their cells first, all of them: every member left
+    // is then where its transform says when the others take their new cells.
+    std::vector<VoxelInstance*> moved;
+    for (auto& gp : groups_)
+        for (uint32_t page : gp->stalePages) {
+            const size_t first = size_t(page) << kPageShift;
+            const size_t last = std::min(gp->records.size(), first + (size_t(1) << kPageShift));
+            for (size_t i = first; i < last; ++i) {
+                const CubeInstanceRecord& r = gp->records[i];
+                if ((r.shade[1] & kStaleBit) && (r.faces & kMovedBit) && (r.faces & kInLatticeBit))
+                    moved.push_back(gp->Owner(i));
+            }
+        }
+    if (!moved.empty()) LeaveLattice(moved);
     int64_t n = 0;
     for (auto& gp : groups_) {
         Group& g = *gp;
@@ -1164,21 +1269,10 @@ void InstanceBatch::Refresh() {
                 CubeInstanceRecord& r = g.records[i];
                 if (!(r.shade[1] & kStaleBit)) continue;
                 r.shade[1] &= ~kStaleBit;
-                CubeInstanceRecord fresh = r;
-                WriteTransform(g.Owner(i), fresh);
-                const bool sameCell = (r.faces & kInLatticeBit) && i < g.drawn &&
-                                      std::memcmp(r.position, fresh.position, sizeof(r.position)) == 0 &&
-                                      std::memcmp(r.rotation, fresh.rotation, sizeof(r.rotation)) == 0 &&
-                                      std::memcmp(r.scale, fresh.scale, sizeof(r.scale)) == 0;
                 g.Touch(uint32_t(i));  // its faces are sent again, where it lies now
-                if (!sameCell) {
-                    // it leaves its cell (uncovering its neighbours) and takes the new one, if any
-                    LeaveLattice(g.Owner(i), r);
-                    std::memcpy(r.position, fresh.position, sizeof(r.position));
-                    std::memcpy(r.rotation, fresh.rotation, sizeof(r.rotation));
-                    std::memcpy(r.scale, fresh.scale, sizeof(r.scale));
-                    if (i < g.drawn) JoinLattice(g.Owner(i), r);
-                }
+                if (r.faces & kMovedBit) g.MarkPlace(uint32_t(i));
+                r.faces &= uint8_t(~kMovedBit);
+                if (i < g.drawn && !(r.faces & kInLatticeBit)) JoinLattice(g.Owner(i), r);
                 g.MarkDirty(uint32_t(i));
                 ++n;
             }
@@ -1395,13 +1489,13 @@ void VoxelInstance::Rehome() {
     if (InstanceBatch* h = holder(); h && parent == &h->transform()) {
         // still under the batch's own object: the nearest batch, no search
         h->SetDrawn(this, joined_);
-        h->MarkStale(this);
+        h->MarkMoved(this);
         return;
     }
     InstanceBatch* home = HomeOf(parent);
     if (holder() && home == holder()) {
         holder()->SetDrawn(this, joined_);
-        holder()->MarkStale(this);
+        holder()->MarkMoved(this);
         return;
     }
     if (!holder() && group_ == kStored && !home) return;
@@ -1448,7 +1542,7 @@ void VoxelInstance::OnTransformChanged() {
     }
     const Transform* parent = transform().parent();
     if (parent == &holder()->transform()) {
-        holder()->MarkStale(this);
+        holder()->MarkMoved(this);
         return;
     }
     Rehome();

@@ -9,13 +9,17 @@
 // A VoxelInstance joins the batch of its nearest ancestor with an InstanceBatch while it is
 // enabled and its object active (when no ancestor has one, its parent gets one), and leaves it
 // when disabled, deactivated or destroyed. The instance keeps none of its values itself: they
-// live in its 44-byte record in the batch (the CPU copy of what is uploaded), together with its
-// transform relative to the batch root (position, rotation, scale; changes of the instance's own
-// transform are followed through a component hook, those of objects between it and the root are
-// not). A member that is disabled keeps its record in the batch, past the drawn ones, so it comes
-// back with the same look; an instance under no parent keeps its values in a side store. Records
-// are grouped by material (switching material moves the record to another group) and only the
-// pages of records that changed are uploaded. A frame in which nothing changed touches no record.
+// live in its 16-byte record in the batch. Its place relative to the batch root (position,
+// rotation, scale) is not kept but taken from its transform whenever it is needed (packing its
+// faces, sending its whole cube, finding its cell); changes of the instance's own transform are
+// followed through a component hook, those of objects between it and the root are not. Where an
+// instance that moved was packed is looked for where it is now, then there at the unit scale (a
+// cube that began to shrink or grow), and found by one search of the lists or the lattice when
+// it is in neither. A member that is disabled keeps its record in the batch, past the drawn
+// ones, so it comes back with the same look; an instance under no parent keeps its values in a
+// side store. Records are grouped by material (switching material moves the record to another
+// group) and only the pages of records that changed are uploaded. A frame in which nothing
+// changed touches no record.
 //
 // The shared cube has 24 vertices in six quads: vertices 4f..4f+3 of quad f are its
 // bottom-left, bottom-right, top-right and top-left corners seen from outside; quad f is drawn
@@ -39,9 +43,10 @@
 // camera is drawn (all or none for an orthographic camera), as indexed quads in chunks of up to
 // 1024 faces, all chunks of a material in one instanced call (one chunk an instance). A record
 // that cannot be packed so (turned, unevenly scaled, off the grid) is drawn as a whole cube from
-// a small buffer of such records. A changed record sends only the texels of its faces.
-// SetDrawHiddenFaces(true) draws whole cubes from the record buffer instead (the same pixels,
-// for comparison).
+// a small buffer of such records and their placements, gathered when they change. A changed
+// record sends only the texels of its faces. SetDrawHiddenFaces(true) draws whole cubes from a
+// buffer of all records and one of their placements instead (the same pixels, for comparison);
+// a placement is sent again when its slot gets another record or its instance moves.
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -50,6 +55,7 @@
 
 #include "engine/core/transform.h"
 #include "engine/physics/collider.h"
+#include "engine/render/cube_placement.h"
 #include "engine/render/instance_lattice.h"
 #include "engine/render/renderer.h"
 
@@ -86,23 +92,25 @@ struct CornerShade {
     bool operator==(const CornerShade&) const = default;
 };
 
-// One instance as the GPU reads it.
+// One instance as the batch keeps it and the GPU reads it (its place is not kept: it is taken
+// from the instance's transform when the instance is packed or sent, see CubePlacement; whole
+// cubes read it from a buffer of their own).
 struct CubeInstanceRecord {
-    float position[3];      // instance space -> batch root space: translation,
-    int16_t rotation[4];    // rotation (x, y, z, w; snorm16 of a unit quaternion),
-    uint16_t scale[3];      // scale (half floats)
     uint8_t color[3];       // rgb
     uint8_t shadePalette;   // levels and covered byte: entry of the shade palette table
     uint8_t cellX, cellY;   // number cell
+    // (CPU only) bits 0..5: the faces drawn when hidden faces are left out (a face against a
+    // whole cube of the same batch in the next cell is not); bit 6: the cube is in the batch's
+    // lattice; bit 7: its transform changed since it was last placed
+    uint8_t faces;
+    // (CPU only) the placement the GPU holds for the record's slot is out of date
+    uint8_t placeStale;
     // word 0: levels of vertices 0..15 (2 bits each); word 1: bits 0..15 levels of vertices
     // 16..23, bits 16..21 exposed faces, bit 24 highlight, bits 25..30 re-split mask, bit 31
-    // (CPU only) the record changed since the last frame: its transform is rewritten then
+    // (CPU only) the record changed since the last frame (it is placed and sent again then)
     uint32_t shade[2];
-    // bits 0..5: the faces drawn when hidden faces are left out (a face against a whole cube of
-    // the same batch in the next cell is not); bit 6 (CPU only): the cube is in the batch's lattice
-    uint32_t faces;
 };
-static_assert(sizeof(CubeInstanceRecord) == 44);
+static_assert(sizeof(CubeInstanceRecord) == 16);
 
 class InstanceBatch : public Renderer {
 public:
@@ -154,7 +162,7 @@ private:
     friend class VoxelInstance;
     struct Group;
     int GroupOf(const std::shared_ptr<Material>& m);  // its index, made when missing
-    // A record for v (values `r`, transform written here) in its material's group, drawn or not.
+    // A record for v (values `r`) in its material's group, drawn or not.
     void Add(VoxelInstance* v, const std::shared_ptr<Material>& m, const CubeInstanceRecord& r, bool drawn);
     // Takes v's record out of its group; returns it.
     CubeInstanceRecord Remove(VoxelInstance* v);
@@ -165,13 +173,15 @@ private:
     CubeInstanceRecord& RecordOf(const VoxelInstance* v) const;
     const std::shared_ptr<Material>& MaterialOf(const VoxelInstance* v) const;
     bool Drawn(const VoxelInstance* v) const;
-    void Refresh();  // rewrite the transforms of changed records and mark their pages
-    void WriteTransform(const VoxelInstance* v, CubeInstanceRecord& r) const;
+    void Refresh();  // place the changed records again and mark what they send
+    void MarkMoved(VoxelInstance* v);  // its transform changed
+    CubePlacement PlaceOf(const VoxelInstance* v) const;
     // The lattice of whole cubes: v takes its cell (when it is a whole cube and drawn) and covers
-    // its neighbours, or leaves it and uncovers them.
-    bool Solid(const VoxelInstance* v, const CubeInstanceRecord& r) const;
+    // its neighbours, or members leave theirs and uncover them.
+    bool Solid(const VoxelInstance* v, const CubePlacement& p) const;
     void JoinLattice(VoxelInstance* v, CubeInstanceRecord& r);
-    void LeaveLattice(VoxelInstance* v, CubeInstanceRecord& r);
+    void LeaveLattice(VoxelInstance* v);
+    void LeaveLattice(std::span<VoxelInstance* const> members);
     void SetNeighbourFace(VoxelInstance* n, int face, bool shown);
 
     friend class VoxelInstance;

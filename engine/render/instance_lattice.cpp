@@ -1,8 +1,10 @@
 #include "engine/render/instance_lattice.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/object_pool.h"
+#include "engine/render/value_search.h"
 
 namespace engine {
 
@@ -49,6 +51,16 @@ VoxelInstance* InstanceLattice::Find(uint32_t cell) const {
     if (cell == kNone || count_ == 0) return nullptr;
     const size_t i = Slot(cell);
     return keys_[i] == cell ? static_cast<VoxelInstance*>(ObjectPool::CellAt(values_[i])) : nullptr;
+}
+
+void InstanceLattice::CellsOf(std::span<VoxelInstance* const> members, std::span<uint32_t> cells) const {
+    std::fill(cells.begin(), cells.end(), kNone);
+    if (count_ == 0 || members.empty()) return;
+    std::vector<uint32_t> handles(members.size());
+    for (size_t i = 0; i < members.size(); ++i) handles[i] = HandleOf(members[i]);
+    FindValues(values_, handles, [&](size_t at, size_t k) {
+        if (keys_[at] != kNone) cells[k] = keys_[at];
+    });
 }
 
 void InstanceLattice::Grow() {

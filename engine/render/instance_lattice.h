@@ -5,6 +5,7 @@
 // can never be seen.
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace engine {
@@ -22,6 +23,9 @@ public:
     static uint32_t Step(uint32_t cell, int axis, int sign);
 
     VoxelInstance* Find(uint32_t cell) const;
+    // The cells members[i] fill, found by one pass over the table (for members whose place is no
+    // longer known): cells[i], kNone where members[i] fills none.
+    void CellsOf(std::span<VoxelInstance* const> members, std::span<uint32_t> cells) const;
     // False when the cell is taken already (the table is left as it is).
     bool Insert(uint32_t cell, VoxelInstance* v);
     void Erase(uint32_t cell, const VoxelInstance* v);  // only when v is the one there
