@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "bench/memory_usage.h"
+#include "core/instanced_vox_model_voxel.h"
 #include "core/mv_importer.h"
 #include "core/mv_vox_model.h"
 #include "core/vox_shapes.h"
@@ -59,15 +60,14 @@ const std::vector<uint8_t>& SpongeBytes() {
 
 constexpr const char* kTemplate = "Bench/PaintingVoxel";
 
-// The painting scene's voxel template: an instanced cube, a box collider and the voxel record,
-// on the model layer.
+// The painting scene's voxel template: one component that is the instanced cube, its box
+// collider and the voxel record, on the model layer.
 void RegisterVoxelTemplate() {
     if (engine::Resources::HasTemplate(kTemplate)) return;
     engine::Resources::RegisterTemplate(kTemplate, [](engine::Transform* parent) {
         auto* go = engine::GameObject::Create("Voxel", parent);
         go->SetLayer(kiln::MVImporter::kModelLayer);
-        go->AddComponent<engine::VoxelInstance>();
-        go->AddComponent<kiln::MVVoxModelVoxel>();
+        go->AddComponent<kiln::InstancedVoxModelVoxel>();
         return go;
     });
 }
@@ -213,6 +213,7 @@ void MemoryPerVisibleVoxel(benchmark::State& state) {
     state.counters["sizeof_VoxelInstance"] = double(sizeof(engine::VoxelInstance));
     state.counters["sizeof_BoxCollider"] = double(sizeof(engine::BoxCollider));
     state.counters["sizeof_MVVoxModelVoxel"] = double(sizeof(kiln::MVVoxModelVoxel));
+    state.counters["sizeof_InstancedVoxModelVoxel"] = double(sizeof(kiln::InstancedVoxModelVoxel));
 }
 
 // ---- one tap ----
