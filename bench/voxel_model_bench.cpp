@@ -1,8 +1,9 @@
 // A level-4 Menger sponge (81³ cells, 160 000 voxels, 145 688 of them visible after hidden-voxel
 // removal) made paintable the way the painting scene does it: from the .vox file bytes to one
-// scene object per visible voxel, each instantiated from the scene's voxel template (an
-// instanced cube that is its own box collider, and the voxel record, on the model layer) with its colour,
-// corner shading and number cell, and then the first frame, after which a tap can paint.
+// scene object per visible voxel, each instantiated from the scene's voxel template (one
+// component that is the instanced cube, its own box collider and the voxel record, on the model
+// layer) with its colour, corner shading and number cell, and then the first frame, after which
+// a tap can paint.
 //
 //   VoxModel/BytesTo...      median time from bytes to the built model and its first frame (and
 //                            the first such load of the process, on memory never touched before)

@@ -128,7 +128,7 @@ private:
     friend void lifecycle::ReleaseHooks(Component&);
     friend struct detail::HookRecordAccess;
     // (laid out to pack: the type, hooks and flags fill the four bytes after Object's own, so a
-    // component is a vtable, an identity, its flags and its object; one voxel has several)
+    // component is a vtable, an identity, its flags and its object; there is one per voxel)
     uint16_t typeId_ = 0;  // ComponentTypeId of its own class (0: not known)
     uint8_t hooks_ = 0;    // which of Update / FixedUpdate / LateUpdate / pause / Start / transform it overrides
     bool enabled_ : 1 = true;
