@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "core/instanced_vox_model_voxel.h"
 #include "core/mv_importer.h"
 #include "core/vox_shapes.h"
 #include "core/vox_writer.h"
@@ -66,15 +67,16 @@ void BytesToVoxelObjects(benchmark::State& state, int level) {
                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-// The painting scene's way: every voxel instantiated from a template with an instanced cube (its
-// own box collider), given its colour, shading and number cell.
+// The painting scene's way: every voxel instantiated from a template with one component that is
+// its instanced cube (its own box collider) and its voxel record, given its colour, shading and
+// number cell.
 void BytesToInstancedVoxels(benchmark::State& state, int level) {
     const auto& bytes = MengerFile(level);
     engine::ManualClock clock;
     engine::Runtime rt(&clock);
     engine::Resources::RegisterTemplate("Bench/VoxelInstance", [](engine::Transform* parent) {
         auto* go = engine::GameObject::Create("Voxel", parent);
-        go->AddComponent<engine::VoxelInstance>();
+        go->AddComponent<kiln::InstancedVoxModelVoxel>();
         return go;
     });
     kiln::MVImporter::voxelTemplate = engine::Template("Bench/VoxelInstance");

@@ -1,8 +1,9 @@
 // A level-4 Menger sponge (81³ cells, 160 000 voxels, 145 688 of them visible after hidden-voxel
 // removal) made paintable the way the painting scene does it: from the .vox file bytes to one
-// scene object per visible voxel, each instantiated from the scene's voxel template (an
-// instanced cube that is its own box collider, and the voxel record, on the model layer) with its colour,
-// corner shading and number cell, and then the first frame, after which a tap can paint.
+// scene object per visible voxel, each instantiated from the scene's voxel template (one
+// component that is the instanced cube, its own box collider and the voxel record, on the model
+// layer) with its colour, corner shading and number cell, and then the first frame, after which
+// a tap can paint.
 //
 //   VoxModel/BytesTo...      median time from bytes to the built model and its first frame (and
 //                            the first such load of the process, on memory never touched before)
@@ -21,6 +22,7 @@
 #include <vector>
 
 #include "bench/memory_usage.h"
+#include "core/instanced_vox_model_voxel.h"
 #include "core/mv_importer.h"
 #include "core/mv_vox_model.h"
 #include "core/vox_shapes.h"
@@ -59,15 +61,14 @@ const std::vector<uint8_t>& SpongeBytes() {
 
 constexpr const char* kTemplate = "Bench/PaintingVoxel";
 
-// The painting scene's voxel template: an instanced cube, a box collider and the voxel record,
-// on the model layer.
+// The painting scene's voxel template: one component that is the instanced cube, its box
+// collider and the voxel record, on the model layer.
 void RegisterVoxelTemplate() {
     if (engine::Resources::HasTemplate(kTemplate)) return;
     engine::Resources::RegisterTemplate(kTemplate, [](engine::Transform* parent) {
         auto* go = engine::GameObject::Create("Voxel", parent);
         go->SetLayer(kiln::MVImporter::kModelLayer);
-        go->AddComponent<engine::VoxelInstance>();
-        go->AddComponent<kiln::MVVoxModelVoxel>();
+        go->AddComponent<kiln::InstancedVoxModelVoxel>();
         return go;
     });
 }
@@ -213,6 +214,7 @@ void MemoryPerVisibleVoxel(benchmark::State& state) {
     state.counters["sizeof_VoxelInstance"] = double(sizeof(engine::VoxelInstance));
     state.counters["sizeof_BoxCollider"] = double(sizeof(engine::BoxCollider));
     state.counters["sizeof_MVVoxModelVoxel"] = double(sizeof(kiln::MVVoxModelVoxel));
+    state.counters["sizeof_InstancedVoxModelVoxel"] = double(sizeof(kiln::InstancedVoxModelVoxel));
 }
 
 // ---- one tap ----

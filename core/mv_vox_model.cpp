@@ -1,6 +1,7 @@
 #include "core/voxel_shaders.h"
 #include "core/mv_vox_model.h"
 
+#include <new>
 #include <vector>
 
 #include "core/mv_importer.h"
@@ -46,6 +47,13 @@ bool MVVoxModel::LoadVOXFile(const std::string& path, const std::string& alphaMa
 void MVVoxModel::Start() {
     if (reimportOnStart) LoadVOXFile(ed_filePath, ed_alphaMaskFilePath, ed_importAsIndividualVoxels);
 }
+
+engine::Component& MVVoxModelVoxel::component() const {
+    const char* self = reinterpret_cast<const char*>(this);
+    return *std::launder(reinterpret_cast<engine::Component*>(const_cast<char*>(self - carrierOffset_)));
+}
+engine::GameObject& MVVoxModelVoxel::gameObject() const { return component().gameObject(); }
+engine::Transform& MVVoxModelVoxel::transform() const { return component().transform(); }
 
 MVVoxModel* MVVoxModelVoxel::parentVoxModel() const {
     for (engine::Transform* t = transform().parent(); t; t = t->parent())

@@ -36,12 +36,45 @@ public:
     void Start() override;
 };
 
-class MVVoxModelVoxel : public engine::Component {
+class PlainVoxModelVoxel;
+
+// The record of one voxel object. Components carry it beside their own class (a voxel object
+// has one component per voxel where it can): PlainVoxModelVoxel alone (picture cells, mesh
+// voxels; what AddComponent<MVVoxModelVoxel>() makes), InstancedVoxModelVoxel together with the
+// voxel's instanced cube. GetComponent<MVVoxModelVoxel>() finds it in either.
+class MVVoxModelVoxel {
 public:
+    using DefaultCarrier = PlainVoxModelVoxel;
+
     MVVoxel voxel;  // the packed record, colour index included
 
+    // The component that carries the record, and its object.
+    engine::Component& component() const;
+    engine::GameObject& gameObject() const;
+    engine::Transform& transform() const;
     // The MVVoxModel of the nearest ancestor, or null.
     MVVoxModel* parentVoxModel() const;
+
+    MVVoxModelVoxel(const MVVoxModelVoxel&) = delete;
+    MVVoxModelVoxel& operator=(const MVVoxModelVoxel&) = delete;
+
+protected:
+    // `carrier` is the component this record is part of (an object under construction).
+    explicit MVVoxModelVoxel(const engine::Component* carrier)
+        : carrierOffset_(uint32_t(reinterpret_cast<const char*>(this) - reinterpret_cast<const char*>(carrier))) {}
+    ~MVVoxModelVoxel() = default;
+
+private:
+    // Bytes from the carrying component to this record (in the four bytes the record would
+    // otherwise leave as padding in a pool cell).
+    uint32_t carrierOffset_;
+};
+static_assert(sizeof(MVVoxModelVoxel) == 8);
+
+// The record as a component of its own.
+class PlainVoxModelVoxel final : public engine::Component, public MVVoxModelVoxel {
+public:
+    PlainVoxModelVoxel() : MVVoxModelVoxel(this) {}
 };
 
 class MVVoxModelMesh : public engine::Component {};

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/instanced_vox_model_voxel.h"
 #include "core/mv_vox_model.h"
 #include "economy/coin_manager.h"
 #include "engine/core/engine.h"
@@ -153,8 +154,7 @@ GameObject* BuildSwitchToggle(Transform* parent) {
 GameObject* BuildVoxel(Transform* parent) {
     GameObject* go = GameObject::Create("Voxel", parent);
     go->SetLayer(GameController::modelLayer);
-    go->AddComponent<engine::VoxelInstance>();
-    go->AddComponent<MVVoxModelVoxel>();
+    go->AddComponent<InstancedVoxModelVoxel>();
     return go;
 }
 

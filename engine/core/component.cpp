@@ -142,6 +142,14 @@ int8_t& ComponentTypeRelationSlow(uint16_t exact, uint16_t target) {
     return row[target];
 }
 
+int32_t& ComponentCrossOffsetSlow(uint16_t exact, uint16_t target) {
+    auto& table = componentTypes.crossOffsets;
+    if (exact >= table.size()) table.resize(size_t(exact) + 1);
+    std::vector<int32_t>& row = table[exact];
+    if (target >= row.size()) row.resize(size_t(target) + 1, kNotKnown);
+    return row[target];
+}
+
 void WatchSingleton(Component* owner, void** slot, void* value) { State().singletonSlots[owner].push_back({slot, value}); }
 
 }  // namespace detail

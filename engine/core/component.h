@@ -4,6 +4,7 @@
 // Update), Update / FixedUpdate / LateUpdate (only called when the class overrides them),
 // OnDisable, OnDestroy, OnApplicationPause.
 #include <cstdint>
+#include <new>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -31,14 +32,25 @@ inline uint16_t ComponentTypeId() {
 // Whether components of class `exact` are also T's (class `target`): 0 not yet known, 1 yes,
 // -1 no. Filled by the first dynamic_cast that answers it.
 int8_t& ComponentTypeRelationSlow(uint16_t exact, uint16_t target);
+// Where a class beside Component (an interface or a record that components carry) sits in
+// components of class `exact`: its offset in bytes from the Component, kNotKnown before the
+// first dynamic_cast answered, kNotCarried when such components do not carry it.
+constexpr int32_t kNotKnown = INT32_MIN, kNotCarried = INT32_MAX;
+int32_t& ComponentCrossOffsetSlow(uint16_t exact, uint16_t target);
 struct ComponentTypeTable {
     std::vector<std::vector<int8_t>> rows;  // by exact class, then by target class
+    std::vector<std::vector<int32_t>> crossOffsets;  // the same, for classes beside Component
 };
 extern ComponentTypeTable componentTypes;
 inline int8_t& ComponentTypeRelation(uint16_t exact, uint16_t target) {
     auto& rows = componentTypes.rows;
     if (exact < rows.size() && target < rows[exact].size()) return rows[exact][target];
     return ComponentTypeRelationSlow(exact, target);
+}
+inline int32_t& ComponentCrossOffset(uint16_t exact, uint16_t target) {
+    auto& rows = componentTypes.crossOffsets;
+    if (exact < rows.size() && target < rows[exact].size()) return rows[exact][target];
+    return ComponentCrossOffsetSlow(exact, target);
 }
 template <typename T>
 T* ComponentCast(Component* c);
@@ -116,7 +128,7 @@ private:
     friend void lifecycle::ReleaseHooks(Component&);
     friend struct detail::HookRecordAccess;
     // (laid out to pack: the type, hooks and flags fill the four bytes after Object's own, so a
-    // component is a vtable, an identity, its flags and its object; one voxel has several)
+    // component is a vtable, an identity, its flags and its object; there is one per voxel)
     uint16_t typeId_ = 0;  // ComponentTypeId of its own class (0: not known)
     uint8_t hooks_ = 0;    // which of Update / FixedUpdate / LateUpdate / pause / Start / transform it overrides
     bool enabled_ : 1 = true;
@@ -147,15 +159,18 @@ T* ComponentCast(Component* c) {
         if (known == 0) known = dynamic_cast<T*>(c) ? 1 : -1;
         return known > 0 ? static_cast<T*>(c) : nullptr;
     } else {
-        // an interface beside Component: the cast itself is needed for the pointer, but the
-        // classes that are not one are remembered
+        // a class beside Component: in every component of one exact class it sits at the same
+        // offset (the class a component was made as is its own), so the first dynamic_cast of
+        // a pair of classes gives the offset for all later ones
         const uint16_t target = ComponentTypeId<T>();
         if (target == 0 || c->typeId_ == 0) return dynamic_cast<T*>(c);
-        int8_t& known = ComponentTypeRelation(c->typeId_, target);
-        if (known < 0) return nullptr;
-        T* t = dynamic_cast<T*>(c);
-        known = t ? 1 : -1;
-        return t;
+        int32_t& offset = ComponentCrossOffset(c->typeId_, target);
+        if (offset == kNotKnown) {
+            T* t = dynamic_cast<T*>(c);
+            offset = t ? int32_t(reinterpret_cast<char*>(t) - reinterpret_cast<char*>(c)) : kNotCarried;
+        }
+        if (offset == kNotCarried) return nullptr;
+        return std::launder(reinterpret_cast<T*>(reinterpret_cast<char*>(c) + offset));
     }
 }
 

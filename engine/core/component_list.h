@@ -1,8 +1,8 @@
 #pragma once
-// The components of one GameObject, in the order they were added. Most objects have one or two
-// (a model has one object per voxel, each with two), so the list is two words that hold up to
-// two components themselves; more take a block of their own, whose address the first word
-// holds, tagged in its low bit.
+// The components of one GameObject, in the order they were added. Most objects have one (a
+// model has one object per voxel, each with one component), so the list is one word that holds
+// a single component itself; more take a block of their own, whose address the word holds,
+// tagged in its low bit.
 // Read it like a vector of owning pointers: `for (const auto& c : go.components()) c->...`.
 #include <cstddef>
 #include <cstdint>
@@ -19,7 +19,7 @@ public:
     using value_type = std::unique_ptr<Component>;
     using iterator = value_type*;
     using const_iterator = const value_type*;
-    static constexpr size_t kInline = 2;
+    static constexpr size_t kInline = 1;
 
     ComponentList() {
         for (size_t i = 0; i < kInline; ++i) new (words_ + i * sizeof(value_type)) value_type();
@@ -33,7 +33,9 @@ public:
 
     size_t size() const {
         if (const Block* b = block()) return b->size;
-        return Word(0) == 0 ? 0 : Word(1) == 0 ? 1 : 2;
+        size_t n = 0;
+        while (n < kInline && Word(n) != 0) ++n;
+        return n;
     }
     bool empty() const { return size() == 0; }
     value_type* data() {
@@ -83,7 +85,7 @@ public:
             b->size = 0;
             return;
         }
-        // the second first: a null first word means an empty list
+        // the last first: a null first word means an empty list
         for (size_t i = kInline; i-- > 0;) data()[i].reset();
     }
 
@@ -122,9 +124,9 @@ private:
         return fresh;
     }
 
-    // Up to two value_types (the components, null after the last), or a tagged Block address.
+    // Up to kInline value_types (the components, null after the last), or a tagged Block address.
     alignas(value_type) unsigned char words_[sizeof(value_type) * kInline];
 };
-static_assert(sizeof(ComponentList) == 16);
+static_assert(sizeof(ComponentList) == 8);
 
 }  // namespace engine

@@ -10,7 +10,7 @@
 namespace engine {
 
 GameObject::GameObject(std::string_view name) : name_(name), transform_(*this) {}
-static_assert(sizeof(GameObject) <= 72, "one per voxel: keep it small");
+static_assert(sizeof(GameObject) <= 64, "one per voxel: keep it small");
 
 GameObject::~GameObject() = default;
 

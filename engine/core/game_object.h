@@ -75,13 +75,20 @@ public:
     const Transform& transform() const { return transform_; }
     Scene* scene() const;
 
+    // T is a component class, or a class beside Component that components carry (a record
+    // that several component classes share) naming the one made for it by default
+    // (`using DefaultCarrier = ...;`): that one is made, and its T returned.
     template <typename T, typename... Args>
     T* AddComponent(Args&&... args) {
-        static_assert(std::is_base_of_v<Component, T>);
-        auto c = std::make_unique<T>(std::forward<Args>(args)...);
-        T* raw = c.get();
-        Attach(std::move(c), detail::HooksOf<T>(), detail::ComponentTypeId<T>());
-        return raw;
+        if constexpr (!std::is_base_of_v<Component, T> && requires { typename T::DefaultCarrier; }) {
+            return AddComponent<typename T::DefaultCarrier>(std::forward<Args>(args)...);
+        } else {
+            static_assert(std::is_base_of_v<Component, T>);
+            auto c = std::make_unique<T>(std::forward<Args>(args)...);
+            T* raw = c.get();
+            Attach(std::move(c), detail::HooksOf<T>(), detail::ComponentTypeId<T>());
+            return raw;
+        }
     }
     template <typename T>
     T* GetComponent() const {

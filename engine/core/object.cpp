@@ -18,11 +18,24 @@ struct Registry {
     uint32_t count = 0;
     std::vector<uint32_t> freeSlots;
 
+    Registry() { NewSlot(); }  // slot 0 means "none yet" and never lives
     uint32_t& generation(uint32_t slot) { return chunks[slot >> kChunkBits][slot & (kChunk - 1)]; }
     uint32_t NewSlot() {
         if (count == chunks.size() * kChunk) chunks.push_back(std::make_unique<uint32_t[]>(kChunk));
         generation(count) = 0;
         return count++;
+    }
+    // A slot for a live object (its generation odd from here).
+    uint32_t Take() {
+        uint32_t slot;
+        if (!freeSlots.empty()) {
+            slot = freeSlots.back();
+            freeSlots.pop_back();
+        } else {
+            slot = NewSlot();
+        }
+        ++generation(slot);
+        return slot;
     }
 };
 
@@ -38,26 +51,20 @@ void* Object::operator new(std::size_t size, std::align_val_t align) { return ::
 void Object::operator delete(void* p, std::size_t size) { ObjectPool::Free(p, size); }
 void Object::operator delete(void* p, std::size_t, std::align_val_t align) { ::operator delete(p, align); }
 
-Object::Object() {
-    Registry& r = Reg();
-    uint32_t slot;
-    if (!r.freeSlots.empty()) {
-        slot = r.freeSlots.back();
-        r.freeSlots.pop_back();
-    } else {
-        slot = r.NewSlot();
-    }
-    slot_ = slot & 0x7fffffffu;
-    ++r.generation(slot);
-}
+Object::Object() = default;
 
 Object::~Object() {
+    if (slot_ == 0) return;  // no id was ever handed out
     Registry& r = Reg();
     ++r.generation(slot_);
     r.freeSlots.push_back(slot_);
 }
 
-uint64_t Object::instanceId() const { return (uint64_t(Reg().generation(slot_)) << 32) | slot_; }
+uint64_t Object::instanceId() const {
+    Registry& r = Reg();
+    if (slot_ == 0) slot_ = r.Take() & 0x7fffffffu;
+    return (uint64_t(r.generation(slot_)) << 32) | slot_;
+}
 
 void MarkDestroyRequested(Object& o) { o.destroyRequested_ = true; }
 

@@ -1,8 +1,10 @@
 #pragma once
 // The base of every scene object and component.
 //
-// Identity: every object has a slot in a table and the slot a generation, together its
-// instanceId (generation << 32 | slot). The generation changes when the object is deleted, so
+// Identity: an object has a slot in a table and the slot a generation, together its
+// instanceId (generation << 32 | slot). The slot is taken the first time the id is asked (by a
+// Ref, ...): most objects, a model's voxels, are never asked and hold none. The generation
+// changes when an object that holds the slot is deleted, so
 // an id, or a Ref (pointer + id), taken before the deletion never matches the object that
 // takes the slot, or the memory, next. A bare pointer carries no generation: once its object
 // is deleted nothing can tell it from a new object made in the same memory, so there is no
@@ -42,7 +44,8 @@ public:
     bool destroyRequested() const { return destroyRequested_; }
 
 private:
-    uint32_t slot_ : 31;  // in the table of live objects; the table holds its generation
+    // In the table of live objects, which holds its generation; 0 until the id is first asked.
+    mutable uint32_t slot_ : 31 = 0;
 
 protected:
     bool destroyRequested_ : 1 = false;

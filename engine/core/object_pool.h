@@ -1,6 +1,6 @@
 #pragma once
 // Memory for scene objects and components. A scene holds very many small objects of few sizes
-// (a voxel model: one object and a few components per voxel), so they come from slabs: 64 KiB
+// (a voxel model: one object and a component or two per voxel), so they come from slabs: 64 KiB
 // blocks, each cut into equal cells of one size (sizes in steps of 8 bytes up to kMaxCell), with
 // no per-cell header. A slab whose cells are all free again is kept for the next slab of any
 // size (unless it is the last one of its size), until ReleaseEmptySlabs hands the kept ones back

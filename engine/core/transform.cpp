@@ -6,34 +6,46 @@
 #include <unordered_map>
 
 #include "engine/core/game_object.h"
+#include "engine/core/object_pool.h"
 #include "engine/core/runtime_state.h"
 #include "engine/core/scene_epoch.h"
 
 namespace engine {
 
 // Name → children, for parents with many children: an open-addressing table with one slot per
-// distinct name (linear probing on the name's hash). A slot is eight bytes: the first child that
-// came with the name, a 15-bit tag from the name's hash (most probes that are not the name end
-// without reading a name) and a bit telling that further children of the same name wait in a
-// side list. Kept up to date as children come, go and are renamed; among children of one name
-// the first in sibling order wins.
+// distinct name (linear probing on the name's hash). A slot is five bytes: a tag byte (0 empty,
+// 1 removed; otherwise bits 0..6, 2..127, come from the name's hash, so that most probes that
+// are not the name end without reading a name, and bit 7 tells that further children of the
+// same name wait in a side list) and the first child that came with the name, as the object
+// pool's four-byte handle of its cell. Slots come in groups of four, the four tags first, so a
+// probe reads one group. Kept up to date as children come, go and are renamed; among children
+// of one name the first in sibling order wins.
 struct Transform::ChildIndex {
-    static constexpr uint64_t kEmpty = 0, kRemoved = 1;
-    static constexpr uint64_t kPointerMask = (uint64_t(1) << 48) - 1;
-    static constexpr uint64_t kOthersBit = uint64_t(1) << 63;
-    std::vector<uint64_t> slots;
+    static constexpr uint8_t kEmpty = 0, kRemoved = 1;
+    static constexpr uint8_t kOthersBit = 0x80, kTagMask = 0x7f;
+    struct Group {
+        uint8_t tags[4] = {kEmpty, kEmpty, kEmpty, kEmpty};
+        uint32_t cells[4] = {};
+    };
+    static_assert(sizeof(Group) == 20, "five bytes a slot");
+    std::vector<Group> groups;
     std::unordered_map<Transform*, std::vector<Transform*>> others;  // by the slot's child
     size_t used = 0;  // live slots
     size_t removed = 0;
 
-    static Transform* ChildOf(uint64_t slot) { return reinterpret_cast<Transform*>(slot & kPointerMask); }
+    size_t SlotCount() const { return groups.size() * 4; }
+    uint8_t& Tag(size_t i) { return groups[i >> 2].tags[i & 3]; }
+    uint32_t& Cell(size_t i) { return groups[i >> 2].cells[i & 3]; }
+    // (every Transform is inside its GameObject, which lives in a pool cell)
+    static uint32_t CellOf(const Transform* child) { return ObjectPool::CellHandle(child); }
+    static Transform* ChildOf(uint32_t cell) { return static_cast<Transform*>(ObjectPool::CellAt(cell)); }
+    Transform* ChildAt(size_t i) { return ChildOf(Cell(i)); }
     // A name's slot comes from the high bits of its hash (see Home), its tag from the low ones.
-    static uint64_t TagOf(uint32_t h) { return uint64_t(h & 0x7fffu) << 48; }
-    static uint64_t Pack(Transform* child, uint32_t h) {
-        const uint64_t p = uint64_t(reinterpret_cast<uintptr_t>(child));
-        return (p & kPointerMask) | TagOf(h);
+    static uint8_t TagOf(uint32_t h) {
+        const uint8_t t = uint8_t(h & kTagMask);
+        return t < 2 ? uint8_t(t + 2) : t;
     }
-    static bool Live(uint64_t slot) { return slot > kRemoved; }
+    static bool Live(uint8_t tag) { return tag > kRemoved; }
 
     // Eight bytes at a time, then mixed.
     static uint32_t Hash(std::string_view s) {
@@ -73,54 +85,58 @@ struct Transform::ChildIndex {
         return HashName(name.Text(buf));
     }
 
+    static constexpr size_t kNone = ~size_t(0);
     // The first slot a hash probes: the table need not have a power-of-two size.
-    size_t Home(uint32_t h) const { return size_t((uint64_t(h) * uint64_t(slots.size())) >> 32); }
-    size_t Next(size_t i) const { return i + 1 == slots.size() ? 0 : i + 1; }
+    size_t Home(uint32_t h) const { return size_t((uint64_t(h) * uint64_t(SlotCount())) >> 32); }
+    size_t Next(size_t i) const { return i + 1 == SlotCount() ? 0 : i + 1; }
     // Room for `want` names at a load of at most four fifths.
     void Grow(size_t want) {
         const size_t cap = std::max<size_t>(64, want + want / 4 + 1);
-        std::vector<uint64_t> old = std::move(slots);
-        slots.assign(cap, kEmpty);
+        std::vector<Group> old = std::move(groups);
+        groups.assign((cap + 3) / 4, Group{});
         used = removed = 0;
-        for (uint64_t s : old)
-            if (Live(s)) PutSlot(s, HashOf(ChildOf(s)));
+        for (const Group& g : old)
+            for (int k = 0; k < 4; ++k)
+                if (Live(g.tags[k])) PutSlot(g.tags[k], g.cells[k], HashOf(ChildOf(g.cells[k])));
     }
-    void PutSlot(uint64_t value, uint32_t h) {
+    void PutSlot(uint8_t tag, uint32_t cell, uint32_t h) {
         for (size_t i = Home(h);; i = Next(i)) {
-            if (!Live(slots[i])) {
-                if (slots[i] == kRemoved) --removed;
-                slots[i] = value;
+            uint8_t& t = Tag(i);
+            if (!Live(t)) {
+                if (t == kRemoved) --removed;
+                t = tag;
+                Cell(i) = cell;
                 ++used;
                 return;
             }
         }
     }
-    // The live slot whose child's name `same` accepts, or null.
+    // The live slot whose child's name `same` accepts, or kNone.
     template <typename Same>
-    uint64_t* FindSlot(uint32_t h, const Same& same) {
-        if (slots.empty()) return nullptr;
-        const uint64_t tag = TagOf(h);
-        for (size_t i = Home(h); slots[i] != kEmpty; i = Next(i)) {
-            const uint64_t s = slots[i];
-            if (Live(s) && (s & (uint64_t(0x7fff) << 48)) == tag && same(ChildOf(s)->gameObject().name())) return &slots[i];
+    size_t FindSlot(uint32_t h, const Same& same) {
+        if (groups.empty()) return kNone;
+        const uint8_t tag = TagOf(h);
+        for (size_t i = Home(h);; i = Next(i)) {
+            const uint8_t t = Tag(i);
+            if (t == kEmpty) return kNone;
+            if ((t & kTagMask) == tag && same(ChildAt(i)->gameObject().name())) return i;
         }
-        return nullptr;
     }
     // The live slot holding the text `name`: names a pattern spells compare by their numbers.
-    uint64_t* FindSlot(std::string_view name, uint32_t h) {
+    size_t FindSlot(std::string_view name, uint32_t h) {
         const uint64_t key = ObjectName::KeyOf(name);
         return FindSlot(h, [&](const ObjectName& n) { return n.Matches(name, key); });
     }
     void Add(Transform* child) { Add(HashOf(child), child); }
     void Add(uint32_t h, Transform* child) {
         const ObjectName& name = child->gameObject().name();
-        if (uint64_t* s = FindSlot(h, [&](const ObjectName& n) { return n == name; })) {
-            others[ChildOf(*s)].push_back(child);
-            *s |= kOthersBit;
+        if (const size_t s = FindSlot(h, [&](const ObjectName& n) { return n == name; }); s != kNone) {
+            others[ChildAt(s)].push_back(child);
+            Tag(s) |= kOthersBit;
             return;
         }
-        if ((used + removed + 1) * 5 > slots.size() * 4) Grow(2 * (used + 1));
-        PutSlot(Pack(child, h), h);
+        if ((used + removed + 1) * 5 > SlotCount() * 4) Grow(2 * (used + 1));
+        PutSlot(TagOf(h), CellOf(child), h);
     }
     // All children at once (the first lookup of a large parent).
     void Build(const std::vector<Transform*>& children) {
@@ -130,51 +146,52 @@ struct Transform::ChildIndex {
         Grow(n);
         constexpr size_t kAhead = 16;  // the slots of later children are fetched while this one goes in
         for (size_t i = 0; i < n; ++i) {
-            if (i + kAhead < n) __builtin_prefetch(&slots[Home(hashes[i + kAhead])]);
+            if (i + kAhead < n) __builtin_prefetch(&groups[Home(hashes[i + kAhead]) >> 2]);
             Add(hashes[i], children[i]);
         }
     }
     void Remove(std::string_view name, Transform* child) {
         const uint32_t h = HashName(name);
-        uint64_t* s = FindSlot(name, h);
-        if (!s) return;
-        Transform* first = ChildOf(*s);
-        if (*s & kOthersBit) {
+        const size_t s = FindSlot(name, h);
+        if (s == kNone) return;
+        Transform* first = ChildAt(s);
+        if (Tag(s) & kOthersBit) {
             auto it = others.find(first);
             if (it == others.end()) {
-                *s &= ~kOthersBit;
+                Tag(s) &= uint8_t(~kOthersBit);
             } else {
                 std::vector<Transform*>& list = it->second;
                 if (first == child) {
                     Transform* next = list.back();
                     list.pop_back();
                     auto node = others.extract(it);
-                    *s = Pack(next, h);
+                    Cell(s) = CellOf(next);
+                    Tag(s) = TagOf(h);
                     if (!node.mapped().empty()) {
                         node.key() = next;
                         others.insert(std::move(node));
-                        *s |= kOthersBit;
+                        Tag(s) |= kOthersBit;
                     }
                 } else {
                     list.erase(std::remove(list.begin(), list.end(), child), list.end());
                     if (list.empty()) {
                         others.erase(it);
-                        *s &= ~kOthersBit;
+                        Tag(s) &= uint8_t(~kOthersBit);
                     }
                 }
                 return;
             }
         }
         if (first != child) return;
-        *s = kRemoved;
+        Tag(s) = kRemoved;
         --used;
         ++removed;
     }
     Transform* Find(std::string_view name) {
-        const uint64_t* s = FindSlot(name, HashName(name));
-        if (!s) return nullptr;
-        Transform* best = ChildOf(*s);
-        if (*s & kOthersBit)
+        const size_t s = FindSlot(name, HashName(name));
+        if (s == kNone) return nullptr;
+        Transform* best = ChildAt(s);
+        if (Tag(s) & kOthersBit)
             if (auto it = others.find(best); it != others.end())
                 for (Transform* t : it->second)
                     if (t->siblingIndex_ < best->siblingIndex_) best = t;

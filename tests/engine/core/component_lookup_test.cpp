@@ -26,6 +26,18 @@ struct Marker {
     int marker = 7;
 };
 struct Marked : Component, Marker {};
+// A plain record (no virtual functions) that component classes carry beside Component, at a
+// different place in each; AddComponent<Record>() makes the carrier it names.
+struct SmallCarrier;
+struct Record {
+    using DefaultCarrier = SmallCarrier;
+    int value = 0;
+};
+struct SmallCarrier final : Component, Record {};
+struct Padding : Component {
+    double pad[5] = {};
+};
+struct WideCarrier final : Padding, Record {};
 
 struct Starter : Component {
     void Start() override { Note("Starter.Start"); }
@@ -96,6 +108,37 @@ TEST_F(ComponentLookupTest, GetComponentReturnsTheFirstThatIsATInComponentOrder)
     auto* child = GameObject::Create("child", &b->transform());
     EXPECT_EQ(child->GetComponentInParent<Derived>(), derived2);
     EXPECT_EQ(b->GetComponentInChildren<Sealed>(), sealed);
+}
+
+TEST_F(ComponentLookupTest, ARecordBesideComponentIsFoundAtItsPlaceInEachCarrierClass) {
+    auto* small = GameObject::Create("small");
+    auto* wide = GameObject::Create("wide");
+    auto* none = GameObject::Create("none");
+    small->AddComponent<Other>();
+    Record* made = small->AddComponent<Record>();
+    auto* carrier = wide->AddComponent<WideCarrier>();
+    none->AddComponent<Padding>();
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(small->components().size(), 2u);
+    ASSERT_NE(small->GetComponent<SmallCarrier>(), nullptr) << "AddComponent<Record> makes the carrier it names";
+    made->value = 11;
+    carrier->value = 22;
+    ASSERT_NE(static_cast<void*>(static_cast<Record*>(carrier)), static_cast<void*>(static_cast<Component*>(carrier)));
+    // asked in turns: each class keeps its own place (the first answer of a pair is remembered)
+    for (int round = 0; round < 3; ++round) {
+        Record* a = small->GetComponent<Record>();
+        Record* b = wide->GetComponent<Record>();
+        EXPECT_EQ(a, made);
+        EXPECT_EQ(b, static_cast<Record*>(carrier));
+        ASSERT_TRUE(a && b);
+        EXPECT_EQ(a->value, 11);
+        EXPECT_EQ(b->value, 22);
+        EXPECT_EQ(none->GetComponent<Record>(), nullptr);
+        EXPECT_EQ(wide->GetComponent<Padding>(), carrier);
+        EXPECT_EQ(small->GetComponents<Record>().size(), 1u);
+    }
+    Destroy(carrier);
+    EXPECT_EQ(wide->GetComponent<Record>(), nullptr) << "a component waiting to go is not returned";
 }
 
 TEST_F(ComponentLookupTest, OnlyComponentsWithStartOrFrameHooksWaitInTheStartQueue) {
@@ -170,6 +213,40 @@ TEST_F(ComponentLookupTest, ChildIndexMadeAtTheFirstLookupKnowsEveryChangeBefore
     kids[1999]->SetName("moved");
     EXPECT_EQ(root->transform().Find("Voxel 6"), &kids[6]->transform());
     EXPECT_EQ(GameObject::Find("root/Voxel 10"), kids[10]);
+}
+
+// The index names children by their objects' memory: children that move to another parent, and
+// new objects made in the memory of destroyed ones under another parent with the same names,
+// are found under the parent they are under and nowhere else.
+TEST_F(ComponentLookupTest, ChildIndexFollowsChildrenMovedAwayAndObjectsRemadeInTheirPlace) {
+    auto name = [](int i) { return "Voxel (" + std::to_string(i) + ", 0, 7)"; };
+    auto* a = GameObject::Create("a");
+    auto* b = GameObject::Create("b");
+    std::vector<GameObject*> kids;
+    for (int i = 0; i < 3000; ++i) kids.push_back(GameObject::Create(name(i), &a->transform()));
+    for (int i = 0; i < 40; ++i) GameObject::Create("b" + std::to_string(i), &b->transform());
+    ASSERT_EQ(a->transform().FindChild(name(5)), &kids[5]->transform());  // both indexes exist from here
+    ASSERT_EQ(b->transform().FindChild("b3")->gameObject().name(), "b3");
+    for (int i = 0; i < 3000; i += 3) kids[size_t(i)]->transform().SetParent(&b->transform(), false);
+    for (int i = 1; i < 3000; i += 3) DestroyImmediate(kids[size_t(i)]);
+    std::vector<GameObject*> remade;  // in the cells just freed, under b, with the names they had
+    for (int i = 1; i < 3000; i += 3) remade.push_back(GameObject::Create(name(i), &b->transform()));
+    kids[2]->transform().SetAsFirstSibling();
+    int wrong = 0;
+    for (int i = 0; i < 3000; ++i) {
+        Transform* inA = a->transform().FindChild(name(i));
+        Transform* inB = b->transform().FindChild(name(i));
+        switch (i % 3) {
+            case 0: wrong += inA != nullptr || inB != &kids[size_t(i)]->transform(); break;
+            case 1: wrong += inA != nullptr || inB != &remade[size_t(i / 3)]->transform(); break;
+            default: wrong += inA != &kids[size_t(i)]->transform() || inB != nullptr; break;
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+    // and back
+    kids[0]->transform().SetParent(&a->transform(), false);
+    EXPECT_EQ(a->transform().FindChild(name(0)), &kids[0]->transform());
+    EXPECT_EQ(b->transform().FindChild(name(0)), nullptr);
 }
 
 }  // namespace

@@ -135,3 +135,35 @@ TEST_F(ObjectIdentityTest, EndOfFramePassSkipsARootDeletedAndReplacedByAnEarlier
 }
 
 }  // namespace
+
+namespace {
+
+// An object takes its slot when its id is first asked: ids asked late, of objects among others
+// never asked, tell their object's deletion the same way, and never name another object.
+TEST_F(ObjectIdentityTest, IdsFirstAskedLateTellDeletionAndStayUnique) {
+    std::vector<GameObject*> quiet;
+    for (int i = 0; i < 50; ++i) quiet.push_back(GameObject::Create("quiet"));
+    GameObject* asked = GameObject::Create("asked");
+    GameObject* other = GameObject::Create("other");
+    for (GameObject* q : quiet) DestroyImmediate(q);  // deleted without an id
+    const uint64_t id = asked->instanceId();
+    EXPECT_EQ(asked->instanceId(), id) << "the same id every time";
+    EXPECT_TRUE(Object::IsAlive(id));
+    const uint64_t otherId = other->instanceId();
+    EXPECT_NE(otherId, id);
+    EXPECT_FALSE(Object::IsAlive(uint64_t(0)));
+    DestroyImmediate(asked);
+    EXPECT_FALSE(Object::IsAlive(id));
+    EXPECT_TRUE(Object::IsAlive(otherId));
+    // the next objects take the freed slot and memory: none of them answers to the old id
+    for (int i = 0; i < 4; ++i) {
+        GameObject* next = GameObject::Create("next");
+        EXPECT_NE(next->instanceId(), id);
+        Ref<GameObject> ref(next);
+        EXPECT_EQ(ref.get(), next);
+        DestroyImmediate(next);
+        EXPECT_EQ(ref.get(), nullptr);
+    }
+}
+
+}  // namespace

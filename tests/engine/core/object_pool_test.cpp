@@ -128,6 +128,36 @@ TEST(ComponentList, ManyComponentsKeepTheirOrderThroughRemovals) {
     EXPECT_EQ(order(), (std::vector<int>{2, 3, 4, 6, 7}));
 }
 
+// The first component sits in the list's own word; a second moves both to a block. Either way
+// the list reads as the components in order, and an emptied list as empty.
+TEST(ComponentList, OneComponentInTheWordThenABlockReadTheSame) {
+    ManualClock clock;
+    Runtime rt(&clock);
+    auto* go = GameObject::Create("go");
+    auto order = [&] {
+        std::vector<int> out;
+        for (const auto& c : go->components()) out.push_back(static_cast<Tagged*>(c.get())->n);
+        return out;
+    };
+    EXPECT_TRUE(go->components().empty());
+    auto* only = go->AddComponent<Tagged>(1);
+    EXPECT_EQ(order(), (std::vector<int>{1}));
+    Destroy(only);
+    rt.Tick(0.01);
+    EXPECT_TRUE(go->components().empty());
+    EXPECT_EQ(go->GetComponent<Tagged>(), nullptr);
+    auto* first = go->AddComponent<Tagged>(2);
+    go->AddComponent<Tagged>(3);
+    EXPECT_EQ(order(), (std::vector<int>{2, 3}));
+    Destroy(first);
+    rt.Tick(0.01);
+    EXPECT_EQ(order(), (std::vector<int>{3}));
+    EXPECT_EQ(go->components().size(), 1u);
+    go->AddComponent<Tagged>(4);
+    EXPECT_EQ(order(), (std::vector<int>{3, 4}));
+    DestroyImmediate(go);  // frees the block with both
+}
+
 // A cell's handle gives its address back while the cell is handed out, also once slabs were
 // emptied, given back and their numbers taken by new slabs; no two live cells share a handle.
 TEST(ObjectPool, CellHandlesNameLiveCellsAcrossSlabsComingAndGoing) {
