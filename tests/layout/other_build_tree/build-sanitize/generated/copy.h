@@ -1,0 +1,2 @@
+// A build tree of another configuration: its copies are not sources.
+#include "painting/x.h"
