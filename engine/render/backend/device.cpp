@@ -3,6 +3,8 @@
 #include <EGL/eglext.h>
 #include <SDL.h>
 
+#include <string>
+
 #include "engine/core/log.h"
 #include "engine/render/backend/gl.h"
 #include "engine/render/graphics_device.h"
@@ -102,13 +104,31 @@ bool GraphicsDevice::InitHeadless() {
     return false;
 }
 
+namespace {
+// SDL's video on a real display. When it cannot reach the display it falls back to its
+// offscreen driver, whose window nobody sees; that was seen once in a while right after another
+// program left the same X server. One more try, then no window.
+bool InitDisplayVideo() {
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (attempt > 0) SDL_Delay(200);
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            Log::Errorf("graphics: no display for a window ({0})", SDL_GetError());
+            return false;
+        }
+        const char* driver = SDL_GetCurrentVideoDriver();
+        const std::string name = driver ? driver : "";
+        if (name != "offscreen" && name != "dummy") return true;
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+    Log::Error("graphics: no display for a window (SDL reached none and fell back to drawing off screen)");
+    return false;
+}
+}  // namespace
+
 bool GraphicsDevice::OpenWindow(const std::string& title, int width, int height, bool resizable) {
     DeviceState& d = D();
     Shutdown();
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        Log::Errorf("graphics: no display for a window ({0})", SDL_GetError());
-        return false;
-    }
+    if (!InitDisplayVideo()) return false;
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
@@ -132,6 +152,8 @@ bool GraphicsDevice::OpenWindow(const std::string& title, int width, int height,
         return false;
     }
     SDL_GL_MakeCurrent(window, context);
+    const char* driver = SDL_GetCurrentVideoDriver();
+    Log::Infof("graphics: the window is on SDL's {0} video driver", driver ? driver : "(none)");
     d.window = window;
     d.glContext = context;
     d.backend = GraphicsBackend::Windowed;
