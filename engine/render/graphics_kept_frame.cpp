@@ -1,5 +1,5 @@
 // Keeping a frame in which nothing drawn changed (Graphics::keepUnchangedFrames).
-#include <cstring>
+#include <cstdint>
 
 #include "engine/core/game_object.h"
 #include "engine/core/scene_epoch.h"
@@ -22,6 +22,8 @@ struct Hash {
     void Add(const T& v) {
         Add(&v, sizeof(v));
     }
+    // A whole word at once (the renderers' list is long: a picture has one per cell).
+    void AddWord(uint64_t word) { value = (value ^ word) * 1099511628211ull; }
 };
 
 // The camera's plain fields (its transform is in the scene epoch).
@@ -52,8 +54,8 @@ bool Graphics::KeyOfFrame(FrameKey& key) {
     }
     Hash renderers;
     for (const Renderer* r : renderers_) {
-        renderers.Add(r);
-        renderers.Add(r->LookKey());
+        renderers.AddWord(uint64_t(reinterpret_cast<uintptr_t>(r)));
+        renderers.AddWord(r->LookKey());
     }
     key.epoch = scene_epoch::Value();
     key.generation = GraphicsDevice::generation();
